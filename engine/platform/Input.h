@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Math.h"
+
+namespace Engine
+{
+
+enum class TouchPhase
+{
+    Began,
+    Moved,
+    Stationary,
+    Ended,
+    Canceled,
+};
+
+// One finger on the screen this frame. Positions are in screen pixels, origin at the bottom left.
+struct Touch
+{
+    int64_t FingerId = 0;
+    Vec2 Position{0.0f};
+    Vec2 DeltaPosition{0.0f}; // movement since the previous frame, pixels
+    TouchPhase Phase = TouchPhase::Began;
+};
+
+// Touch input. A backend (the window, or a test) reports raw finger events at any time; at the start of
+// each frame they become the frame's touches, oldest finger first. A finger that lifted is reported once
+// with phase Ended and is gone the frame after.
+class Input
+{
+public:
+    // Backend side: raw events, applied at the next BeginFrame in the order they came.
+    void FingerDown(int64_t fingerId, Vec2 position);
+    void FingerMove(int64_t fingerId, Vec2 position);
+    void FingerUp(int64_t fingerId, Vec2 position);
+    void CancelAll();
+
+    // Called by the frame loop.
+    void BeginFrame();
+
+    // Component side.
+    int TouchCount() const { return static_cast<int>(_touches.size()); }
+    const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
+    const std::vector<Touch>& Touches() const { return _touches; }
+    // The primary pointer (the first finger) is down this frame.
+    bool PrimaryHeld() const;
+    bool PrimaryPressedThisFrame() const;
+    bool PrimaryReleasedThisFrame() const;
+
+private:
+    struct RawEvent
+    {
+        enum class Kind
+        {
+            Down,
+            Move,
+            Up,
+            CancelAll,
+        };
+        Kind Type;
+        int64_t FingerId;
+        Vec2 Position;
+    };
+
+    struct Finger
+    {
+        int64_t Id;
+        Vec2 Position;
+        Vec2 PositionAtFrameStart;
+        bool BeganThisFrame;
+        bool Ended;
+        bool Canceled;
+        bool EndPending;
+    };
+
+    std::vector<RawEvent> _events;
+    std::vector<Finger> _fingers;
+    std::vector<Touch> _touches;
+};
+
+} // namespace Engine

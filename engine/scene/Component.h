@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Handle.h"
+#include "engine/scene/Routine.h"
+
+namespace Engine
+{
+
+class GameObject;
+class Transform;
+class Collider;
+class Runtime;
+
+// Declares the type name a component is registered and written under in scene files.
+#define ENGINE_COMPONENT(TypeNameLiteral)                                                                           \
+public:                                                                                                             \
+    static constexpr const char* StaticTypeName = TypeNameLiteral;                                                  \
+    const char* TypeName() const override { return StaticTypeName; }
+
+// Base of every behaviour on a scene object. The object owns it; everything else holds a Handle.
+// Callbacks follow the frame order written down in Runtime.h. None of them may let an exception escape:
+// the world catches and logs at the boundary, but a component should catch its own.
+class Component
+{
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual const char* TypeName() const = 0;
+
+    GameObject& GetGameObject() const { return *_owner; }
+    Transform& GetTransform() const;
+    Runtime& GetRuntime() const;
+
+    bool Enabled() const { return _enabled; }
+    // Switches the component's callbacks (Update, FixedUpdate, LateUpdate, triggers) on or off.
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool IsStarted() const { return _started; }
+
+    // Starts a timed routine owned by this component; it runs at once up to its first wait.
+    // Returns false (and drops the routine) when the object is inactive, as a deactivated object runs none.
+    bool StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+    size_t RunningRoutineCount() const;
+
+    HandleId GetHandleId() const { return _id; }
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    // Lifecycle callbacks, all optional.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Physics: called on the components of both objects when a trigger is first touched.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Application pause (true) and resume (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class SceneBuilder;
+
+    GameObject* _owner = nullptr;
+    HandleId _id;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet
+    bool _destroyMarked = false;
+    bool _pendingStart = false;
+    int32_t _behaviourIndex = -1;  // slot in the world's update list once started
+    std::vector<RoutineState*> _routines;
+};
+
+} // namespace Engine

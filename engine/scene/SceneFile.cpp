@@ -1,0 +1,689 @@
+#include "engine/scene/SceneFile.h"
+
+#include <algorithm>
+#include <set>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace Engine
+{
+
+using Json = nlohmann::json;
+
+struct SceneAsset::Impl
+{
+    std::string Label;
+    Json Root;
+};
+
+SceneAsset::SceneAsset(std::unique_ptr<Impl> impl)
+    : _impl(std::move(impl))
+{
+}
+
+SceneAsset::~SceneAsset() = default;
+
+const std::string& SceneAsset::Label() const
+{
+    return _impl->Label;
+}
+
+// What a FieldValue needs to resolve paths: the roots of the file being built.
+struct BuildContext
+{
+    std::vector<GameObject*> Roots;
+};
+
+namespace
+{
+
+const Json& NodeOf(const void* node)
+{
+    return *static_cast<const Json*>(node);
+}
+
+std::string ShortDump(const Json& j)
+{
+    std::string text = j.dump();
+    if (text.size() > 40)
+    {
+        text = text.substr(0, 37) + "...";
+    }
+    return text;
+}
+
+float ComponentAt(const Json& j, size_t i)
+{
+    if (!j[i].is_number())
+    {
+        throw FieldError("expected numbers, got " + ShortDump(j));
+    }
+    return j[i].get<float>();
+}
+
+Vec4 ParseHexColour(const std::string& text)
+{
+    const bool shortForm = text.size() == 7;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    {
+        throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + text + "\"");
+    }
+    auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    return Vec4(channel(1), channel(3), channel(5), shortForm ? 1.0f : channel(7));
+}
+
+} // namespace
+
+bool FieldValue::IsNull() const
+{
+    return NodeOf(_node).is_null();
+}
+
+bool FieldValue::IsArray() const
+{
+    return NodeOf(_node).is_array();
+}
+
+bool FieldValue::IsObject() const
+{
+    return NodeOf(_node).is_object();
+}
+
+bool FieldValue::IsString() const
+{
+    return NodeOf(_node).is_string();
+}
+
+bool FieldValue::IsNumber() const
+{
+    return NodeOf(_node).is_number();
+}
+
+std::string FieldValue::Describe() const
+{
+    return ShortDump(NodeOf(_node));
+}
+
+bool FieldValue::AsBool() const
+{
+    const Json& j = NodeOf(_node);
+    if (!j.is_boolean())
+    {
+        throw FieldError("expected true or false, got " + Describe());
+    }
+    return j.get<bool>();
+}
+
+int FieldValue::AsInt() const
+{
+    const Json& j = NodeOf(_node);
+    if (j.is_number_integer())
+    {
+        return j.get<int>();
+    }
+    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
+    {
+        return static_cast<int>(j.get<double>());
+    }
+    throw FieldError("expected a whole number, got " + Describe());
+}
+
+float FieldValue::AsFloat() const
+{
+    return static_cast<float>(AsDouble());
+}
+
+double FieldValue::AsDouble() const
+{
+    const Json& j = NodeOf(_node);
+    if (!j.is_number())
+    {
+        throw FieldError("expected a number, got " + Describe());
+    }
+    return j.get<double>();
+}
+
+std::string FieldValue::AsString() const
+{
+    const Json& j = NodeOf(_node);
+    if (!j.is_string())
+    {
+        throw FieldError("expected a text, got " + Describe());
+    }
+    return j.get<std::string>();
+}
+
+Vec2 FieldValue::AsVec2() const
+{
+    const Json& j = NodeOf(_node);
+    if (!j.is_array() || j.size() != 2)
+    {
+        throw FieldError("expected [x, y], got " + Describe());
+    }
+    return Vec2(ComponentAt(j, 0), ComponentAt(j, 1));
+}
+
+Vec3 FieldValue::AsVec3() const
+{
+    const Json& j = NodeOf(_node);
+    if (j.is_number())
+    {
+        return Vec3(j.get<float>());
+    }
+    if (!j.is_array() || j.size() != 3)
+    {
+        throw FieldError("expected [x, y, z], got " + Describe());
+    }
+    return Vec3(ComponentAt(j, 0), ComponentAt(j, 1), ComponentAt(j, 2));
+}
+
+Vec4 FieldValue::AsVec4() const
+{
+    const Json& j = NodeOf(_node);
+    if (j.is_string())
+    {
+        return ParseHexColour(j.get<std::string>());
+    }
+    if (!j.is_array() || (j.size() != 4 && j.size() != 3))
+    {
+        throw FieldError("expected [x, y, z, w] or \"#RRGGBB\", got " + Describe());
+    }
+    return Vec4(ComponentAt(j, 0), ComponentAt(j, 1), ComponentAt(j, 2), j.size() == 4 ? ComponentAt(j, 3) : 1.0f);
+}
+
+Quat FieldValue::AsRotation() const
+{
+    const Json& j = NodeOf(_node);
+    if (j.is_object() && j.contains("w"))
+    {
+        try
+        {
+            return glm::normalize(Quat(j.at("w").get<float>(), j.at("x").get<float>(), j.at("y").get<float>(),
+                                       j.at("z").get<float>()));
+        }
+        catch (const Json::exception&)
+        {
+            throw FieldError("expected {\"x\", \"y\", \"z\", \"w\"} numbers, got " + Describe());
+        }
+    }
+    return QuatFromEuler(AsVec3());
+}
+
+GameObject* FieldValue::AsObject() const
+{
+    const Json& j = NodeOf(_node);
+    if (j.is_null())
+    {
+        return nullptr;
+    }
+    if (!j.is_string())
+    {
+        throw FieldError("expected an object path, got " + Describe());
+    }
+    std::string_view path = j.get_ref<const std::string&>();
+    while (!path.empty() && path.front() == '/')
+    {
+        path.remove_prefix(1);
+    }
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : _context->Roots)
+    {
+        if (root->Name() != rootName)
+        {
+            continue;
+        }
+        GameObject* found = slash == std::string_view::npos ? root : root->Find(path.substr(slash + 1));
+        if (found)
+        {
+            return found;
+        }
+    }
+    throw FieldError("no object at path '" + std::string(path) + "'");
+}
+
+size_t FieldValue::Size() const
+{
+    const Json& j = NodeOf(_node);
+    return j.is_array() || j.is_object() ? j.size() : 0;
+}
+
+FieldValue FieldValue::At(size_t index) const
+{
+    return FieldValue(&NodeOf(_node).at(index), _context);
+}
+
+std::optional<FieldValue> FieldValue::Member(std::string_view name) const
+{
+    const Json& j = NodeOf(_node);
+    if (!j.is_object())
+    {
+        return std::nullopt;
+    }
+    auto it = j.find(name);
+    if (it == j.end())
+    {
+        return std::nullopt;
+    }
+    return FieldValue(&*it, _context);
+}
+
+std::vector<std::string> FieldValue::MemberNames() const
+{
+    std::vector<std::string> names;
+    const Json& j = NodeOf(_node);
+    if (j.is_object())
+    {
+        for (auto it = j.begin(); it != j.end(); ++it)
+        {
+            names.push_back(it.key());
+        }
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Parsing
+
+std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::string label, std::string* error)
+{
+    auto impl = std::make_unique<SceneAsset::Impl>();
+    impl->Label = std::move(label);
+    try
+    {
+        impl->Root = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    }
+    catch (const Json::parse_error& e)
+    {
+        // Line and column of the byte where parsing stopped.
+        const size_t at = std::min(static_cast<size_t>(e.byte > 0 ? e.byte - 1 : 0), text.size());
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i < at; ++i)
+        {
+            if (text[i] == '\n')
+            {
+                ++line;
+                column = 1;
+            }
+            else
+            {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos)
+        {
+            what = what.substr(pos);
+        }
+        if (error)
+        {
+            *error = impl->Label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        }
+        return nullptr;
+    }
+    const Json& root = impl->Root;
+    if (!root.is_object() || (root.contains("objects") && !root["objects"].is_array()))
+    {
+        if (error)
+        {
+            *error = impl->Label + ": expected an object, or {\"objects\": [...]}";
+        }
+        return nullptr;
+    }
+    return std::make_shared<const SceneAsset>(std::move(impl));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building
+
+class SceneBuilder
+{
+public:
+    SceneBuilder(Runtime& runtime, std::vector<std::string>* errors)
+        : _runtime(runtime)
+        , _errors(errors)
+    {
+    }
+
+    // Builds every root of the file, detached from any scene, with fields set and references resolved.
+    std::vector<std::unique_ptr<GameObject>> BuildFile(const SceneAsset& asset, int depth)
+    {
+        FileBuild file{asset.Label(), {}, {}};
+        std::vector<std::unique_ptr<GameObject>> roots;
+        const Json& root = asset.Data().Root;
+        if (root.contains("objects"))
+        {
+            for (const Json& node : root["objects"])
+            {
+                if (auto object = BuildObject(file, node, depth))
+                {
+                    roots.push_back(std::move(object));
+                }
+            }
+        }
+        else if (auto object = BuildObject(file, root, depth))
+        {
+            roots.push_back(std::move(object));
+        }
+        for (auto& r : roots)
+        {
+            file.Context.Roots.push_back(r.get());
+        }
+        ApplyFields(file);
+        return roots;
+    }
+
+    void Attach(std::vector<std::unique_ptr<GameObject>> roots, Scene* scene, GameObject* parent,
+                std::vector<GameObject*>& built)
+    {
+        for (auto& owned : roots)
+        {
+            GameObject* object = owned.get();
+            built.push_back(object);
+            if (parent)
+            {
+                object->_parent = parent;
+                object->SetSceneRecursive(parent->_scene);
+                parent->_children.push_back(std::move(owned));
+            }
+            else
+            {
+                object->SetSceneRecursive(scene);
+                scene->_roots.push_back(std::move(owned));
+            }
+            object->_transform.MarkDirty();
+        }
+        // Wake after the whole file is in place, so Awake sees every object of it.
+        for (GameObject* object : built)
+        {
+            object->PropagateActive(parent ? parent->_activeInHierarchy : true);
+        }
+    }
+
+private:
+    struct PendingComponent
+    {
+        GameObject* Object;
+        Component* Target;
+        const Json* Entry;
+    };
+
+    struct FileBuild
+    {
+        std::string Label;
+        BuildContext Context;
+        std::vector<PendingComponent> Pending;
+    };
+
+    static constexpr int MAX_TEMPLATE_DEPTH = 16;
+
+    void Report(const std::string& label, const GameObject* object, const std::string& what)
+    {
+        std::string line = label + ": object '" + (object ? object->Path() : std::string("?")) + "': " + what;
+        // A template built many times reports each fault once.
+        static std::set<std::string> reported;
+        if (reported.insert(line).second)
+        {
+            Log::Error(line);
+        }
+        if (_errors)
+        {
+            _errors->push_back(std::move(line));
+        }
+    }
+
+    std::unique_ptr<GameObject> BuildObject(FileBuild& file, const Json& node, int depth)
+    {
+        if (!node.is_object())
+        {
+            Report(file.Label, nullptr, "expected an object entry, got " + ShortDump(node));
+            return nullptr;
+        }
+        const std::string name = node.value("name", std::string());
+        std::unique_ptr<GameObject> object;
+        if (node.contains("template"))
+        {
+            object = BuildInstance(file, node, depth);
+        }
+        if (!object)
+        {
+            object = std::make_unique<GameObject>(_runtime, name.empty() ? std::string("Object") : name);
+        }
+        else if (!name.empty())
+        {
+            object->SetName(name);
+        }
+        ApplyObjectKeys(file, node, *object);
+
+        if (auto it = node.find("components"); it != node.end())
+        {
+            if (!it->is_array())
+            {
+                Report(file.Label, object.get(), "'components' must be a list");
+            }
+            else
+            {
+                for (const Json& entry : *it)
+                {
+                    AddComponentEntry(file, *object, entry, node.contains("template"));
+                }
+            }
+        }
+        if (auto it = node.find("children"); it != node.end())
+        {
+            if (!it->is_array())
+            {
+                Report(file.Label, object.get(), "'children' must be a list");
+            }
+            else
+            {
+                for (const Json& childNode : *it)
+                {
+                    if (auto child = BuildObject(file, childNode, depth))
+                    {
+                        child->_parent = object.get();
+                        object->_children.push_back(std::move(child));
+                    }
+                }
+            }
+        }
+        return object;
+    }
+
+    std::unique_ptr<GameObject> BuildInstance(FileBuild& file, const Json& node, int depth)
+    {
+        const Json& templateName = node["template"];
+        if (!templateName.is_string())
+        {
+            Report(file.Label, nullptr, "'template' must be a template name, got " + ShortDump(templateName));
+            return nullptr;
+        }
+        const std::string name = templateName.get<std::string>();
+        if (depth >= MAX_TEMPLATE_DEPTH)
+        {
+            Report(file.Label, nullptr, "template '" + name + "' nests deeper than 16 levels (a template that contains itself?)");
+            return nullptr;
+        }
+        auto nested = Resources::LoadTemplate(name);
+        if (!nested)
+        {
+            Report(file.Label, nullptr, "template '" + name + "' could not be loaded");
+            return nullptr;
+        }
+        auto roots = BuildFile(*nested, depth + 1);
+        if (roots.empty())
+        {
+            return nullptr;
+        }
+        return std::move(roots.front());
+    }
+
+    void ApplyObjectKeys(FileBuild& file, const Json& node, GameObject& object)
+    {
+        static const char* const KNOWN[] = {"name",     "tag",   "layer",      "active",   "position",
+                                            "rotation", "scale", "components", "children", "template"};
+        for (auto it = node.begin(); it != node.end(); ++it)
+        {
+            const std::string& key = it.key();
+            if (std::find(std::begin(KNOWN), std::end(KNOWN), key) == std::end(KNOWN))
+            {
+                Report(file.Label, &object, "unknown key '" + key + "'");
+                continue;
+            }
+            const FieldValue value(&*it, &file.Context);
+            try
+            {
+                if (key == "tag")
+                {
+                    object.SetTag(value.AsString());
+                }
+                else if (key == "layer")
+                {
+                    const int layer = value.AsInt();
+                    if (layer < 0 || layer > 31)
+                    {
+                        throw FieldError("expected a layer 0..31, got " + value.Describe());
+                    }
+                    object.SetLayer(layer);
+                }
+                else if (key == "active")
+                {
+                    object._activeSelf = value.AsBool();
+                }
+                else if (key == "position")
+                {
+                    object._transform.SetLocalPosition(value.AsVec3());
+                }
+                else if (key == "rotation")
+                {
+                    object._transform.SetLocalRotation(value.AsRotation());
+                }
+                else if (key == "scale")
+                {
+                    object._transform.SetLocalScale(value.AsVec3());
+                }
+                else if (key == "name")
+                {
+                    value.AsString();
+                }
+            }
+            catch (const FieldError& e)
+            {
+                Report(file.Label, &object, "field '" + key + "': " + e.what());
+            }
+        }
+    }
+
+    void AddComponentEntry(FileBuild& file, GameObject& object, const Json& entry, bool isInstance)
+    {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        {
+            Report(file.Label, &object, "component entry needs a \"type\", got " + ShortDump(entry));
+            return;
+        }
+        const std::string typeName = entry["type"].get<std::string>();
+        const ComponentType* type = TypeRegistry::Get().Find(typeName);
+        if (!type)
+        {
+            Report(file.Label, &object, "unknown component '" + typeName + "'");
+            return;
+        }
+        Component* target = nullptr;
+        if (isInstance)
+        {
+            // Settings for a template's own component go to the first one of that type not yet set here.
+            for (size_t i = 0; i < object.ComponentCount() && !target; ++i)
+            {
+                Component& c = object.ComponentAt(i);
+                const bool taken = std::any_of(file.Pending.begin(), file.Pending.end(),
+                                               [&](const PendingComponent& p) { return p.Target == &c; });
+                if (!taken && typeName == c.TypeName())
+                {
+                    target = &c;
+                }
+            }
+        }
+        if (!target)
+        {
+            target = object.AttachComponent(type->Create(), false);
+        }
+        file.Pending.push_back({&object, target, &entry});
+    }
+
+    void ApplyFields(FileBuild& file)
+    {
+        for (const PendingComponent& p : file.Pending)
+        {
+            const ComponentType* type = TypeRegistry::Get().Find(p.Target->TypeName());
+            for (auto it = p.Entry->begin(); it != p.Entry->end(); ++it)
+            {
+                const std::string& key = it.key();
+                if (key == "type")
+                {
+                    continue;
+                }
+                const FieldValue value(&*it, &file.Context);
+                try
+                {
+                    if (key == "enabled")
+                    {
+                        p.Target->_enabled = value.AsBool();
+                        continue;
+                    }
+                    const FieldInfo* field = type ? type->FindField(key) : nullptr;
+                    if (!field)
+                    {
+                        Report(file.Label, p.Object,
+                               std::string("unknown field '") + key + "' of " + p.Target->TypeName());
+                        continue;
+                    }
+                    field->Read(*p.Target, value);
+                }
+                catch (const FieldError& e)
+                {
+                    Report(file.Label, p.Object,
+                           "field '" + key + "' of " + p.Target->TypeName() + ": " + e.what());
+                }
+            }
+        }
+    }
+
+    Runtime& _runtime;
+    std::vector<std::string>* _errors;
+};
+
+std::vector<GameObject*> BuildSceneAsset(const SceneAsset& asset, Runtime& runtime, Scene* scene,
+                                         GameObject* parent, std::vector<std::string>* errors)
+{
+    SceneBuilder builder(runtime, errors);
+    auto roots = builder.BuildFile(asset, 0);
+    std::vector<GameObject*> built;
+    builder.Attach(std::move(roots), scene ? scene : &runtime.ActiveScene(), parent, built);
+    return built;
+}
+
+} // namespace Engine
+
+namespace Engine
+{
+
+GameObject* Instantiate(std::string_view templateName, GameObject* parent)
+{
+    auto asset = Resources::LoadTemplate(templateName);
+    if (!asset)
+    {
+        return nullptr;
+    }
+    Runtime& runtime = parent ? parent->GetRuntime() : Runtime::Current();
+    auto built = BuildSceneAsset(*asset, runtime, nullptr, parent);
+    return built.empty() ? nullptr : built.front();
+}
+
+} // namespace Engine

@@ -1,0 +1,152 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace Engine
+{
+
+Transform* Transform::Parent() const
+{
+    GameObject* parent = _owner->Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+void Transform::MarkDirty()
+{
+    ++_version;
+    if (_dirty)
+    {
+        // Descendants of a dirty transform are dirty already; their versions changed when it went dirty
+        // and no one has read their world placement since.
+        return;
+    }
+    _dirty = true;
+    for (size_t i = 0; i < _owner->ChildCount(); ++i)
+    {
+        _owner->Child(i).GetTransform().MarkDirty();
+    }
+}
+
+void Transform::UpdateWorld() const
+{
+    if (!_dirty)
+    {
+        return;
+    }
+    const Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                       glm::scale(Mat4(1.0f), _localScale);
+    if (const Transform* parent = Parent())
+    {
+        _localToWorld = parent->LocalToWorld() * local;
+        _worldRotation = glm::normalize(parent->Rotation() * _localRotation);
+        _lossyScale = parent->LossyScale() * _localScale;
+    }
+    else
+    {
+        _localToWorld = local;
+        _worldRotation = _localRotation;
+        _lossyScale = _localScale;
+    }
+    _dirty = false;
+}
+
+const Mat4& Transform::LocalToWorld() const
+{
+    UpdateWorld();
+    return _localToWorld;
+}
+
+Vec3 Transform::Position() const
+{
+    UpdateWorld();
+    return Vec3(_localToWorld[3]);
+}
+
+Quat Transform::Rotation() const
+{
+    UpdateWorld();
+    return _worldRotation;
+}
+
+Vec3 Transform::LossyScale() const
+{
+    UpdateWorld();
+    return _lossyScale;
+}
+
+void Transform::SetLocalPosition(Vec3 p)
+{
+    _localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quat q)
+{
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(Vec3 s)
+{
+    _localScale = s;
+    MarkDirty();
+}
+
+void Transform::SetPosition(Vec3 p)
+{
+    if (const Transform* parent = Parent())
+    {
+        _localPosition = parent->InverseTransformPoint(p);
+    }
+    else
+    {
+        _localPosition = p;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(Quat q)
+{
+    if (const Transform* parent = Parent())
+    {
+        _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * q);
+    }
+    else
+    {
+        _localRotation = glm::normalize(q);
+    }
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q)
+{
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::Rotate(Vec3 axis, float angleDegrees, Space space)
+{
+    const Quat turn = QuatAngleAxis(angleDegrees, axis);
+    if (space == Space::Self)
+    {
+        SetLocalRotation(_localRotation * turn);
+    }
+    else
+    {
+        SetRotation(turn * Rotation());
+    }
+}
+
+void Transform::Translate(Vec3 delta, Space space)
+{
+    if (space == Space::Self)
+    {
+        SetPosition(Position() + Rotation() * delta);
+    }
+    else
+    {
+        SetPosition(Position() + delta);
+    }
+}
+
+} // namespace Engine
