@@ -1,1 +1,174 @@
+#include "CommandLine.h"
 
+#include <charconv>
+#include <cstdlib>
+
+namespace Brindlemoss::App
+{
+
+namespace
+{
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const std::string& text, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+} // namespace
+
+const char* UsageText()
+{
+    return "usage: brindlemoss-ball [options]\n"
+           "  --headless            no window and no audio device\n"
+           "  --data-dir DIR        where progress is saved (default: $XDG_DATA_HOME/brindlemoss-ball)\n"
+           "  --autoplay N          the built-in player plays N levels, then the program exits 0\n"
+           "  --seed S              seed of every random draw (default: from the clock)\n"
+           "  --frames N            exit after N frames\n"
+           "  --fixed-dt SECONDS    every frame lasts this long; headless default 1/60\n"
+           "  --screenshot FILE     write the last frame as a PNG (windowed runs)\n"
+           "  --lang NAME           device language override (English, Russian, German, ...)\n"
+           "  --dump-state          at exit, print the saved progress as one JSON object\n"
+           "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
+           "  --dev                 editor mode: logs always on\n"
+           "  --scene NAME          start in this scene instead of the game's first one\n"
+           "  --help                this text\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
+{
+    CommandLine options;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (arg == "--headless")
+        {
+            options.Headless = true;
+        }
+        else if (arg == "--dump-state")
+        {
+            options.DumpState = true;
+        }
+        else if (arg == "--dump-ui")
+        {
+            options.DumpUi = true;
+        }
+        else if (arg == "--dev")
+        {
+            options.Dev = true;
+        }
+        else if (arg == "--help" || arg == "-h")
+        {
+            options.Help = true;
+        }
+        else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--lang" || arg == "--scene")
+        {
+            const std::string* v = value(arg == "--lang" || arg == "--scene" ? "a name" : "a path");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (arg == "--data-dir")
+            {
+                options.DataDir = *v;
+            }
+            else if (arg == "--screenshot")
+            {
+                options.Screenshot = *v;
+            }
+            else if (arg == "--lang")
+            {
+                options.Language = *v;
+            }
+            else
+            {
+                options.Scene = *v;
+            }
+        }
+        else if (arg == "--autoplay" || arg == "--frames" || arg == "--seed")
+        {
+            const std::string* v = value("a whole number");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            bool ok = false;
+            if (arg == "--autoplay")
+            {
+                ok = ParseNumber(*v, options.AutoplayLevels) && options.AutoplayLevels > 0;
+            }
+            else if (arg == "--frames")
+            {
+                ok = ParseNumber(*v, options.Frames) && options.Frames >= 0;
+            }
+            else
+            {
+                uint32_t seed = 0;
+                ok = ParseNumber(*v, seed);
+                options.Seed = seed;
+            }
+            if (!ok)
+            {
+                error = arg + " needs a whole number of at least " + (arg == "--autoplay" ? "1" : "0") +
+                        ", got '" + *v + "'";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--fixed-dt")
+        {
+            const std::string* v = value("seconds");
+            float seconds = 0.0f;
+            if (!v || !ParseFloat(*v, seconds) || !(seconds > 0.0f && seconds <= 1.0f))
+            {
+                if (v)
+                {
+                    error = "--fixed-dt needs seconds in (0, 1], got '" + *v + "'";
+                }
+                return std::nullopt;
+            }
+            options.FixedDt = seconds;
+        }
+        else
+        {
+            error = "unknown option '" + arg + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::filesystem::path ResolveDataDir(const CommandLine& options)
+{
+    if (!options.DataDir.empty())
+    {
+        return options.DataDir;
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    {
+        return std::filesystem::path(xdg) / "brindlemoss-ball";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home)
+    {
+        return std::filesystem::path(home) / ".local" / "share" / "brindlemoss-ball";
+    }
+    return std::filesystem::current_path() / "brindlemoss-ball-data";
+}
+
+} // namespace Brindlemoss::App

@@ -1,1 +1,87 @@
-int main() { return 0; }
+// brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
+// backend (headless here; the window arrives with the renderer) and runs the first scene.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Harness.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Runtime.h"
+#include "game/core/GameComponents.h"
+
+namespace
+{
+
+constexpr const char* FIRST_SCENE = "loading_scene";
+constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+
+uint32_t ClockSeed()
+{
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace Brindlemoss::App;
+    std::string error;
+    const auto options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options)
+    {
+        std::fprintf(stderr, "brindlemoss-ball: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->Help)
+    {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+
+    Engine::Application::SetEditor(options->Dev);
+    const auto dataDir = ResolveDataDir(*options);
+    Engine::Application::SetDataDir(dataDir);
+    auto prefs = Engine::PreferencesStore::Open(dataDir);
+    Engine::PreferencesStore::SetCurrent(prefs.get());
+    Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
+    Brindlemoss::RegisterGameComponents();
+
+    if (!options->Headless)
+    {
+        Engine::Log::Warning("this build has no window yet; running headless");
+    }
+    for (const char* later : {"--autoplay", "--screenshot", "--dump-state", "--dump-ui", "--lang"})
+    {
+        const std::string flag = later;
+        const bool asked = (flag == "--autoplay" && options->AutoplayLevels > 0) ||
+                           (flag == "--screenshot" && !options->Screenshot.empty()) ||
+                           (flag == "--dump-state" && options->DumpState) || (flag == "--dump-ui" && options->DumpUi) ||
+                           (flag == "--lang" && !options->Language.empty());
+        if (asked)
+        {
+            Engine::Log::Warning(flag + " is not available in this build yet");
+        }
+    }
+
+    Engine::RuntimeOptions runtimeOptions;
+    Engine::Runtime world(runtimeOptions);
+    const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
+    if (!world.LoadSceneNow(scene))
+    {
+        Engine::Log::Error("the first scene '" + scene + "' could not be loaded");
+        Engine::PreferencesStore::SetCurrent(nullptr);
+        return 1;
+    }
+    const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
+    // Without a frame limit a headless run would never end until the game quits.
+    const int64_t frames = Engine::RunHeadless(world, frameSeconds, options->Frames);
+    Engine::Log::Info("ran " + std::to_string(frames) + " frames (" +
+                      std::to_string(world.TimeData().Elapsed) + " s simulated)");
+    Engine::PreferencesStore::SetCurrent(nullptr);
+    return 0;
+}

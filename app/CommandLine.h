@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Brindlemoss::App
+{
+
+// The program's options, as the command line gives them.
+struct CommandLine
+{
+    bool Headless = false;
+    std::filesystem::path DataDir;     // empty: the default place
+    int AutoplayLevels = 0;            // 0: no autoplay
+    std::optional<uint32_t> Seed;
+    int64_t Frames = -1;               // -1: until the game ends
+    std::optional<float> FixedDt;      // seconds per frame
+    std::filesystem::path Screenshot;
+    std::string Language;
+    bool DumpState = false;
+    bool DumpUi = false;
+    bool Dev = false;
+    bool Help = false;
+    std::string Scene;                 // start scene; empty: the game's first scene
+};
+
+// Parses argv; on a bad option returns nothing and sets error to a one-line reason.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+const char* UsageText();
+
+// --data-dir wins; else $XDG_DATA_HOME/brindlemoss-ball; else ~/.local/share/brindlemoss-ball.
+std::filesystem::path ResolveDataDir(const CommandLine& options);
+
+} // namespace Brindlemoss::App

@@ -1,0 +1,39 @@
+# Shared by scripts/play, scripts/test and scripts/bench: the packages the build needs and how to get them.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+# Installs what is missing (as root), or says exactly what to install.
+ensure_packages() {
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  [ -z "${missing// }" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: $missing" >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >&2
+  else
+    echo "missing packages; install them as root with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+}
+
+# Configures and builds one preset (debug, release, asan).
+build_preset() {
+  local preset="$1"; shift
+  cmake --preset "$preset" -S "$ROOT" >/dev/null
+  cmake --build "$ROOT/build/$preset" "$@"
+}
