@@ -21,7 +21,7 @@ struct ResourceState
     std::mutex Mutex;
     std::filesystem::path Root;
     std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
-    std::vector<Resources::TemplateSource> Sources;
+    std::vector<Resources::TextSource> Sources;
 };
 
 ResourceState& State()
@@ -87,7 +87,23 @@ void Resources::SetAssetsRoot(std::filesystem::path root)
 
 std::optional<std::string> Resources::LoadText(std::string_view relativePath)
 {
-    return ReadFile(AssetsRoot() / relativePath);
+    if (auto text = ReadFile(AssetsRoot() / relativePath))
+    {
+        return text;
+    }
+    std::vector<TextSource> sources;
+    {
+        std::lock_guard lock(State().Mutex);
+        sources = State().Sources;
+    }
+    for (const auto& source : sources)
+    {
+        if (auto text = source(relativePath))
+        {
+            return text;
+        }
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<const SceneAsset> Resources::LoadTemplate(std::string_view name)
@@ -108,25 +124,7 @@ std::shared_ptr<const SceneAsset> Resources::LoadTemplate(std::string_view name)
     }
     else
     {
-        std::vector<TemplateSource> sources;
-        {
-            std::lock_guard lock(state.Mutex);
-            sources = state.Sources;
-        }
-        bool generated = false;
-        for (const auto& source : sources)
-        {
-            if (auto text = source(name))
-            {
-                asset = ParseReporting(*text, "template " + std::string(name));
-                generated = true;
-                break;
-            }
-        }
-        if (!generated)
-        {
-            Log::Error("template '" + std::string(name) + "' not found (looked for " + relative + ")");
-        }
+        Log::Error("template '" + std::string(name) + "' not found (looked for " + relative + ")");
     }
     // Failures are cached too, so a missing template is reported once.
     std::lock_guard lock(state.Mutex);
@@ -151,7 +149,7 @@ std::shared_ptr<const SceneAsset> Resources::LoadScene(std::string_view name)
     return ReadSceneUncached(name);
 }
 
-void Resources::AddTemplateSource(TemplateSource source)
+void Resources::AddTextSource(TextSource source)
 {
     std::lock_guard lock(State().Mutex);
     State().Sources.push_back(std::move(source));

@@ -21,7 +21,8 @@ public:
     static std::filesystem::path AssetsRoot();
     static void SetAssetsRoot(std::filesystem::path root);
 
-    // Text of a file below the assets root ("localization/localization_english.json").
+    // Text of a file below the assets root ("localization/localization_english.json"), or of a generated
+    // resource of that path when no file has it.
     static std::optional<std::string> LoadText(std::string_view relativePath);
 
     static std::shared_ptr<const SceneAsset> LoadTemplate(std::string_view name);
@@ -29,9 +30,10 @@ public:
     // Reads and parses a scene without touching the cache (safe on a worker thread).
     static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
 
-    // A generator asked for template names that have no file; returns the template's JSON text or nothing.
-    using TemplateSource = std::function<std::optional<std::string>(std::string_view name)>;
-    static void AddTemplateSource(TemplateSource source);
+    // A generator asked for paths that have no file ("templates/Level03_forest.json"); returns the text or
+    // nothing. The level builder serves level templates and their track animations this way.
+    using TextSource = std::function<std::optional<std::string>(std::string_view relativePath)>;
+    static void AddTextSource(TextSource source);
     static void ClearCache();
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RenderComponents.h"
 #include "engine/scene/Time.h"
 
 namespace Engine
@@ -89,6 +90,8 @@ public:
     TimeState& TimeData() { return _time; }
     const TimeState& TimeData() const { return _time; }
     Input& GetInput() { return *_input; }
+    // Fog and ambient light of the scene being shown.
+    RenderSettings& Render() { return _render; }
     PhysicsWorld& Physics() { return *_physics; }
     AnimationSystem& Animation() { return *_animation; }
     int ScreenWidth() const { return _screenWidth; }
@@ -172,6 +175,7 @@ private:
 
     RuntimeOptions _options;
     TimeState _time;
+    RenderSettings _render;
     int _screenWidth;
     int _screenHeight;
     std::unique_ptr<Input> _input;

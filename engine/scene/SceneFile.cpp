@@ -687,3 +687,30 @@ GameObject* Instantiate(std::string_view templateName, GameObject* parent)
 }
 
 } // namespace Engine
+
+namespace Engine
+{
+
+bool ReadDataText(std::string_view text, const std::string& label, const std::function<void(const FieldValue&)>& read)
+{
+    std::string error;
+    auto asset = ParseSceneText(text, label, &error);
+    if (!asset)
+    {
+        Log::Error(error);
+        return false;
+    }
+    const BuildContext context;
+    try
+    {
+        read(FieldValue(&asset->Data().Root, &context));
+    }
+    catch (const FieldError& e)
+    {
+        Log::Error(label + ": " + e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,5 +54,16 @@ std::vector<GameObject*> BuildSceneAsset(const SceneAsset& asset, Runtime& runti
 // Builds the named template under parent (or as a root of the active scene); its root, or nullptr
 // (reported) when the template is missing or malformed.
 GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);
+
+} // namespace Engine
+
+namespace Engine
+{
+
+class FieldValue;
+
+// Reads the JSON text of a data file and hands its root value to read; a syntax error or a FieldError from
+// read is one error line naming the label (and line:column, or the field), and gives false.
+bool ReadDataText(std::string_view text, const std::string& label, const std::function<void(const FieldValue&)>& read);
 
 } // namespace Engine

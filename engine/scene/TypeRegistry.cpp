@@ -83,3 +83,27 @@ std::vector<std::string> TypeRegistry::Names() const
 }
 
 } // namespace Engine
+
+#include "engine/scene/EventBinding.h"
+
+namespace Engine
+{
+
+void InvokeBindings(const std::vector<EventBinding>& bindings, const char* owner)
+{
+    for (const EventBinding& binding : bindings)
+    {
+        GameObject* target = binding.Target.Get();
+        if (!target)
+        {
+            Log::Warning(std::string(owner) + ": binding to '" + binding.Method + "' has no target object");
+            continue;
+        }
+        if (SendEvent(*target, binding.Method, binding.Argument) == 0)
+        {
+            Log::Warning(std::string(owner) + ": no handler '" + binding.Method + "' on '" + target->Path() + "'");
+        }
+    }
+}
+
+} // namespace Engine

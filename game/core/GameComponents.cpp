@@ -1,6 +1,30 @@
 #include "game/core/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/core/AdditionalGameMechanicsManager.h"
+#include "game/core/CameraController.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameStartHelper.h"
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelController.h"
+#include "game/core/LevelsManager.h"
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/GraphicsManager.h"
+#include "game/feedback/ParticleController.h"
+#include "game/feedback/ShakeCameraController.h"
+#include "game/feedback/VibrationController.h"
+#include "game/interface/GuiController.h"
+#include "game/interface/ScreenJoystick.h"
+#include "game/mechanics/AttractionController.h"
+#include "game/mechanics/ChangeControlLimitsTrigger.h"
+#include "game/mechanics/ChestComponent.h"
+#include "game/mechanics/CollectibleController.h"
+#include "game/mechanics/FinishZoneController.h"
+#include "game/mechanics/GateController.h"
+#include "game/mechanics/NewMover.h"
+#include "game/mechanics/PlayerController.h"
+#include "game/meta/SkinsController.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 namespace Brindlemoss
 {
@@ -14,6 +38,43 @@ void RegisterGameComponents()
     }
     registered = true;
     Engine::RegisterEngineComponents();
+    Casual::SDK::RegisterLevelSource();
+
+    using namespace Casual::SDK;
+    using namespace Casual::Ball;
+    auto& registry = Engine::TypeRegistry::Get();
+    // Game core.
+    registry.Register<GameManager>();
+    registry.Register<LevelsManager>();
+    registry.Register<LevelController>();
+    registry.Register<CameraController>();
+    registry.Register<GameStartHelper>();
+    registry.Register<GameEndHelper>();
+    registry.Register<AdditionalGameMechanicsManager>();
+    // Feedback.
+    registry.Register<GraphicsManager>();
+    registry.Register<EnvironmentController>();
+    registry.Register<ParticleController>();
+    registry.Register<VibrationController>();
+    registry.Register<AudioManager>();
+    registry.Register<ShakeCameraController>();
+    // Interface.
+    registry.Register<GuiController>();
+    registry.Register<ScreenJoystick>();
+    // Mechanics.
+    registry.Register<PlayerController>();
+    registry.Register<AttractionController>();
+    registry.Register<NewMover>();
+    registry.Register<CollectibleController>();
+    registry.Register<CollectibleItemTrigger>();
+    registry.Register<GateController>();
+    registry.Register<ChangeControlLimitsTrigger>();
+    registry.Register<ChestComponent>();
+    registry.Register<FinishZoneController>();
+    // Meta-game.
+    registry.Register<SkinsController>();
+    // Services.
+    registry.Register<Services::MopubAdsManager>();
 }
 
 } // namespace Brindlemoss

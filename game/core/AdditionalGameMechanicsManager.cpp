@@ -1,0 +1,112 @@
+#include "game/core/AdditionalGameMechanicsManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/scene/SceneFile.h"
+#include "game/core/GameManager.h"
+#include "game/feedback/VibrationController.h"
+
+namespace Brindlemoss::Casual::SDK
+{
+
+void AdditionalGameMechanicsManager::Reflect(Engine::TypeBuilder<AdditionalGameMechanicsManager>& t)
+{
+    t.Field("SceneRootAnimator", &AdditionalGameMechanicsManager::SceneRootAnimator)
+        .Field("MainCameraAnimator", &AdditionalGameMechanicsManager::MainCameraAnimator)
+        .Field("CatapultMechanicEnabled", &AdditionalGameMechanicsManager::CatapultMechanicEnabled)
+        .Field("CatapultBaseLevel", &AdditionalGameMechanicsManager::CatapultBaseLevel)
+        .Field("CatapultResumeLevelDelay", &AdditionalGameMechanicsManager::CatapultResumeLevelDelay)
+        .Field("PlayerGroundedAfterCatapult", &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapult)
+        .Field("TrailPrefab", &AdditionalGameMechanicsManager::TrailPrefab)
+        .Field("FinishType", &AdditionalGameMechanicsManager::FinishType)
+        .Field("AlwaysMagnetEnabled", &AdditionalGameMechanicsManager::AlwaysMagnetEnabled)
+        .Field("AlwaysMagnetRadius", &AdditionalGameMechanicsManager::AlwaysMagnetRadius)
+        .Field("AlwaysMagnetSpeed", &AdditionalGameMechanicsManager::AlwaysMagnetSpeed);
+}
+
+void AdditionalGameMechanicsManager::PlayPlayerTrail(bool stop)
+{
+    if (TrailPrefab.empty())
+    {
+        return;
+    }
+    if (stop)
+    {
+        // A stop request with no trail running has nothing to stop.
+        if (Engine::GameObject* trail = trailFx.Get())
+        {
+            GetRuntime().Destroy(trail);
+        }
+        return;
+    }
+    const GameManager* game = GameManager::Instance();
+    Engine::GameObject* root = game ? game->PlayerRoot.Get() : nullptr;
+    trailFx = Engine::Instantiate(TrailPrefab, root);
+}
+
+void AdditionalGameMechanicsManager::PlayPlayerGroundedAfterCatapult()
+{
+    if (!PlayerGroundedAfterCatapult.empty())
+    {
+        const GameManager* game = GameManager::Instance();
+        Engine::Instantiate(PlayerGroundedAfterCatapult, game ? game->PlayerRoot.Get() : nullptr);
+    }
+    if (VibrationController* vibration = VibrationController::Instance())
+    {
+        vibration->VibrateLevelEnd();
+    }
+}
+
+void AdditionalGameMechanicsManager::MainCamPlayFinish(bool stop)
+{
+    Engine::Animator* camera = MainCameraAnimator.Get();
+    if (!camera)
+    {
+        return;
+    }
+    const std::string_view state = camera->CurrentStateName(0);
+    if (stop)
+    {
+        if (state == "CameraFinishPlay")
+        {
+            camera->SetSpeed(0.0f);
+        }
+        return;
+    }
+    if (state == "CameraFinishIdle")
+    {
+        camera->Play("CameraFinishPlay");
+    }
+    else
+    {
+        camera->SetSpeed(1.0f);
+    }
+}
+
+void AdditionalGameMechanicsManager::MainCamPlayGambling()
+{
+    Engine::Animator* camera = MainCameraAnimator.Get();
+    if (camera && camera->CurrentStateName(0) != "CameraFinishZoomOut")
+    {
+        camera->Play("CameraFinishZoomOut");
+    }
+}
+
+void AdditionalGameMechanicsManager::MainCamResetAnimation()
+{
+    Engine::Animator* camera = MainCameraAnimator.Get();
+    if (!camera)
+    {
+        return;
+    }
+    const std::string_view state = camera->CurrentStateName(0);
+    if (state == "CameraFinishPlay")
+    {
+        camera->Play("CameraBack");
+    }
+    else if (state == "CameraFinishZoomOut")
+    {
+        camera->Play("CameraFinishZoomIn");
+    }
+}
+
+} // namespace Brindlemoss::Casual::SDK

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "game/core/GenericMBSingletone.h"
+
+namespace Engine
+{
+class Animator;
+}
+
+namespace Brindlemoss::Casual::SDK
+{
+
+enum class FinishType
+{
+    Auto = 0,
+    TapAndHold = 1,
+    Tap = 2,
+};
+
+// Settings of the optional track mechanics and the presentation moves they share: the ball's trail, the
+// landing effect, the finish-explosion shake and the main camera's finish and gambling moves.
+class AdditionalGameMechanicsManager : public GenericMBSingletone<AdditionalGameMechanicsManager>
+{
+    ENGINE_COMPONENT("AdditionalGameMechanicsManager")
+public:
+    static void Reflect(Engine::TypeBuilder<AdditionalGameMechanicsManager>& t);
+
+    Engine::Handle<Engine::Animator> SceneRootAnimator;
+    Engine::Handle<Engine::Animator> MainCameraAnimator;
+    bool CatapultMechanicEnabled = false;
+    std::string CatapultBaseLevel;
+    float CatapultResumeLevelDelay = 1.5f;
+    std::string PlayerGroundedAfterCatapult;
+    std::string TrailPrefab;
+    SDK::FinishType FinishType = SDK::FinishType::Auto;
+    bool AlwaysMagnetEnabled = false;
+    float AlwaysMagnetRadius = 0.0f;
+    float AlwaysMagnetSpeed = 0.0f;
+    Engine::Handle<Engine::GameObject> trailFx;
+
+    void PlayPlayerTrail(bool stop);
+    void PlayPlayerGroundedAfterCatapult();
+    void MainCamPlayFinish(bool stop);
+    void MainCamPlayGambling();
+    void MainCamResetAnimation();
+};
+
+} // namespace Brindlemoss::Casual::SDK
+
+template <>
+struct Engine::EnumNames<Brindlemoss::Casual::SDK::FinishType>
+{
+    using E = Brindlemoss::Casual::SDK::FinishType;
+    static constexpr bool Defined = true;
+    static constexpr std::pair<const char*, E> Values[] = {
+        {"Auto", E::Auto}, {"TapAndHold", E::TapAndHold}, {"Tap", E::Tap}};
+};

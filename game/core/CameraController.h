@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Math.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace Brindlemoss::Casual::SDK
+{
+
+// Keeps the main camera at the offset from the ball that the scene placed it at, while a level is played.
+class CameraController : public Engine::Component
+{
+    ENGINE_COMPONENT("CameraController")
+public:
+    Engine::Handle<Engine::GameObject> player;
+    Engine::Vec3 offset{0.0f};
+    Engine::Vec3 CameraDefaultPosition{0.0f};
+    bool isInitialized = false;
+
+    void InitializeCamera();
+    void ResetCameraPosition();
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Engine::GameObject* FindPlayer() const;
+};
+
+} // namespace Brindlemoss::Casual::SDK

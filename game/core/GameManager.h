@@ -1,0 +1,233 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Clock.h"
+#include "game/core/GameTypes.h"
+#include "game/core/GenericMBSingletone.h"
+
+namespace Brindlemoss::Casual::SDK
+{
+class GuiController;
+class LevelController;
+class CameraController;
+class DailyRewardEntity;
+} // namespace Brindlemoss::Casual::SDK
+
+namespace Brindlemoss::Casual::Ball
+{
+class PlayerController;
+}
+
+namespace Brindlemoss::Casual::SDK
+{
+
+// The central game state of the main scene: the saved progress, the session flow from level to level,
+// the run's score, coins and keys, and the skin rules. Every other part reaches it as GameManager::Instance().
+class GameManager : public GenericMBSingletone<GameManager>
+{
+    ENGINE_COMPONENT("GameManager")
+public:
+    // Keys of the preferences store.
+    static constexpr const char* VIBRATION_SAVE = "vibration";
+    static constexpr const char* SOUND_SAVE = "sound";
+    static constexpr const char* MUSIC_SAVE = "music";
+    static constexpr const char* CURRENT_LEVEL = "clevel";
+    static constexpr const char* CURRENT_SCORE = "cscore";
+    static constexpr const char* BEST_SCORE = "bscore";
+    static constexpr const char* COINS_COUNT = "coins";
+    static constexpr const char* KEYS_COUNT = "keys";
+    static constexpr const char* CURRENT_SKIN = "cskin";
+    static constexpr const char* SECONDARY_SKIN = "secskin";
+    static constexpr const char* SKINS_STATE = "skins";
+    static constexpr const char* ACCUMULATION_PROGRESS = "accprogress";
+    static constexpr const char* CURRENT_DAY = "cday";
+    static constexpr const char* LAST_DAILY_REWARD = "lreward";
+
+    static void Reflect(Engine::TypeBuilder<GameManager>& t);
+
+    // ---- Tunables (the main scene's values hold; these are the creation defaults) ----
+    CurrencyTypeEnum GameCurrency = CurrencyTypeEnum::NoCurrency;
+    int CoinsForSmallCoin = 2;
+    int CoinsForBigCoin = 20;
+    int CoinsForAdsMultiplier = 3;
+    int CoinsFromAds = 100;
+    int ScorePerAction = 1;
+    int ScorePerSpecialAction = 5;
+    bool GameHasSkins = false;
+    int SkinCost = 150;
+    int SkinAdditionalCostPerSkinCount = 100;
+    int SkinMaxCost = 450;
+    int EliteSkinCost = 1800;
+    Engine::Handle<Engine::GameObject> PreviewCameraRoot;
+    int RateAppAfterLevel = 3;
+    bool RateAppActive = false;
+    int MaxKeysCount = 3;
+    int MinimalKeysForShowWindow = 3;
+    int RewardedAdsCount = 2;
+    int WeightForSkin = 0;
+    int MinPercentForAccumulation = 7;
+    int MaxPercentForAccumulation = 17;
+    bool UseSecondarySlotForAccumulatedSkins = false;
+    bool MagneticsMechanicEnabled = false;
+    bool FinishMovementToChestMechanicEnabled = true;
+    bool DestroyChestIfMechanicDisabled = true;
+    int ChestFinishReward = 10;
+    AdsProvider CurrentAdsProvider = AdsProvider::NoAds;
+    bool InterstitialsEnabled = true;
+    int InterstitialsFrequencyInLevels = 3;
+    LoseAdsMechanicType LoseAdsMechanic = LoseAdsMechanicType::Skip;
+    WinAdsMechanicType WinAdsMechanic = WinAdsMechanicType::CoinsMultiply;
+    bool ShowSettingsButton = true;
+    Engine::Handle<Engine::GameObject> PlayerRoot;
+    bool DynamicallyScalePlayerSize = true;
+    bool PlayEffectWithoutScale = false;
+    int CubesForScalePlayerSize = 50;
+    float ScalePlayerSizeModifier = 0.05f;
+    float SizeDecreaseSpeed = 0.3f;
+    float SizeDecreaseSpeedAfterGate = 0.7f;
+    Engine::Handle<CameraController> Camera;
+    bool DailyRewardActive = false;
+    float CubesDestroyDelayBeforeCopterSpawn = 0.7f;
+    float CubesDestroyDelayBeforeStartMovingCubes = 0.2f;
+    float CubesDestroyDelayBetweenStartMovingAndGuiImage = 2.0f;
+    float CubesDestroyDelayBetweenGroupActivation = 0.01f;
+    float CubesDestroyDelayForDestroy = 0.3f;
+    float CubesDestroyDelayAfterLast = 2.0f;
+    int CubesDestroyCubesInGroup = 10;
+    float CubesDestroyMovingToCopterSpeed = 5.0f;
+    int ShowAdsChestsEveryLevels = 3;
+    bool AdsChestsMechanicEnabled = false;
+    float HighLevelSpeedMultiplier = 1.2f;
+
+    // ---- Saved progress (read at start-up, written the moment it changes) ----
+    bool VibrationMuted = false;
+    bool SoundsMuted = false;
+    bool MusicMuted = false;
+    int CurrentLevel = 1;
+    int CurrentScore = 0;
+    int BestScore = 0;
+    int CoinsCount = 0;
+    int KeysCount = 0;
+    int CurrentSkin = 10;
+    int SecondarySkin = 100;
+    std::vector<int> UnlockedSkins{10};
+    std::map<int, SkinState> SkinsStates;
+    bool HasSkinsStates = false;
+    int CurrentAccumulationProgress = 0;
+    int CurrentDay = 1;
+    Engine::LocalDateTime LastDailyReward{1, 1, 1, 0, 0, 0};
+
+    // ---- Run state ----
+    bool GameOver = true;
+    bool LevelStarted = false;
+    GuiController* Gui = nullptr;
+    Engine::Handle<Engine::GameObject> CurrentLevelGO;
+    Engine::Handle<LevelController> CurrentLevelController;
+    Engine::Handle<Ball::PlayerController> CurrentPlayerController;
+    int InterstitialCounter = 0;
+    int PassedGates = 0;
+    int ChangedLevelMaximum = 0;
+    int CurrentCoinsCollected = 0;
+    int CurrentKeysCollected = 0;
+    int AdsKeysCount = 0;
+
+    // ---- Session flow ----
+    // Puts the next (or the same) level in place; returns the progress maximum for it.
+    int NextLevel(bool retry, bool initialization, bool skipOrReviveAds);
+    void StartGame();
+    void LevelCompleted(bool failed, bool skipOrRevive, int reason);
+    void PauseLevel(bool pause);
+    void ResetPlayer();
+    void ShowInterstitial();
+    void RewardedAdsWasShown(AdsPlacement placement);
+    void RateApp();
+    void SetNewMaxLevelValue(int newCubesCount);
+    float GetSpeedMultiplier() const;
+    bool isSimplifiedCohort() const { return true; }
+    bool isSingleLevelCohort() const { return true; }
+    bool isHighSpeedCohort() const { return true; }
+    bool isWashingCohort() const { return false; }
+    bool isGamblingCohort() const { return true; }
+    bool isGatesCohort() const { return true; }
+    bool isPresetedGambling() const { return true; }
+
+    // Relays for the finish code.
+    void ShowHideScore(bool show);
+    Engine::GameObject* GetFinishChestGuiTransform();
+    void FinishTapAndHoldActivate(bool deactivate);
+
+    // ---- Settings switches ----
+    void SwitchVibration();
+    void SwitchMusic();
+    void SwitchSounds();
+
+    // ---- Run score, coins and keys ----
+    void IncreaseScore(bool SpecialAction);
+    void IncreaseCoins(bool BigCoin);
+    void IncreaseCoinsAndSave(int coinsAmount);
+    void IncreaseCoinsAndSaveDelayed(int coinsAmount, Engine::GameObject* transform, float delayBefore,
+                                     float delayStep);
+    void GetFreeCoins();
+    int GetGamblingReward() const;
+    int GetMultipliedCurrentCoinsCount() const;
+    void SaveCollectedCoins(bool multiplied);
+    void IncreaseKeys();
+    void SaveCollectedKeys();
+    void DecreaseKeys();
+    void DecreaseAdsKeys();
+    void ShowKeysRewarded();
+
+    // ---- Skins ----
+    int GetSkinCost() const { return SkinCost * _skinCostMultiplier; }
+    int GetSkinAdditionalCostPerSkinCount() const { return SkinAdditionalCostPerSkinCount * _skinCostMultiplier; }
+    int GetSkinMaxCost() const { return SkinMaxCost * _skinCostMultiplier; }
+    static void SetupSkinCostMultiplier(int multiplierCost);
+    int GetCurrentSkinCost(bool elite) const;
+    int GetCountUnlockedCommonSkins() const;
+    std::vector<int> GetLockedCommonSkins() const;
+    bool BuySkin(bool elite);
+    bool IsSkinUnlocked(int skinIndex) const;
+    void UnlockSkin(int skinIndex, bool needApply);
+    void SwitchCurrentSkin(int newSkinIndex, Ball::PlayerController* newPlayerController);
+    void ShowHidePreviewCamera(bool show);
+    SkinState GetSkinState(int skinIndex) const;
+    void SwitchColor(int skinIndex, int newColorIndex);
+    void UnlockColor(int skinIndex, int color);
+    bool IsColorUnlocked(int skinIndex, int colorNumber) const;
+
+    // ---- Storage texts ----
+    static std::vector<int> StringToSkinsList(const std::string& save, bool* ok = nullptr);
+    static std::string SkinsListToString(const std::vector<int>& skins);
+    static std::string SkinStateToString(const SkinState& skin, int skinIndex);
+    static SkinState StringToSkinState(const std::string& skinString, int& skinIndex);
+    static std::map<int, SkinState> StringToSkinsDictionary(const std::string& save);
+    static std::string DateToString(const Engine::LocalDateTime& date);
+    static bool StringToDate(const std::string& text, Engine::LocalDateTime& out);
+
+protected:
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void InitializeGameSettings();
+    void InitializePlayerSettings();
+    void SaveSkinsList();
+    void SaveSkinsDictionary();
+    int InstantiateLevel(bool next);
+    void SkipLevel();
+    bool InterstitialAdsIsAvailable() const;
+    void ShowInterstitialAdsOnDevice();
+    void OnShowInterstitialAdsSuccess();
+    void OnKeysRewardedSuccess();
+    Engine::Routine IncreaseCoinsAnimatedRoutine(int coinsAmount, float delayBefore, float delayStep);
+
+    static inline int _skinCostMultiplier = 1;
+    // Coins counted in by the animated routine but not yet stored (credited if the scene goes first).
+    int _coinsPendingStore = 0;
+    void OnSingletonDestroy() override;
+};
+
+} // namespace Brindlemoss::Casual::SDK

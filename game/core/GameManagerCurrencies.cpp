@@ -1,0 +1,225 @@
+// GameManager: the run's score, coins and keys, and how they reach the saved totals.
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelController.h"
+#include "game/feedback/ParticleController.h"
+#include "game/feedback/VibrationController.h"
+#include "game/interface/GuiController.h"
+#include "game/mechanics/PlayerController.h"
+#include "game/services/ads/MopubAdsManager.h"
+
+namespace Brindlemoss::Casual::SDK
+{
+
+void GameManager::IncreaseScore(bool SpecialAction)
+{
+    if (GameOver)
+    {
+        return;
+    }
+    CurrentScore += SpecialAction ? ScorePerSpecialAction : ScorePerAction;
+    if (Gui)
+    {
+        Gui->UpdateScore();
+        if (!SpecialAction)
+        {
+            Gui->UpdateProgress();
+        }
+    }
+}
+
+void GameManager::IncreaseCoins(bool BigCoin)
+{
+    if (GameOver)
+    {
+        return;
+    }
+    CurrentCoinsCollected += BigCoin ? CoinsForBigCoin : CoinsForSmallCoin;
+    if (Gui)
+    {
+        Gui->UpdateCoins(false);
+    }
+    if (VibrationController* vibration = VibrationController::Instance())
+    {
+        vibration->VibrateCollect();
+    }
+    if (ParticleController* particles = ParticleController::Instance())
+    {
+        particles->PlayCoinsCollectedOnPlayer(BigCoin);
+    }
+}
+
+void GameManager::IncreaseCoinsAndSave(int coinsAmount)
+{
+    CoinsCount += coinsAmount;
+    if (Gui)
+    {
+        Gui->UpdateCoins(false);
+    }
+    Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
+}
+
+void GameManager::IncreaseCoinsAndSaveDelayed(int coinsAmount, Engine::GameObject* transform, float delayBefore,
+                                              float delayStep)
+{
+    if (Gui)
+    {
+        Gui->PlayCoinsEffect(transform);
+    }
+    _coinsPendingStore += coinsAmount;
+    StartCoroutine(IncreaseCoinsAnimatedRoutine(coinsAmount, delayBefore, delayStep));
+}
+
+Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float delayBefore, float delayStep)
+{
+    co_await Engine::WaitSeconds{delayBefore};
+    for (int i = 0; i < coinsAmount; ++i)
+    {
+        CoinsCount += 1;
+        --_coinsPendingStore;
+        if (Gui)
+        {
+            Gui->UpdateCoins(false);
+        }
+        co_await Engine::WaitSeconds{delayStep};
+    }
+    if (Gui)
+    {
+        Gui->UpdateCoins(false);
+    }
+    // The reward is stored as soon as it has been counted in, not only at the next save of the coins.
+    Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
+}
+
+void GameManager::OnSingletonDestroy()
+{
+    // Coins shown as a reward but not yet counted in when the scene goes are still the player's.
+    if (_coinsPendingStore > 0)
+    {
+        CoinsCount += _coinsPendingStore;
+        _coinsPendingStore = 0;
+        Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
+    }
+}
+
+void GameManager::GetFreeCoins()
+{
+    IncreaseCoinsAndSave(CoinsFromAds);
+}
+
+int GameManager::GetGamblingReward() const
+{
+    const Ball::PlayerController* player = CurrentPlayerController.Get();
+    const int reward = player ? static_cast<int>(player->CurrentGamblingReward) : 0;
+    return reward == 70 ? 50 : reward;
+}
+
+int GameManager::GetMultipliedCurrentCoinsCount() const
+{
+    const LevelController* level = CurrentLevelController.Get();
+    const int bonus = level && level->IsBonusLevel ? ChestFinishReward : GetGamblingReward();
+    return CoinsForAdsMultiplier * (CurrentCoinsCollected + bonus) - bonus;
+}
+
+void GameManager::SaveCollectedCoins(bool multiplied)
+{
+    const int add = multiplied ? GetMultipliedCurrentCoinsCount() : CurrentCoinsCollected;
+    CurrentCoinsCollected = 0;
+    CoinsCount += add;
+    if (Gui)
+    {
+        Gui->UpdateCoins(false);
+    }
+    Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
+}
+
+void GameManager::IncreaseKeys()
+{
+    if (GameOver)
+    {
+        return;
+    }
+    if (CurrentKeysCollected < MaxKeysCount)
+    {
+        ++CurrentKeysCollected;
+    }
+    if (Gui)
+    {
+        Gui->UpdateKeys();
+    }
+    if (VibrationController* vibration = VibrationController::Instance())
+    {
+        vibration->VibrateCollect();
+    }
+    if (ParticleController* particles = ParticleController::Instance())
+    {
+        particles->PlayKeysCollectedOnPlayer();
+    }
+}
+
+void GameManager::SaveCollectedKeys()
+{
+    KeysCount = std::min(KeysCount + CurrentKeysCollected, MaxKeysCount);
+    CurrentKeysCollected = 0;
+    if (Gui)
+    {
+        Gui->UpdateKeys();
+    }
+    Engine::PreferencesStore::Current().SetInt(KEYS_COUNT, KeysCount);
+}
+
+void GameManager::DecreaseKeys()
+{
+    KeysCount -= 1;
+    if (KeysCount < 0)
+    {
+        Engine::Log::Error("Keys decreasing failed: result value is less than zero");
+        KeysCount = 0;
+    }
+    if (Gui)
+    {
+        Gui->UpdateKeys();
+    }
+    Engine::PreferencesStore::Current().SetInt(KEYS_COUNT, KeysCount);
+}
+
+void GameManager::DecreaseAdsKeys()
+{
+    AdsKeysCount -= 1;
+    if (AdsKeysCount < 0)
+    {
+        Engine::Log::Error("AdsKeys decreasing failed: result value is less than zero");
+        AdsKeysCount = 0;
+    }
+}
+
+void GameManager::ShowKeysRewarded()
+{
+    if (CurrentAdsProvider != AdsProvider::MoPub)
+    {
+        return;
+    }
+    if (Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance())
+    {
+        Engine::Handle<GameManager> self(this);
+        ads->ShowRewarded([self] {
+            if (GameManager* game = self.Get())
+            {
+                game->OnKeysRewardedSuccess();
+            }
+        });
+    }
+}
+
+void GameManager::OnKeysRewardedSuccess()
+{
+    RewardedAdsWasShown(AdsPlacement::keys);
+    CurrentKeysCollected = 0;
+    AdsKeysCount = MaxKeysCount;
+    // The prize machine window opens its boxes from AdsKeysCount when it lands.
+}
+
+} // namespace Brindlemoss::Casual::SDK

@@ -1,0 +1,332 @@
+#include "game/core/LevelBuilder.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+
+namespace Brindlemoss::Casual::SDK
+{
+
+using Json = nlohmann::json;
+
+namespace
+{
+
+constexpr float TRACK_WIDTH = 2.2f;
+constexpr float GROUND_THICKNESS = 0.5f;
+constexpr float CUBE_REST_HEIGHT = 0.06f;
+constexpr const char* KNOWN_PIECES[] = {"cubes", "coins", "key",  "wall",   "obstacle",
+                                        "grow",  "double", "jump", "limits", "end"};
+
+Json Vec(float x, float y, float z)
+{
+    return Json::array({x, y, z});
+}
+
+Json Instance(const std::string& templateName, const std::string& name, Json position)
+{
+    return Json{{"template", templateName}, {"name", name}, {"position", std::move(position)}};
+}
+
+template <class T>
+void Read(const Json& j, const char* key, T& out, const std::string& where)
+{
+    auto it = j.find(key);
+    if (it == j.end())
+    {
+        return;
+    }
+    try
+    {
+        out = it->get<T>();
+    }
+    catch (const Json::exception&)
+    {
+        throw std::runtime_error(where + ": '" + key + "' has the wrong type (" + it->dump() + ")");
+    }
+}
+
+void AddPiece(Json& track, const LevelPiece& piece, float length, int& serial)
+{
+    const float z = piece.Z - length; // the track runs from -length (start) to 0 (the gate's end)
+    const std::string tag = std::to_string(serial++);
+    if (piece.Type == "cubes")
+    {
+        const float width = static_cast<float>(piece.Columns - 1) * piece.Spacing;
+        const float depth = static_cast<float>(piece.Rows - 1) * piece.Spacing;
+        Json group{{"name", "Cubes" + tag}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
+        for (int r = 0; r < piece.Rows; ++r)
+        {
+            for (int c = 0; c < piece.Columns; ++c)
+            {
+                const float cx = -width / 2.0f + static_cast<float>(c) * piece.Spacing;
+                const float cz = -depth / 2.0f + static_cast<float>(r) * piece.Spacing;
+                group["children"].push_back(Instance("track/Cube", "Cube", Vec(cx, CUBE_REST_HEIGHT, cz)));
+            }
+        }
+        track["children"].push_back(std::move(group));
+    }
+    else if (piece.Type == "coins")
+    {
+        for (int i = 0; i < piece.Count; ++i)
+        {
+            track["children"].push_back(Instance(piece.Big ? "track/BigCoin" : "track/Coin", "Coin" + tag,
+                                                  Vec(piece.X, 0.25f, z + static_cast<float>(i) * piece.Spacing)));
+        }
+    }
+    else if (piece.Type == "key")
+    {
+        track["children"].push_back(Instance("track/Key", "Key" + tag, Vec(piece.X, 0.3f, z)));
+    }
+    else if (piece.Type == "wall" || piece.Type == "obstacle")
+    {
+        Json wall = Instance(piece.Type == "wall" ? "track/SpikeWall" : "track/Obstacle",
+                             (piece.Type == "wall" ? "Wall" : "Obstacle") + tag, Vec(piece.X, 0.0f, z));
+        wall["scale"] = Vec(piece.Width, 1.0f, 1.0f);
+        track["children"].push_back(std::move(wall));
+    }
+    else if (piece.Type == "grow" || piece.Type == "double")
+    {
+        track["children"].push_back(Instance(piece.Type == "grow" ? "track/GrowPad" : "track/DoublePad",
+                                              "Pad" + tag, Vec(piece.X, 0.01f, z)));
+    }
+    else if (piece.Type == "jump")
+    {
+        track["children"].push_back(Instance("track/JumpStart", "JumpStart" + tag, Vec(0.0f, 0.01f, z)));
+        track["children"].push_back(
+            Instance("track/JumpStop", "JumpStop" + tag, Vec(0.0f, 0.01f, z + piece.Length)));
+    }
+    else if (piece.Type == "limits")
+    {
+        Json trigger = Instance("track/LimitsTrigger", "Limits" + tag, Vec(0.0f, 0.3f, z));
+        trigger["components"] = Json::array({Json{{"type", "ChangeControlLimitsTrigger"},
+                                                  {"ResetToDefault", piece.Reset},
+                                                  {"LeftLimit", piece.Left},
+                                                  {"RightLimit", piece.Right}}});
+        track["children"].push_back(std::move(trigger));
+    }
+    else if (piece.Type == "end")
+    {
+        track["children"].push_back(Instance("track/EndTrigger", "End" + tag, Vec(0.0f, 0.3f, z)));
+    }
+}
+
+} // namespace
+
+int LevelFile::CubesOnTrack() const
+{
+    int cubes = 0;
+    for (const LevelPiece& piece : Pieces)
+    {
+        if (piece.Type == "cubes")
+        {
+            cubes += piece.Rows * piece.Columns;
+        }
+    }
+    return cubes;
+}
+
+std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error)
+{
+    const std::string file = "levels/" + name + ".json";
+    Json root;
+    try
+    {
+        root = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    }
+    catch (const Json::parse_error& e)
+    {
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i)
+        {
+            column = text[i] == '\n' ? 1 : column + 1;
+            line += text[i] == '\n' ? 1 : 0;
+        }
+        error = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+        return std::nullopt;
+    }
+    try
+    {
+        if (!root.is_object())
+        {
+            throw std::runtime_error(file + ": expected an object");
+        }
+        LevelFile level;
+        level.Name = name;
+        static const char* const KEYS[] = {"preset", "target", "bonus", "length", "speed", "cubesMax", "pieces"};
+        for (auto it = root.begin(); it != root.end(); ++it)
+        {
+            if (std::find(std::begin(KEYS), std::end(KEYS), it.key()) == std::end(KEYS))
+            {
+                throw std::runtime_error(file + ": unknown key '" + it.key() + "'");
+            }
+        }
+        Read(root, "preset", level.Preset, file);
+        Read(root, "target", level.Target, file);
+        Read(root, "bonus", level.Bonus, file);
+        Read(root, "length", level.Length, file);
+        Read(root, "speed", level.Speed, file);
+        Read(root, "cubesMax", level.CubesMax, file);
+        if (level.Length <= 0.0f || level.Speed <= 0.0f)
+        {
+            throw std::runtime_error(file + ": 'length' and 'speed' must be above 0");
+        }
+        const Json& pieces = root.value("pieces", Json::array());
+        if (!pieces.is_array())
+        {
+            throw std::runtime_error(file + ": 'pieces' must be a list");
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            const Json& p = pieces[i];
+            const std::string where = file + ": piece " + std::to_string(i);
+            if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
+            {
+                throw std::runtime_error(where + ": needs a \"type\"");
+            }
+            LevelPiece piece;
+            piece.Type = p["type"].get<std::string>();
+            if (std::find(std::begin(KNOWN_PIECES), std::end(KNOWN_PIECES), piece.Type) == std::end(KNOWN_PIECES))
+            {
+                throw std::runtime_error(where + ": unknown type '" + piece.Type + "'");
+            }
+            Read(p, "z", piece.Z, where);
+            Read(p, "x", piece.X, where);
+            Read(p, "rows", piece.Rows, where);
+            Read(p, "columns", piece.Columns, where);
+            Read(p, "count", piece.Count, where);
+            Read(p, "spacing", piece.Spacing, where);
+            Read(p, "width", piece.Width, where);
+            Read(p, "length", piece.Length, where);
+            Read(p, "left", piece.Left, where);
+            Read(p, "right", piece.Right, where);
+            Read(p, "reset", piece.Reset, where);
+            Read(p, "big", piece.Big, where);
+            if (piece.Rows < 1 || piece.Columns < 1 || piece.Count < 1)
+            {
+                throw std::runtime_error(where + ": rows, columns and count must be at least 1");
+            }
+            level.Pieces.push_back(piece);
+        }
+        return level;
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::string BuildLevelTemplate(const LevelFile& level)
+{
+    const float length = level.Length;
+    Json track{{"name", "Track"}, {"children", Json::array()}};
+    // The ground runs under the whole track and the finish after it.
+    const float groundLength = length + FINISH_LENGTH + 10.0f;
+    track["children"].push_back(Json{
+        {"name", "Ground"},
+        {"position", Vec(0.0f, -GROUND_THICKNESS / 2.0f, (FINISH_LENGTH - length) / 2.0f)},
+        {"scale", Vec(TRACK_WIDTH, GROUND_THICKNESS, groundLength)},
+        {"components", Json::array({Json{{"type", "BoxCollider"}},
+                                    Json{{"type", "MeshRenderer"}, {"mesh", "track"}, {"color", "#f4efe6"}}})}});
+    int serial = 0;
+    for (const LevelPiece& piece : level.Pieces)
+    {
+        AddPiece(track, piece, length, serial);
+    }
+    track["children"].push_back(Instance("track/Gate", "Gate", Vec(0.0f, 0.0f, -0.5f)));
+
+    // The finish section: the chest of a bonus level; on normal levels it is hidden and the gambling run
+    // of the level's preset is placed here instead.
+    const std::string name = level.Name;
+    Json finish = Instance("track/ChestSection", "Finish", Vec(0.0f, 0.0f, 0.0f));
+
+    Json root{{"name", name},
+              {"position", Vec(0.0f, 0.0f, length)},
+              {"components",
+               Json::array({Json{{"type", "LevelController"},
+                                 {"GraphicsPreset", level.Preset},
+                                 {"NeededProgression", level.Target},
+                                 {"IsBonusLevel", level.Bonus},
+                                 {"CubesMax", level.CubesMax},
+                                 {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
+                            Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
+              {"children", Json::array({std::move(track), std::move(finish)})}};
+    return root.dump(1);
+}
+
+std::string BuildLevelTrackController(const LevelFile& level)
+{
+    const float start = level.Length;
+    const float end = -FINISH_LENGTH;
+    const float duration = (start - end) / level.Speed;
+    auto clip = [](float length, bool loop, float from, float to) {
+        return Json{{"length", length},
+                    {"loop", loop},
+                    {"curves", Json::array({Json{{"path", ""},
+                                                 {"property", "localPosition.z"},
+                                                 {"keys", Json::array({Json::array({0.0f, from}),
+                                                                       Json::array({length, to})})}}})}};
+    };
+    Json controller{
+        {"layers", Json::array({Json{{"name", "Base"},
+                                     {"default", "LevelIdle"},
+                                     {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
+                                                             Json{{"name", "GameRotation"},
+                                                                  {"clip", clip(duration, false, start, end)}}})}}})}};
+    return controller.dump(1);
+}
+
+void RegisterLevelSource()
+{
+    static bool registered = false;
+    if (registered)
+    {
+        return;
+    }
+    registered = true;
+    Engine::Resources::AddTextSource([](std::string_view path) -> std::optional<std::string> {
+        constexpr std::string_view TEMPLATES = "templates/";
+        constexpr std::string_view TRACKS = "animations/levels/";
+        constexpr std::string_view TRACK_SUFFIX = "_track.json";
+        constexpr std::string_view JSON = ".json";
+        std::string name;
+        bool track = false;
+        if (path.substr(0, TRACKS.size()) == TRACKS && path.ends_with(TRACK_SUFFIX))
+        {
+            name = std::string(path.substr(TRACKS.size(), path.size() - TRACKS.size() - TRACK_SUFFIX.size()));
+            track = true;
+        }
+        else if (path.substr(0, TEMPLATES.size()) == TEMPLATES && path.ends_with(JSON))
+        {
+            name = std::string(path.substr(TEMPLATES.size(), path.size() - TEMPLATES.size() - JSON.size()));
+        }
+        else
+        {
+            return std::nullopt;
+        }
+        // Only plain names: a level name never reaches outside the levels folder.
+        if (name.empty() || name.find_first_of("/\\.") != std::string::npos)
+        {
+            return std::nullopt;
+        }
+        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
+        if (!text)
+        {
+            return std::nullopt;
+        }
+        std::string error;
+        auto level = ParseLevelFile(*text, name, error);
+        if (!level)
+        {
+            Engine::Log::Error(error);
+            return std::nullopt;
+        }
+        return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
+    });
+}
+
+} // namespace Brindlemoss::Casual::SDK

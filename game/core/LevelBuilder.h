@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Brindlemoss::Casual::SDK
+{
+
+// One piece of a level file: what stands on the track and where.
+struct LevelPiece
+{
+    std::string Type;  // cubes, coins, key, wall, obstacle, grow, double, jump, limits, gate, ...
+    float Z = 0.0f;    // distance from the start of the track, units
+    float X = 0.0f;    // across the track, -1 (left edge) .. 1 (right edge)
+    int Rows = 1;      // cubes: rows along the track
+    int Columns = 1;   // cubes: cubes across the track
+    int Count = 1;     // coins: how many in a line
+    float Spacing = 0.2f;
+    float Width = 0.6f;  // walls and obstacles
+    float Length = 6.0f; // jump stretches
+    float Left = -0.85f;
+    float Right = 0.85f;
+    bool Reset = false;  // limits: back to the defaults
+    bool Big = false;    // coins: big coins
+};
+
+// A level as a person writes it (assets/levels/<name>.json).
+struct LevelFile
+{
+    std::string Name;      // the template name, "Level07_forest"
+    std::string Preset = "Default";
+    int Target = 1;        // cubes needed at the gate
+    bool Bonus = false;
+    float Length = 100.0f; // track from the start to the gate, units
+    float Speed = 7.0f;    // units a second at speed multiplier 1
+    int CubesMax = 406;
+    std::vector<LevelPiece> Pieces;
+
+    // Cubes lying on the track (what a perfect run could collect).
+    int CubesOnTrack() const;
+};
+
+// Reads a level file; a fault gives nothing and sets error to "<file>: <where>: <what>".
+std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error);
+
+// The level template (scene-file JSON) that a level file expands into.
+std::string BuildLevelTemplate(const LevelFile& level);
+// The track animation controller of a level: "LevelIdle" holds the track at its start, "GameRotation" carries it
+// past the ball to the end of the finish.
+std::string BuildLevelTrackController(const LevelFile& level);
+
+// Serves "templates/<level>.json" and "animations/levels/<level>_track.json" from assets/levels/<level>.json.
+void RegisterLevelSource();
+
+// Distance from the gate to the far end of the finish (gambling run or chest), units.
+inline constexpr float FINISH_LENGTH = 64.0f;
+
+} // namespace Brindlemoss::Casual::SDK

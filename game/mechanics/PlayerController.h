@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/core/GameTypes.h"
+
+namespace Engine
+{
+class Animator;
+class Rigidbody;
+class SphereCollider;
+class MeshRenderer;
+class Joystick;
+} // namespace Engine
+
+namespace Brindlemoss::Casual::Ball
+{
+
+class AttractionController;
+
+// The ball: its physics set-up, forward force and turn, bouncing, the reset between levels, and the cubes it
+// collects (through its AttractionController). Its object is a child of the player root, which steers it sideways.
+class PlayerController : public Engine::Component
+{
+    ENGINE_COMPONENT("PlayerController")
+public:
+    static constexpr float CUBES_VIBRO_DEACTIVATE_TIME_OFFSET = 0.04f;
+    static constexpr float BALL_SCALE = 0.6f;
+    static constexpr const char* BOUNCE_STATE = "PlayerBounce";
+
+    static void Reflect(Engine::TypeBuilder<PlayerController>& t);
+
+    // Tunables.
+    float ForwardSpeed = 100.0f;
+    float AngularSpeedRotation = 2.0f;
+    float FinishSpeed = 100.0f;
+    Engine::Handle<AttractionController> Attraction;
+    Engine::Handle<Engine::Animator> PlayerAnimator;
+    Engine::Handle<Engine::GameObject> _RotationConstraint;
+    Engine::Handle<Engine::Joystick> _joystick;
+    Engine::Handle<Engine::Rigidbody> body;
+
+    // Run state.
+    bool Jumping = false;
+    bool NeedStopJumping = false;
+    bool finishChestRunning = false;
+    float _defaultPlayerAnimatorSpeed = 1.0f;
+    bool ScaleBoostActivated = false;
+    bool ForceDecreaseSize = false;
+    float VibrationDeactivateTimer = 0.0f;
+    Casual::SDK::GamblingRewardsEnum CurrentGamblingReward = Casual::SDK::GamblingRewardsEnum::Tier0;
+    bool GamblingStarted = false;
+
+    // Revive checkpoints.
+    bool ReviveActive = false;
+    bool SpecialReviveActive = false;
+    float RevivePointTime = 0.0f;
+    float SpecialRevivePointTime = 0.0f;
+    int RevivePointCubes = 0;
+
+    // Movement and physics.
+    void StartJumping();
+    void StopJumping();
+    void ContinueJumping();
+    void ForceStopJumping();
+    void FreazePlayer(bool freaze);
+    void FinishMovement();
+    void ResetPlayer();
+    void LevelCompleted(bool isFailed);
+    Engine::GameObject* GetRootForEnergyVFX() const;
+
+    // Cubes and size.
+    void AttachCollectible(Engine::GameObject* go);
+    void DetachCollectible(Engine::GameObject* go, bool reactivate);
+    void RemoveAllCollectibles(bool explode, bool obstacle);
+    void ScalePlayerSize(float ScaleFactor);
+    void ActivateScaleBoost(float targetScale);
+    int GetCollectiblesCount() const;
+    int GetRealCollectiblesCount() const;
+
+    // Finish, gambling and checkpoints.
+    void GateWasReached();
+    void GamblingFinished(bool win);
+    void CheckpointUsed(bool restoreCubes, bool special);
+    void SpecialCheckpointUsed();
+    void ResetMagnetics() {}
+    void ActivateAlwaysMagnetics() {}
+    void ResetMoveToChest() { finishChestRunning = false; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    Engine::Rigidbody* Body();
+    Engine::Animator* BallAnimator();
+    Engine::GameObject* Root() const;
+    void CubeBuzz();
+};
+
+} // namespace Brindlemoss::Casual::Ball

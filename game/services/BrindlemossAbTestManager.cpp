@@ -1,0 +1,45 @@
+#include "game/services/BrindlemossAbTestManager.h"
+
+#include "engine/platform/Prefs.h"
+#include "game/core/SdkLogger.h"
+#include "game/services/CohortNames.h"
+#include "game/services/analytics/GameAnalyticsSDKService.h"
+
+namespace Brindlemoss::Services
+{
+
+bool BrindlemossAbTestManager::PlayerInCohort()
+{
+    return Engine::PreferencesStore::Current().HasKey(COHORT_KEY);
+}
+
+std::string BrindlemossAbTestManager::InitializeCohort()
+{
+    const std::string cohort = GameAnalyticsSDKService::GetRemoteConfigsValueAsString(COHORT_KEY, CohortNames::CONTROL);
+    _remoteCohort = cohort;
+    SdkLogger::Info("Received cohort from GA " + cohort);
+    Engine::PreferencesStore::Current().SetString(COHORT_KEY, cohort);
+    return cohort;
+}
+
+std::string BrindlemossAbTestManager::GetPlayerCohort()
+{
+    auto& prefs = Engine::PreferencesStore::Current();
+    if (prefs.HasKey(COHORT_KEY))
+    {
+        return prefs.GetString(COHORT_KEY);
+    }
+    return _remoteCohort.value_or(std::string());
+}
+
+int BrindlemossAbTestManager::GetCohortInt()
+{
+    return CohortNames::GetCohortInt(GetPlayerCohort());
+}
+
+void BrindlemossAbTestManager::Reset()
+{
+    _remoteCohort.reset();
+}
+
+} // namespace Brindlemoss::Services

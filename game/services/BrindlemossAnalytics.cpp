@@ -1,0 +1,33 @@
+#include "game/services/BrindlemossAnalytics.h"
+
+#include "game/core/SdkLogger.h"
+#include "game/services/BrindlemossAbTestManager.h"
+#include "game/services/analytics/GameAnalyticsSDKService.h"
+
+namespace Brindlemoss::Services
+{
+
+void BrindlemossAnalytics::StartLevel(const std::string& levelNumber)
+{
+    GameAnalyticsSDKService::SendStartLevel(levelNumber);
+}
+
+void BrindlemossAnalytics::EndLevel(const std::string& levelNumber, int score, bool levelComplete, int reason)
+{
+    GameAnalyticsSDKService::SendFinishLevel(levelNumber, score, levelComplete, SdkLogger::Format("Reason {0}", reason));
+}
+
+void BrindlemossAnalytics::SendPlayerCohortToAnalytics()
+{
+    SendToAnalytics(BrindlemossAbTestManager::GetPlayerCohort());
+}
+
+void BrindlemossAnalytics::SendToAnalytics(const std::string& cohort)
+{
+    if (!cohort.empty())
+    {
+        GameAnalyticsSDKService::SendPlayerCohortToAnalytics(cohort);
+    }
+}
+
+} // namespace Brindlemoss::Services
