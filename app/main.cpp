@@ -13,11 +13,16 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/core/StateDump.h"
+#include "game/services/BrindlemossAbTestManager.h"
+#include "game/services/analytics/GameAnalyticsSDKService.h"
 
 namespace
 {
 
-constexpr const char* FIRST_SCENE = "loading_scene";
+// The loading scene and its bootstrap come later; until then the game starts in the main scene.
+constexpr const char* FIRST_SCENE = "main_scene_182_easy";
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 
 uint32_t ClockSeed()
@@ -55,18 +60,22 @@ int main(int argc, char** argv)
     {
         Engine::Log::Warning("this build has no window yet; running headless");
     }
-    for (const char* later : {"--autoplay", "--screenshot", "--dump-state", "--dump-ui", "--lang"})
+    for (const char* later : {"--autoplay", "--screenshot", "--dump-ui", "--lang"})
     {
         const std::string flag = later;
         const bool asked = (flag == "--autoplay" && options->AutoplayLevels > 0) ||
                            (flag == "--screenshot" && !options->Screenshot.empty()) ||
-                           (flag == "--dump-state" && options->DumpState) || (flag == "--dump-ui" && options->DumpUi) ||
+                           (flag == "--dump-ui" && options->DumpUi) ||
                            (flag == "--lang" && !options->Language.empty());
         if (asked)
         {
             Engine::Log::Warning(flag + " is not available in this build yet");
         }
     }
+
+    // The services the bootstrap starts before the main scene: analytics and the player's cohort.
+    Brindlemoss::Services::GameAnalyticsSDKService::Initialize(dataDir);
+    Brindlemoss::Services::BrindlemossAbTestManager::InitializeCohort();
 
     Engine::RuntimeOptions runtimeOptions;
     Engine::Runtime world(runtimeOptions);
@@ -82,6 +91,17 @@ int main(int argc, char** argv)
     const int64_t frames = Engine::RunHeadless(world, frameSeconds, options->Frames);
     Engine::Log::Info("ran " + std::to_string(frames) + " frames (" +
                       std::to_string(world.TimeData().Elapsed) + " s simulated)");
+    if (options->DumpState)
+    {
+        if (const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance())
+        {
+            std::printf("%s\n", Brindlemoss::Casual::SDK::DumpGameState(*game).c_str());
+        }
+        else
+        {
+            Engine::Log::Error("--dump-state: the scene '" + scene + "' has no GameManager");
+        }
+    }
     Engine::PreferencesStore::SetCurrent(nullptr);
     return 0;
 }

@@ -127,7 +127,13 @@ void GameManager::SwitchCurrentSkin(int newSkinIndex, Ball::PlayerController* ne
 {
     CurrentPlayerController = newPlayerController;
     CurrentSkin = newSkinIndex;
-    Engine::PreferencesStore::Current().SetInt(CURRENT_SKIN, CurrentSkin);
+    // Applying the skin the store already yields (the start-up case) writes nothing, so that a fresh
+    // install keeps an empty store until something really changes.
+    auto& prefs = Engine::PreferencesStore::Current();
+    if (prefs.GetInt(CURRENT_SKIN, 10) != CurrentSkin)
+    {
+        prefs.SetInt(CURRENT_SKIN, CurrentSkin);
+    }
 }
 
 void GameManager::ShowHidePreviewCamera(bool show)

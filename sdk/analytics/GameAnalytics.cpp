@@ -43,7 +43,7 @@ const char* StatusName(ProgressionStatus status)
     return "Start";
 }
 
-void Append(nlohmann::json event)
+void Append(nlohmann::ordered_json event)
 {
     ServiceState& s = State();
     if (!s.Initialized || !s.Submission)
@@ -131,7 +131,7 @@ bool GameAnalytics::IsInitialized()
 void GameAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& tier1, const std::string& tier2,
                                      std::optional<int> score)
 {
-    nlohmann::json event{{"category", "progression"}, {"status", StatusName(status)}, {"progression01", tier1}};
+    nlohmann::ordered_json event{{"category", "progression"}, {"status", StatusName(status)}, {"progression01", tier1}};
     if (!tier2.empty())
     {
         event["progression02"] = tier2;

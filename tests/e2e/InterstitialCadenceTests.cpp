@@ -1,0 +1,97 @@
+#include "GameFixture.h"
+
+#include "game/services/ads/MopubAdsManager.h"
+
+using namespace Brindlemoss::Casual::SDK;
+using Brindlemoss::Services::BrindlemossAdsManager;
+using Brindlemoss::Services::MopubAdsManager;
+
+namespace
+{
+
+// Counts the interstitials reported as shown after levels.
+int ShownInterstitials(const std::vector<std::string>& lines)
+{
+    int shown = 0;
+    for (const auto& line : lines)
+    {
+        shown += line.find("Ad:Show:Interstitial:after_level") != std::string::npos ? 1 : 0;
+    }
+    return shown;
+}
+
+} // namespace
+
+class InterstitialCadence : public GameFixture
+{
+protected:
+    // Plays `transitions` level changes; returns the transitions (1-based) after which an interstitial showed.
+    std::vector<int> Transitions(GameManager& game, int transitions)
+    {
+        std::vector<int> showedAt;
+        int shown = ShownInterstitials(AnalyticsLines());
+        for (int t = 1; t <= transitions; ++t)
+        {
+            game.StartGame();
+            game.LevelCompleted(false, false, 0);
+            game.NextLevel(false, false, false);
+            H().StepSeconds(4.0f); // the ad covers the screen, is closed, and the next one loads
+            const int now = ShownInterstitials(AnalyticsLines());
+            if (now > shown)
+            {
+                showedAt.push_back(t);
+            }
+            shown = now;
+        }
+        return showedAt;
+    }
+
+    GameManager& StartWithAds()
+    {
+        GameManager& game = StartMainScene();
+        game.CurrentAdsProvider = AdsProvider::MoPub;
+        MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
+        // The time gate is always open here: no delays after launch or after the last interstitial.
+        BrindlemossAdsManager::InterstitialSetup(0, 0);
+        H().StepSeconds(3.0f);
+        EXPECT_TRUE(MopubAdsManager::Instance()->InterstitialReady);
+        return game;
+    }
+};
+
+TEST_F(InterstitialCadence, EveryThirdOpenTransitionShowsOne)
+{
+    GameManager& game = StartWithAds();
+    EXPECT_EQ(Transitions(game, 9), (std::vector<int>{3, 6, 9}));
+    EXPECT_EQ(game.InterstitialCounter, 0);
+}
+
+TEST_F(InterstitialCadence, CohortV183Ads45CountsOnlyEverySecondTransition)
+{
+    Open();
+    H().Prefs().SetString("cohort", "v183ads45");
+    GameManager& game = StartWithAds();
+    EXPECT_EQ(Transitions(game, 6), (std::vector<int>{6}));
+    EXPECT_EQ(game.PassedGates, 6);
+}
+
+TEST_F(InterstitialCadence, ClosedTimeGateHoldsTheCountAndAnUnshownRequestRepeats)
+{
+    GameManager& game = StartMainScene();
+    game.CurrentAdsProvider = AdsProvider::MoPub;
+    MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
+    // Default gate: nothing in the first 30 s after launch.
+    for (int t = 0; t < 3; ++t)
+    {
+        game.NextLevel(false, false, false);
+    }
+    EXPECT_EQ(game.InterstitialCounter, 0) << "a closed gate does not count";
+    H().StepSeconds(31.0f);
+    game.CurrentAdsProvider = AdsProvider::NoAds;
+    for (int t = 0; t < 4; ++t)
+    {
+        game.NextLevel(false, false, false);
+    }
+    EXPECT_EQ(game.InterstitialCounter, 4) << "requests that show nothing leave the counter above the frequency";
+    EXPECT_EQ(ShownInterstitials(AnalyticsLines()), 0);
+}
