@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
+#include "game/core/GameComponents.h"
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelController.h"
+#include "game/core/LevelValidator.h"
+
+using namespace Brindlemoss::Casual::SDK;
+
+TEST(LevelContent, EveryShippedLevelPassesTheValidatorAndBuildsCleanly)
+{
+    Brindlemoss::RegisterGameComponents();
+    const auto problems = ValidateAllLevels();
+    for (const auto& p : problems)
+    {
+        ADD_FAILURE() << p.Level << ": " << p.What;
+    }
+    // Every level template builds without a single load error.
+    Engine::Runtime world;
+    world.LoadSceneNow("main_scene_182_easy");
+    const auto folder = Engine::Resources::AssetsRoot() / "levels";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        Engine::LogCapture log;
+        Engine::GameObject* level = Engine::Instantiate(name);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Joined();
+        EXPECT_NE(level->GetComponent<LevelController>(), nullptr);
+        world.Destroy(level);
+        world.Frame(0.02f);
+    }
+}
+
+TEST(LevelContent, ValidatorNamesEachFault)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Plain", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "no visual token"},
+        {"Level1_nowhere", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "'nowhere' is not one of"},
+        {"Level1_meadow", R"({"target": 30, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}]})",
+         "only 10 cubes on the track for a target of 30"},
+        {"Level1_meadow", R"({"target": 1, "length": 50, "pieces": [{"type": "cubes", "z": 60}]})", "off the track"},
+        {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
+        {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
+         "has no gambling run"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string error;
+        auto level = ParseLevelFile(c.Text, c.Name, error);
+        ASSERT_TRUE(level) << error;
+        const auto problems = ValidateLevel(*level, {"meadow"});
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What;
+    }
+}
+
+TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
+{
+    struct Case
+    {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"{\n \"target\": ,\n}", "levels/Level9_meadow.json:2:12: not valid JSON"},
+        {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
+        {R"({"target": "many"})", "'target' has the wrong type"},
+        {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
+        EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
+    }
+}
