@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Prefs.h"
+#include "support/TempDir.h"
+
+namespace
+{
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::array<char, 512> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+    {
+        out += buffer.data();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
+{
+    TempDir dir;
+    {
+        auto store = Engine::PreferencesStore::Open(dir.Path());
+        store->SetInt("clevel", 12);
+        store->SetInt("coins", 345);
+        store->SetInt("keys", 2);
+        store->SetInt("cskin", 14);
+        store->SetString("skins", "10,14-1-1-0-0");
+        store->SetInt("music", 1);
+        store->SetInt("vibration", 2);
+        store->SetString("lreward", "12/21/2026 8:30:00 PM");
+    }
+    const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --frames 30 --dump-state --data-dir " +
+                                dir.Path().string() + " 2>/dev/null");
+    EXPECT_EQ(out, R"({"CurrentLevel":12,"CurrentScore":0,"BestScore":0,"CoinsCount":345,"KeysCount":2,)"
+                   R"("CurrentSkin":14,"SecondarySkin":100,"UnlockedSkins":[10,14],"CurrentAccumulationProgress":0,)"
+                   R"("CurrentDay":1,"LastDailyReward":"12/21/2026 8:30:00 PM","VibrationMuted":false,)"
+                   R"("SoundsMuted":false,"MusicMuted":true})"
+                   "\n");
+}

@@ -1,0 +1,384 @@
+#include "AnimationTestSupport.h"
+
+#include "engine/animation/AnimationProperties.h"
+#include "engine/scene/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace Engine;
+using AnimationTesting::AnimationWorld;
+
+namespace
+{
+
+// Frames of a quarter second keep every state time exact in binary.
+constexpr float QUARTER = 0.25f;
+
+// Takes the value of the "testGlow" animation property.
+class Glow : public Component
+{
+    ENGINE_COMPONENT("Glow")
+public:
+    float Value = -1.0f;
+};
+
+} // namespace
+
+using AnimatorPlayback = AnimationWorld;
+
+TEST_F(AnimatorPlayback, ClipMovesAChildOverTimeAndTouchesNothingElse)
+{
+    Animator* animator = AnimatedObject("Mover", "test_mover");
+    GameObject& mover = animator->GetGameObject();
+    mover.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    GameObject* child = _world.CreateObject("Child", &mover);
+    child->GetTransform().SetLocalPosition({0.0f, 5.0f, -2.0f});
+    child->GetTransform().SetLocalScale(Vec3(3.0f));
+
+    struct Step
+    {
+        int Frames;
+        float ExpectedX;
+    };
+
+    // The clip runs x from 0 to 10 over one second and then holds.
+    const Step steps[] = {{15, 2.5f}, {15, 5.0f}, {30, 10.0f}, {30, 10.0f}};
+    int total = 0;
+    for (const Step& step : steps)
+    {
+        Frames(step.Frames, 1.0f / 60.0f);
+        total += step.Frames;
+        SCOPED_TRACE("after " + std::to_string(total) + " frames");
+        const Vec3 local = child->GetTransform().LocalPosition();
+        EXPECT_NEAR(local.x, step.ExpectedX, 1e-3f);
+        EXPECT_EQ(local.y, 5.0f) << "only the animated channel changes";
+        EXPECT_EQ(local.z, -2.0f);
+        EXPECT_EQ(child->GetTransform().LocalScale(), Vec3(3.0f));
+        EXPECT_NEAR(child->GetTransform().Position().x, 1.0f + step.ExpectedX, 1e-3f) << "world placement follows";
+    }
+    EXPECT_EQ(mover.GetTransform().LocalPosition(), Vec3(1.0f, 0.0f, 0.0f))
+        << "the animated object itself has no curve";
+    EXPECT_NEAR(animator->NormalizedTime(), 1.5f, 1e-3f) << "a state that does not loop keeps counting past its end";
+}
+
+TEST_F(AnimatorPlayback, StatesFollowPlayExitsTriggersAndSpeeds)
+{
+    using Frames = std::function<void(int)>;
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Animator&, const Frames&)> Script;
+        const char* ExpectedState;
+        float ExpectedNormalized;
+    };
+
+    const Case cases[] = {
+        {"starts in the layer's default state", [](Animator&, const Frames& frames) { frames(1); }, "Idle", 0.25f},
+        {"playing another state starts it from 0",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(1);
+         },
+         "Run", 0.125f},
+        {"playing the current state without a time goes on",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(2);
+             a.Play("Run");
+             frames(1);
+         },
+         "Run", 0.375f},
+        {"playing the current state with a time restarts it",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(2);
+             a.Play("Run", 0, 0.0f);
+             frames(1);
+         },
+         "Run", 0.125f},
+        {"playing from a normalized time",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run", 0, 0.5f);
+             frames(1);
+         },
+         "Run", 0.625f},
+        {"a looping state's normalized time grows past 1",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(10);
+         },
+         "Run", 1.25f},
+        {"an exit hands the rest of the step to the next state",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Jump");
+             frames(2); // 0.5 s crosses the exit at 0.4 s: 0.1 s go to Idle
+             EXPECT_TRUE(a.IsInState("Idle"));
+             EXPECT_NEAR(a.NormalizedTime(), 0.1f, 1e-5f);
+             frames(1);
+         },
+         "Idle", 0.35f},
+        {"a looping state's exit below 1 waits for that point of a pass",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Patrol", 0, 2.25f); // the exit at 0.5 of a pass comes at 2.5
+             frames(1);
+             EXPECT_TRUE(a.IsInState("Patrol"));
+             frames(2); // 0.5 s reach it: the rest of the step is Idle's
+         },
+         "Idle", 0.25f},
+        {"a state's own speed",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Slow");
+             frames(4);
+         },
+         "Slow", 0.25f},
+        {"speed 0 holds",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(2);
+             a.SetSpeed(0.0f);
+             frames(4);
+         },
+         "Run", 0.25f},
+        {"speed 2 doubles",
+         [](Animator& a, const Frames& frames) {
+             a.SetSpeed(2.0f);
+             a.Play("Run");
+             frames(2);
+         },
+         "Run", 0.5f},
+        {"a negative speed holds",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             a.SetSpeed(-1.0f);
+             frames(2);
+         },
+         "Run", 0.0f},
+        {"a trigger from any state",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(2);
+             a.SetTrigger("Reset");
+             frames(2); // taken once: the second frame goes on in Idle
+         },
+         "Idle", 0.5f},
+        {"a trigger waits, set, until its transition's state is reached",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Run");
+             frames(1);
+             a.SetTrigger("Go"); // only from Idle
+             frames(1);
+             EXPECT_TRUE(a.IsInState("Run"));
+             a.Play("Idle");
+             frames(1);
+         },
+         "Run", 0.125f},
+        {"a reset trigger is not taken",
+         [](Animator& a, const Frames& frames) {
+             a.SetTrigger("Go");
+             a.ResetTrigger("Go");
+             frames(1);
+         },
+         "Idle", 0.25f},
+        {"an unknown state or trigger changes nothing",
+         [](Animator& a, const Frames& frames) {
+             a.Play("Flying");
+             a.SetTrigger("Soar");
+             frames(1);
+         },
+         "Idle", 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        GameObject* object = world.CreateObject("Runner");
+        auto* animator = object->AddComponent<Animator>();
+        animator->SetController("test_states");
+        ASSERT_TRUE(animator->Controller());
+        LogCapture log;
+        c.Script(*animator, [&](int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                world.Frame(QUARTER);
+            }
+        });
+        EXPECT_EQ(animator->CurrentStateName(), c.ExpectedState);
+        EXPECT_TRUE(animator->IsInState(c.ExpectedState));
+        EXPECT_NEAR(animator->NormalizedTime(), c.ExpectedNormalized, 1e-5f);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Joined();
+    }
+}
+
+TEST_F(AnimatorPlayback, StatesWriteTheirPoseAndLayersPlayTogether)
+{
+    Animator* animator = AnimatedObject("Runner", "test_states");
+    Transform& transform = animator->GetTransform();
+    ASSERT_EQ(animator->LayerCount(), 2);
+    EXPECT_EQ(animator->CurrentStateName(1), "Blink");
+    EXPECT_EQ(animator->CurrentStateName(2), "") << "no such layer";
+    EXPECT_TRUE(animator->HasState("Jump"));
+    EXPECT_FALSE(animator->HasState("Jump", 1));
+
+    animator->Play("Run", 0, 0.5f); // x = 1 at the start of the step
+    Frames(1, 0.125f);
+    EXPECT_NEAR(transform.LocalPosition().x, 1.125f, 1e-5f);
+    EXPECT_NEAR(transform.LocalScale().x, 1.5f, 1e-5f) << "the second layer's clip, from its own file";
+
+    animator->Play("Jump");
+    Frames(1, 0.125f);
+    EXPECT_NEAR(transform.LocalPosition().y, 0.25f, 1e-5f);
+    EXPECT_NEAR(transform.LocalPosition().x, 1.125f, 1e-5f) << "a state writes only what its clip animates";
+    EXPECT_NEAR(transform.LocalScale().x, 2.0f, 1e-5f);
+
+    animator->Play("Run");
+    Frames(16, 0.125f); // Run at 2 s is back at the start of its loop; Blink at 2.25 s is a quarter into a pass
+    EXPECT_NEAR(transform.LocalPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(transform.LocalScale().x, 2.0f, 1e-5f);
+}
+
+TEST_F(AnimatorPlayback, BuiltInAndRegisteredPropertiesReachTheirTarget)
+{
+    TypeRegistry::Get().Register<Glow>();
+    AnimationProperties::Register("testGlow", [](GameObject& object, float value) {
+        if (auto* glow = object.GetComponent<Glow>())
+        {
+            glow->Value = value;
+        }
+    });
+
+    struct Case
+    {
+        const char* Property;
+        float Value;
+        std::function<float(GameObject&)> Read;
+    };
+
+    const Case cases[] = {
+        {"localPosition.z", 3.0f,
+         [](GameObject& o) {
+             return o.GetTransform().LocalPosition().z;
+         }},
+        {"localEulerAngles.y", 90.0f,
+         [](GameObject& o) {
+             return o.GetTransform().LocalEulerAngles().y;
+         }},
+        {"localRotation.x", 30.0f,
+         [](GameObject& o) {
+             return o.GetTransform().LocalEulerAngles().x;
+         }},
+        {"localScale.y", 0.5f,
+         [](GameObject& o) {
+             return o.GetTransform().LocalScale().y;
+         }},
+        {"active", 0.0f,
+         [](GameObject& o) {
+             return o.ActiveSelf() ? 1.0f : 0.0f;
+         }},
+        {"active", 0.7f,
+         [](GameObject& o) {
+             return o.ActiveSelf() ? 1.0f : 0.0f;
+         }},
+        {"testGlow", 0.25f,
+         [](GameObject& o) {
+             return o.GetComponent<Glow>()->Value;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Property) + " = " + std::to_string(c.Value));
+        Runtime world;
+        GameObject* root = world.CreateObject("Root");
+        GameObject* target = world.CreateObject("Target", world.CreateObject("Holder", root));
+        target->AddComponent<Glow>();
+        if (std::string(c.Property) == "active")
+        {
+            target->SetActive(c.Value < 0.5f); // start on the other side
+        }
+
+        auto clip = std::make_shared<AnimationClip>("Pose", 1.0f, false, "code");
+        ASSERT_TRUE(clip->AddCurve("Holder/Target", c.Property, AnimationCurve{{0.0f, c.Value, 0.0f, 0.0f}}));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->Name = "pose";
+        AnimatorState pose;
+        pose.Name = "Pose";
+        pose.Clip = clip;
+        controller->Layers.push_back({"Base", 0, {pose}, {}});
+        auto* animator = root->AddComponent<Animator>();
+        animator->SetController(controller);
+
+        world.Frame(QUARTER);
+        const float expected = std::string(c.Property) == "active" ? (c.Value >= 0.5f ? 1.0f : 0.0f) : c.Value;
+        EXPECT_NEAR(c.Read(*target), expected, 1e-3f);
+    }
+    AnimationClip clip("Pose", 1.0f, false);
+    EXPECT_FALSE(clip.AddCurve("", "localPositon.x", AnimationCurve{})) << "an unknown property is refused";
+    EXPECT_TRUE(clip.Curves().empty());
+}
+
+TEST_F(AnimatorPlayback, DisabledAnimatorHoldsAndCostsNothing)
+{
+    Animator* animator = AnimatedObject("Runner", "test_states");
+    animator->Play("Run");
+    Frames(2, QUARTER);
+    EXPECT_EQ(_world.Animation().ActiveCount(), 1u);
+
+    animator->SetEnabled(false);
+    EXPECT_EQ(_world.Animation().ActiveCount(), 0u) << "a disabled animator is not visited";
+    animator->GetTransform().SetLocalPosition({9.0f, 0.0f, 0.0f});
+    Frames(4, QUARTER);
+    EXPECT_NEAR(animator->NormalizedTime(), 0.25f, 1e-5f);
+    EXPECT_EQ(animator->GetTransform().LocalPosition().x, 9.0f) << "nothing is written while off";
+
+    animator->SetEnabled(true);
+    Frames(1, QUARTER);
+    EXPECT_TRUE(animator->IsInState("Run")) << "switching on again resumes where it stood";
+    EXPECT_NEAR(animator->NormalizedTime(), 0.375f, 1e-5f);
+    EXPECT_NEAR(animator->GetTransform().LocalPosition().x, 0.75f, 1e-5f);
+}
+
+TEST_F(AnimatorPlayback, DeactivatedObjectComesBackInTheDefaultState)
+{
+    Animator* animator = AnimatedObject("Runner", "test_states");
+    animator->Play("Run");
+    Frames(2, QUARTER);
+    animator->Play("Idle");
+    animator->SetTrigger("Go");
+    animator->GetGameObject().SetActive(false);
+    EXPECT_EQ(_world.Animation().ActiveCount(), 0u);
+    Frames(2, QUARTER);
+
+    animator->GetGameObject().SetActive(true);
+    Frames(1, QUARTER);
+    EXPECT_TRUE(animator->IsInState("Idle")) << "the trigger set before was cleared";
+    EXPECT_NEAR(animator->NormalizedTime(), 0.25f, 1e-5f);
+}
+
+TEST_F(AnimatorPlayback, SceneFilesSetControllerAndSpeed)
+{
+    std::string error;
+    auto asset = ParseSceneText(R"({"objects": [
+        {"name": "Runner", "components": [{"type": "Animator", "controller": "test_states", "speed": 2}]},
+        {"name": "Mover", "components": [{"type": "Animator", "controller": "test_mover"}],
+         "children": [{"name": "Child"}]}
+    ]})",
+                                "animated.json", &error);
+    ASSERT_TRUE(asset) << error;
+    LogCapture log;
+    std::vector<std::string> errors;
+    BuildSceneAsset(*asset, _world, nullptr, nullptr, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    auto* runner = _world.Find("Runner")->GetComponent<Animator>();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->ControllerName(), "test_states");
+    EXPECT_EQ(runner->Speed(), 2.0f);
+    Frames(2, QUARTER);
+    EXPECT_NEAR(runner->NormalizedTime(), 1.0f, 1e-5f);
+    EXPECT_NEAR(_world.Find("Mover/Child")->GetTransform().LocalPosition().x, 5.0f, 1e-4f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Joined();
+}

@@ -1,0 +1,127 @@
+#include "engine/animation/SimpleAnimation.h"
+
+#include "AnimationTestSupport.h"
+
+#include "engine/scene/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+using namespace Engine;
+using AnimationTesting::AnimationWorld;
+using AnimationTesting::EventReceiver;
+
+using SimpleAnimationPlayer = AnimationWorld;
+
+TEST_F(SimpleAnimationPlayer, PlaysItsClipOnceOrLoopingUntilStopped)
+{
+    using Frames = std::function<void(int)>;
+
+    struct Case
+    {
+        const char* Name;
+        const char* Clip;
+        std::function<void(SimpleAnimation&, const Frames&)> Script;
+        bool ExpectedPlaying;
+        int ExpectedEnds;
+    };
+
+    // test_wave moves z from 0 to 5 in 0.5 s and calls End there; test_blink pulses the x scale, looping.
+    const Case cases[] = {
+        {"nothing plays before Play", "test_wave", [](SimpleAnimation&, const Frames& frames) { frames(4); }, false, 0},
+        {"a one-shot clip stops at its end", "test_wave",
+         [](SimpleAnimation& a, const Frames& frames) {
+             a.Play();
+             frames(1);
+             EXPECT_TRUE(a.IsPlaying());
+             EXPECT_NEAR(a.GetTransform().LocalPosition().z, 2.5f, 1e-5f);
+             frames(3);
+             EXPECT_EQ(a.GetTransform().LocalPosition().z, 5.0f);
+         },
+         false, 1},
+        {"Play restarts it", "test_wave",
+         [](SimpleAnimation& a, const Frames& frames) {
+             a.Play();
+             frames(1);
+             a.Play();
+             frames(1);
+             EXPECT_NEAR(a.GetTransform().LocalPosition().z, 2.5f, 1e-5f);
+             frames(1);
+         },
+         false, 1},
+        {"Stop holds the pose", "test_wave",
+         [](SimpleAnimation& a, const Frames& frames) {
+             a.Play();
+             frames(1);
+             a.Stop();
+             frames(3);
+             EXPECT_NEAR(a.GetTransform().LocalPosition().z, 2.5f, 1e-5f);
+         },
+         false, 0},
+        {"switched off it holds; on again it goes on", "test_wave",
+         [](SimpleAnimation& a, const Frames& frames) {
+             a.Play();
+             frames(1);
+             a.SetEnabled(false);
+             frames(3);
+             EXPECT_NEAR(a.GetTransform().LocalPosition().z, 2.5f, 1e-5f);
+             EXPECT_TRUE(a.IsPlaying());
+             a.SetEnabled(true);
+             frames(1);
+         },
+         false, 1},
+        {"a looping clip plays on", "test_blink",
+         [](SimpleAnimation& a, const Frames& frames) {
+             a.Play();
+             frames(9); // 2.25 s: a quarter into the fifth pass
+             EXPECT_NEAR(a.GetTransform().LocalScale().x, 2.0f, 1e-5f);
+         },
+         true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        GameObject* object = world.CreateObject("Obstacle");
+        auto* receiver = object->AddComponent<EventReceiver>();
+        auto* player = object->AddComponent<SimpleAnimation>();
+        player->SetClip(c.Clip);
+        ASSERT_TRUE(player->Clip());
+        c.Script(*player, [&](int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                world.Frame(0.25f);
+            }
+        });
+        EXPECT_EQ(player->IsPlaying(), c.ExpectedPlaying);
+        EXPECT_EQ(world.Animation().ActiveCount(), c.ExpectedPlaying ? 1u : 0u) << "only a playing clip is visited";
+        EXPECT_EQ(std::count(receiver->Heard.begin(), receiver->Heard.end(), "End"), c.ExpectedEnds);
+    }
+}
+
+TEST_F(SimpleAnimationPlayer, SceneFilesSetClipAndAutomaticPlay)
+{
+    std::string error;
+    auto asset = ParseSceneText(R"({"objects": [
+        {"name": "Auto", "components": [{"type": "SimpleAnimation", "clip": "test_wave", "playAutomatically": true}]},
+        {"name": "Manual", "components": [{"type": "SimpleAnimation", "clip": "test_wave"}]}
+    ]})",
+                                "obstacles.json", &error);
+    ASSERT_TRUE(asset) << error;
+    std::vector<std::string> errors;
+    BuildSceneAsset(*asset, _world, nullptr, nullptr, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    auto* automatic = _world.Find("Auto")->GetComponent<SimpleAnimation>();
+    auto* manual = _world.Find("Manual")->GetComponent<SimpleAnimation>();
+    EXPECT_TRUE(automatic->PlayAutomatically());
+    EXPECT_TRUE(automatic->IsPlaying());
+    EXPECT_FALSE(manual->PlayAutomatically()) << "off unless the file says so";
+    EXPECT_FALSE(manual->IsPlaying());
+    Frames(1, 0.25f);
+    EXPECT_NEAR(_world.Find("Auto")->GetTransform().LocalPosition().z, 2.5f, 1e-5f);
+    EXPECT_EQ(_world.Find("Manual")->GetTransform().LocalPosition().z, 0.0f);
+}

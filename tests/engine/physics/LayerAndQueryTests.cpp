@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PhysicsTestScene.h"
+
+#include "engine/physics/Physics.h"
+
+using namespace PhysicsTest;
+
+namespace
+{
+
+using Names = std::vector<std::string>;
+
+Names NamesOf(const std::vector<Collider*>& colliders)
+{
+    Names names;
+    for (const Collider* c : colliders)
+    {
+        names.push_back(c->GetGameObject().Name());
+    }
+    return names;
+}
+
+uint32_t Mask(std::initializer_list<int> layers)
+{
+    uint32_t mask = 0;
+    for (int layer : layers)
+    {
+        mask |= 1u << layer;
+    }
+    return mask;
+}
+
+} // namespace
+
+TEST(PhysicsLayers, IgnoredLayerPairsNeitherCollideNorTrigger)
+{
+    constexpr int BALL = 8;
+    constexpr int FLOOR = 9;
+    constexpr int OTHER = 10;
+    using Action = std::function<void(GameObject& ball)>;
+    struct Case
+    {
+        const char* Name;
+        int GateLayer;
+        Action Before;   // before the first step
+        int LaterFrame;  // frames before Later runs
+        Action Later;
+        bool FallsThrough;
+    };
+    const Action none = nullptr;
+    const Case cases[] = {
+        {"layers collide", FLOOR, none, 0, none, false},
+        {"ignored from the start", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); }, 0, none, true},
+        {"ignored in the other order", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(FLOOR, BALL); }, 0, none,
+         true},
+        {"ignored while resting", FLOOR, none, 150, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); },
+         true},
+        {"allowed again while sinking in", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); }, 5,
+         [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR, false); }, false},
+        {"moved onto an ignored layer while resting", FLOOR,
+         [](GameObject&) { Physics::IgnoreLayerCollision(OTHER, FLOOR); }, 150,
+         [](GameObject& ball) { ball.SetLayer(OTHER); }, true},
+        {"another pair ignored", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(OTHER, FLOOR); }, 0, none,
+         false},
+        {"floor ignored, the gate below on a layer that is not", OTHER,
+         [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); }, 0, none, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PhysicsScene s;
+        Names log;
+        s.Box("Floor", {0, -0.5f, 0}, {4, 1, 4})->SetLayer(FLOOR);
+        GameObject* gate = s.Box("Gate", {0, -3, 0}, {4, 1, 4});
+        gate->SetLayer(c.GateLayer);
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        gate->AddComponent<TriggerLog>(log);
+        Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
+        ball->GetGameObject().SetLayer(BALL);
+        if (c.Before)
+        {
+            c.Before(ball->GetGameObject());
+        }
+        if (c.Later)
+        {
+            s.Run(c.LaterFrame);
+            c.Later(ball->GetGameObject());
+        }
+        s.Run(80);
+        const float y = ball->GetTransform().Position().y;
+        if (c.FallsThrough)
+        {
+            EXPECT_LT(y, -5.0f);
+            EXPECT_EQ(log.size(), c.GateLayer == FLOOR ? 0u : 1u);
+        }
+        else
+        {
+            EXPECT_NEAR(y, 0.5f, 0.02f);
+        }
+    }
+}
+
+TEST(PhysicsLayers, CollisionMatrixIsSymmetricAndReadable)
+{
+    Runtime world;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
+    Physics::IgnoreLayerCollision(3, 4);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 4));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 3));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 3));
+    Physics::IgnoreLayerCollision(4, 3, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
+}
+
+TEST(PhysicsQueries, OverlapSphereHonoursLayerMaskAndTriggers)
+{
+    PhysicsScene s;
+    // Built in this order, so that the results come back in it.
+    s.Box("Wall", {1.2f, 0, 0}, {1, 1, 1})->SetLayer(1);
+    GameObject* coin = s.Sphere("Coin", {0, 1.2f, 0}, 0.5f);
+    coin->SetLayer(9);
+    coin->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    GameObject* crate = s.Box("Crate", {-1.2f, 0, 0}, {1, 1, 1});
+    crate->SetLayer(1);
+    crate->AddComponent<Rigidbody>()->SetUseGravity(false);
+    s.Box("Far", {5, 0, 0}, {1, 1, 1})->SetLayer(1);
+    GameObject* off = s.Box("Off", {0, -1.2f, 0}, {1, 1, 1});
+    off->GetComponent<BoxCollider>()->SetEnabled(false);
+
+    struct Case
+    {
+        const char* Name;
+        uint32_t LayerMask;
+        bool IncludeTriggers;
+        Names Expected;
+    };
+    const Case cases[] = {
+        {"everything", Physics::ALL_LAYERS, true, {"Wall", "Coin", "Crate"}},
+        {"no triggers", Physics::ALL_LAYERS, false, {"Wall", "Crate"}},
+        {"layer 1", Mask({1}), true, {"Wall", "Crate"}},
+        {"collectibles", Mask({9}), true, {"Coin"}},
+        {"collectibles without triggers", Mask({9}), false, {}},
+        {"other layers", Mask({0, 2, 8}), true, {}},
+    };
+    // Queries see colliders added this frame, before any step.
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NamesOf(Physics::OverlapSphere({0, 0, 0}, 1.0f, c.LayerMask, c.IncludeTriggers)), c.Expected);
+    }
+    s.Run(1);
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({0, 0, 0}, 1.0f)), (Names{"Wall", "Coin", "Crate"}));
+}
+
+TEST(PhysicsQueries, OverlapSphereSeesObjectsWhereGameCodePutThem)
+{
+    PhysicsScene s;
+    GameObject* parent = s.World.CreateObject("Parent");
+    GameObject* child = s.Box("Child", {0, 0, 0}, {1, 1, 1}, parent);
+    s.Run(150); // long enough for the static collider to fall asleep
+    parent->GetTransform().SetPosition({10, 0, 0});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({0, 0, 0}, 0.5f)), Names{});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({10, 0, 0}, 0.5f)), Names{"Child"});
+    // Sizes follow the world scale; a sphere of radius 0.55 reaches a unit box doubled in size 1.5 away.
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({11.5f, 0, 0}, 0.55f)), Names{"Child"});
+    child->SetActive(false);
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({10, 0, 0}, 0.5f)), Names{});
+}
+
+TEST(PhysicsQueries, SphereRadiusFollowsTheLargestScaleAxisAndCentreTheScale)
+{
+    PhysicsScene s;
+    GameObject* ball = s.Sphere("Ball", {0, 0, 0}, 0.5f);
+    ball->GetTransform().SetLocalScale({1, 3, 1});
+    ball->GetComponent<SphereCollider>()->SetCenter({2, 0, 0});
+    // Centre at x = 2 * 1 = 2, radius 0.5 * 3 = 1.5.
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({3.4f, 0, 0}, 0.05f)), Names{"Ball"});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({3.6f, 0, 0}, 0.05f)), Names{});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere({0.4f, 0, 0}, 0.05f)), Names{});
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneLoadOperation.h"
+#include "engine/scene/TypeRegistry.h"
+
+using namespace Engine;
+
+namespace
+{
+
+enum class Mood
+{
+    Calm = 0,
+    Busy = 5,
+};
+
+} // namespace
+
+template <>
+struct Engine::EnumNames<Mood>
+{
+    static constexpr bool Defined = true;
+    static constexpr std::pair<const char*, Mood> Values[] = {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}};
+};
+
+namespace
+{
+
+struct Preset
+{
+    float Amplitude = 1.0f;
+    int Count = 0;
+
+    static void Reflect(StructFields<Preset>& f) { f.Field("amplitude", &Preset::Amplitude).Field("count", &Preset::Count); }
+};
+
+class Tunable : public Component
+{
+    ENGINE_COMPONENT("Tunable")
+public:
+    float Speed = 100.0f;
+    int Target = 1;
+    bool Flag = false;
+    std::string Label = "default";
+    Vec3 Offset{0.0f};
+    Mood State = Mood::Calm;
+    Handle<GameObject> Other;
+    Handle<Tunable> Peer;
+    std::vector<Handle<GameObject>> Items;
+    Preset Shape;
+    bool SawOtherInAwake = false;
+
+    static void Reflect(TypeBuilder<Tunable>& t)
+    {
+        t.Field("Speed", &Tunable::Speed)
+            .Field("Target", &Tunable::Target)
+            .Field("Flag", &Tunable::Flag)
+            .Field("Label", &Tunable::Label)
+            .Field("Offset", &Tunable::Offset)
+            .Field("State", &Tunable::State)
+            .Field("Other", &Tunable::Other)
+            .Field("Peer", &Tunable::Peer)
+            .Field("Items", &Tunable::Items)
+            .Field("Shape", &Tunable::Shape);
+    }
+
+protected:
+    void Awake() override { SawOtherInAwake = Other.IsAlive(); }
+};
+
+class SceneFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TypeRegistry::Get().Register<Tunable>();
+        _root = std::filesystem::temp_directory_path() /
+                ("bmb-scenefile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(_root / "templates");
+        std::filesystem::create_directories(_root / "scenes");
+        _previousRoot = Resources::AssetsRoot();
+        Resources::SetAssetsRoot(_root);
+    }
+
+    void TearDown() override
+    {
+        Resources::SetAssetsRoot(_previousRoot);
+        std::filesystem::remove_all(_root);
+    }
+
+    void Write(const std::string& relative, const std::string& text)
+    {
+        std::ofstream(_root / relative) << text;
+    }
+
+    std::filesystem::path _root;
+    std::filesystem::path _previousRoot;
+};
+
+} // namespace
+
+TEST_F(SceneFiles, FieldsReferencesAndTemplatesBuild)
+{
+    Write("templates/Cube.json", R"({
+        // a cube with its own settings
+        "name": "Cube", "layer": 9,
+        "components": [{"type": "Tunable", "Speed": 3, "Label": "cube"}],
+        "children": [{"name": "Mesh", "scale": 0.5}]
+    })");
+    Write("scenes/test_scene.json", R"({"objects": [
+        {"name": "Level", "position": [0, 1, 2], "rotation": [0, 90, 0], "children": [
+            {"name": "Track", "components": [{"type": "Tunable",
+                "Speed": 12.5, "Target": 120, "Flag": true, "Offset": [1, 2, 3], "State": "Busy",
+                "Other": "Level/Gate", "Peer": "Level/Cube1", "Items": ["Level/Cube1/Mesh", "Level/Gate"],
+                "Shape": {"amplitude": 0.25, "count": 3}}]},
+            {"name": "Gate", "tag": "Finish", "active": false},
+            {"template": "Cube", "name": "Cube1", "position": [0, 0, 5],
+             "components": [{"type": "Tunable", "Target": 7}]}
+        ]}
+    ]})");
+
+    Runtime world;
+    LogCapture log;
+    ASSERT_TRUE(world.LoadSceneNow("test_scene"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Joined();
+
+    GameObject* track = world.Find("Level/Track");
+    ASSERT_NE(track, nullptr);
+    auto* t = track->GetComponent<Tunable>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->Speed, 12.5f);
+    EXPECT_EQ(t->Target, 120);
+    EXPECT_TRUE(t->Flag);
+    EXPECT_EQ(t->Label, "default") << "a field left out keeps its creation default";
+    EXPECT_EQ(t->Offset, Vec3(1, 2, 3));
+    EXPECT_EQ(t->State, Mood::Busy);
+    EXPECT_EQ(t->Other.Get(), world.Find("Level/Gate"));
+    EXPECT_TRUE(t->SawOtherInAwake) << "references are resolved before anything wakes";
+    ASSERT_EQ(t->Items.size(), 2u);
+    EXPECT_EQ(t->Items[0].Get(), world.Find("Level/Cube1/Mesh"));
+    EXPECT_FLOAT_EQ(t->Shape.Amplitude, 0.25f);
+    EXPECT_EQ(t->Shape.Count, 3);
+
+    GameObject* cube = world.Find("Level/Cube1");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(t->Peer.Get(), cube->GetComponent<Tunable>());
+    EXPECT_EQ(cube->Layer(), 9);
+    EXPECT_EQ(cube->ComponentCount(), 1u) << "instance settings go to the template's component";
+    EXPECT_EQ(cube->GetComponent<Tunable>()->Target, 7);
+    EXPECT_EQ(cube->GetComponent<Tunable>()->Label, "cube");
+    EXPECT_NEAR(cube->GetTransform().Position().x, 5.0f, 1e-5f) << "placed under the rotated level";
+    EXPECT_FALSE(world.Find("Level/Gate")->ActiveSelf());
+    EXPECT_EQ(world.Find("Level/Gate")->Tag(), "Finish");
+}
+
+TEST_F(SceneFiles, EachFaultIsOneErrorLineNamingFileObjectAndField)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Objects;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"unknown component", R"({"name": "A", "components": [{"type": "Nope"}]})",
+         "faults.json: object '/A': unknown component 'Nope'"},
+        {"unknown field", R"({"name": "A", "components": [{"type": "Tunable", "Sped": 1}]})",
+         "faults.json: object '/A': unknown field 'Sped' of Tunable"},
+        {"wrong type", R"({"name": "A", "components": [{"type": "Tunable", "Target": "many"}]})",
+         "faults.json: object '/A': field 'Target' of Tunable: expected a whole number, got \"many\""},
+        {"missing path", R"({"name": "A", "components": [{"type": "Tunable", "Other": "A/Missing"}]})",
+         "faults.json: object '/A': field 'Other' of Tunable: no object at path 'A/Missing'"},
+        {"path to an object without the component",
+         R"({"name": "A", "children": [{"name": "B"}], "components": [{"type": "Tunable", "Peer": "A/B"}]})",
+         "field 'Peer' of Tunable: expected an object with a Tunable, '/A/B' has none"},
+        {"bad enum name", R"({"name": "A", "components": [{"type": "Tunable", "State": "Sleepy"}]})",
+         "field 'State' of Tunable: expected one of the names"},
+        {"missing template", R"({"name": "A", "children": [{"template": "Ghost"}]})", "template 'Ghost'"},
+        {"bad layer", R"({"name": "A", "layer": 40})", "field 'layer': expected a layer 0..31"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        LogCapture log;
+        std::string error;
+        auto asset = ParseSceneText(std::string(R"({"objects": [)") + c.Objects + "]}", "faults.json", &error);
+        ASSERT_TRUE(asset) << error;
+        std::vector<std::string> errors;
+        auto roots = BuildSceneAsset(*asset, world, nullptr, nullptr, &errors);
+        EXPECT_EQ(roots.size(), 1u) << "the object is still built";
+        ASSERT_GE(errors.size(), 1u);
+        EXPECT_NE(errors.front().find(c.Expected), std::string::npos) << errors.front();
+        world.Frame(0.02f);
+    }
+}
+
+TEST_F(SceneFiles, SyntaxErrorNamesLineAndColumn)
+{
+    std::string error;
+    auto asset = ParseSceneText("{\n  \"name\": \"A\",\n  \"layer\": ,\n}", "broken.json", &error);
+    EXPECT_FALSE(asset);
+    EXPECT_EQ(error.rfind("broken.json:3:12: syntax error", 0), 0u) << error;
+}
+
+TEST_F(SceneFiles, MalformedSceneLeavesTheWorldRunning)
+{
+    Write("scenes/broken.json", "{\"objects\": [ {\"name\": ");
+    Runtime world;
+    world.CreateObject("Survivor");
+    LogCapture log;
+    EXPECT_FALSE(world.LoadSceneNow("broken"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Joined();
+    EXPECT_TRUE(log.Contains("scenes/broken.json:1:"));
+    EXPECT_NE(world.Find("Survivor"), nullptr) << "the current scene stays";
+    world.Frame(0.02f);
+}
+
+TEST_F(SceneFiles, TemplateThatContainsItselfStops)
+{
+    Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+    Runtime world;
+    LogCapture log;
+    EXPECT_NE(Instantiate("Loop"), nullptr);
+    EXPECT_TRUE(log.Contains("nests deeper than 16 levels"));
+}
+
+TEST_F(SceneFiles, BackgroundLoadReportsProgressAndSwitchesScene)
+{
+    Write("scenes/next.json", R"({"objects": [{"name": "Arrived"}]})");
+    Runtime world;
+    world.CreateObject("Leaving");
+    auto op = world.LoadSceneAsync("next");
+    op->AllowSceneActivation = false;
+    for (int i = 0; i < 200 && op->Progress() < 0.9f; ++i)
+    {
+        world.Frame(0.02f);
+        std::this_thread::yield();
+    }
+    world.Frame(0.02f);
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_NE(world.Find("Leaving"), nullptr) << "held until activation is allowed";
+    op->AllowSceneActivation = true;
+    world.Frame(0.02f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(world.Find("Leaving"), nullptr);
+    EXPECT_NE(world.Find("Arrived"), nullptr);
+    EXPECT_EQ(world.ActiveScene().Name(), "next");
+}
