@@ -74,8 +74,8 @@ std::vector<std::string> Only(const std::vector<std::string>& log, const std::st
 
 TEST(SceneLifecycle, FirstFrameRunsAwakeEnableStartThenFixedUpdateUpdateLateUpdate)
 {
+    std::vector<std::string> log; // outlives the world, whose teardown still reports
     Runtime world;
-    std::vector<std::string> log;
     world.CreateObject("A")->AddComponent<Spy>(log, "a");
     EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
 
@@ -86,8 +86,8 @@ TEST(SceneLifecycle, FirstFrameRunsAwakeEnableStartThenFixedUpdateUpdateLateUpda
 
 TEST(SceneLifecycle, ObjectCreatedInUpdateStartsAndUpdatesNextFrame)
 {
+    std::vector<std::string> log; // outlives the world, whose teardown still reports
     Runtime world;
-    std::vector<std::string> log;
     Spy* creator = world.CreateObject("Creator")->AddComponent<Spy>(log, "creator");
     bool created = false;
     creator->OnUpdate = [&] {
@@ -110,8 +110,8 @@ TEST(SceneLifecycle, ObjectCreatedInUpdateStartsAndUpdatesNextFrame)
 
 TEST(SceneLifecycle, ObjectCreatedInLateUpdateStartsBeforeNextFixedStep)
 {
+    std::vector<std::string> log; // outlives the world, whose teardown still reports
     Runtime world;
-    std::vector<std::string> log;
     Spy* creator = world.CreateObject("Creator")->AddComponent<Spy>(log, "creator");
     creator->OnLateUpdate = [&, once = true]() mutable {
         if (std::exchange(once, false))
@@ -147,8 +147,8 @@ TEST(SceneLifecycle, FixedStepsPerFrameFollowAccumulatedTime)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        Runtime world;
         std::vector<std::string> log;
+        Runtime world;
         world.CreateObject("A")->AddComponent<Spy>(log, "a");
         for (int i = 0; i < c.Frames; ++i)
         {
@@ -162,8 +162,8 @@ TEST(SceneLifecycle, FixedStepsPerFrameFollowAccumulatedTime)
 
 TEST(SceneLifecycle, InactiveObjectWakesOnFirstActivation)
 {
+    std::vector<std::string> log; // outlives the world, whose teardown still reports
     Runtime world;
-    std::vector<std::string> log;
     GameObject* parent = world.CreateObject("Parent");
     parent->SetActive(false);
     GameObject* child = world.CreateObject("Child", parent);
@@ -186,8 +186,8 @@ TEST(SceneLifecycle, InactiveObjectWakesOnFirstActivation)
 
 TEST(SceneLifecycle, DisabledComponentStartsWhenFirstEnabled)
 {
+    std::vector<std::string> log; // outlives the world, whose teardown still reports
     Runtime world;
-    std::vector<std::string> log;
     GameObject* a = world.CreateObject("A");
     Spy* spy = a->AddComponent<Spy>(log, "a");
     spy->SetEnabled(false);

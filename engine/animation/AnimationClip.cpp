@@ -1,0 +1,177 @@
+#include "engine/animation/AnimationClip.h"
+
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+
+AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop, std::string source)
+    : _name(std::move(name))
+    , _source(std::move(source))
+    , _length(std::max(lengthSeconds, 0.0f))
+    , _loop(loop)
+{}
+
+AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)
+{
+    for (Track& track : _tracks)
+    {
+        if (track.Path == path)
+        {
+            return track;
+        }
+    }
+    _tracks.push_back({path, {}});
+    return _tracks.back();
+}
+
+bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCurve curve)
+{
+    const std::optional<PropertyTarget> target = AnimationProperties::Find(property);
+    if (!target)
+    {
+        return false;
+    }
+    if (path == ".")
+    {
+        path.clear();
+    }
+    Track& track = TrackFor(path);
+    track.Curves.push_back(_curves.size());
+    switch (target->Kind)
+    {
+        case PropertyKind::PositionX:
+        case PropertyKind::PositionY:
+        case PropertyKind::PositionZ:
+            track.Position = true;
+            break;
+        case PropertyKind::EulerX:
+        case PropertyKind::EulerY:
+        case PropertyKind::EulerZ:
+            track.EulerAxes |=
+                1u << (static_cast<unsigned>(target->Kind) - static_cast<unsigned>(PropertyKind::EulerX));
+            break;
+        case PropertyKind::ScaleX:
+        case PropertyKind::ScaleY:
+        case PropertyKind::ScaleZ:
+            track.Scale = true;
+            break;
+        case PropertyKind::Active:
+        case PropertyKind::Custom:
+            break;
+    }
+    _curves.push_back({std::move(path), std::move(property), *target, std::move(curve)});
+    return true;
+}
+
+void AnimationClip::AddEvent(AnimationEvent event)
+{
+    const auto at = std::upper_bound(_events.begin(), _events.end(), event.Time,
+                                     [](float time, const AnimationEvent& e) { return time < e.Time; });
+    _events.insert(at, std::move(event));
+}
+
+ClipBindings AnimationClip::Bind(GameObject& root) const
+{
+    ClipBindings targets;
+    targets.reserve(_tracks.size());
+    for (const Track& track : _tracks)
+    {
+        GameObject* target = root.Find(track.Path);
+        if (!target)
+        {
+            if (FirstReport("path " + track.Path))
+            {
+                Log::Warning("animation clip '" + _name + "' (" + _source + "): no object '" + track.Path +
+                             "' below '" + root.Path() + "'; its curves are skipped");
+            }
+        }
+        targets.emplace_back(target);
+    }
+    return targets;
+}
+
+void AnimationClip::Sample(const ClipBindings& targets, float t) const
+{
+    t = std::clamp(t, 0.0f, _length);
+    const size_t count = std::min(targets.size(), _tracks.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        GameObject* object = targets[i].Get();
+        if (!object)
+        {
+            continue;
+        }
+        const Track& track = _tracks[i];
+        Transform& transform = object->GetTransform();
+        Vec3 position = track.Position ? transform.LocalPosition() : Vec3(0.0f);
+        Vec3 scale = track.Scale ? transform.LocalScale() : Vec3(1.0f);
+        // Euler angles read back from the rotation only when some axis is left to the object.
+        Vec3 euler = track.EulerAxes != 0 && track.EulerAxes != 7u ? transform.LocalEulerAngles() : Vec3(0.0f);
+        bool hasActive = false;
+        bool active = false;
+        for (size_t index : track.Curves)
+        {
+            const AnimatedProperty& p = _curves[index];
+            const float value = p.Curve.Evaluate(t);
+            switch (p.Target.Kind)
+            {
+                case PropertyKind::PositionX:
+                    position.x = value;
+                    break;
+                case PropertyKind::PositionY:
+                    position.y = value;
+                    break;
+                case PropertyKind::PositionZ:
+                    position.z = value;
+                    break;
+                case PropertyKind::EulerX:
+                    euler.x = value;
+                    break;
+                case PropertyKind::EulerY:
+                    euler.y = value;
+                    break;
+                case PropertyKind::EulerZ:
+                    euler.z = value;
+                    break;
+                case PropertyKind::ScaleX:
+                    scale.x = value;
+                    break;
+                case PropertyKind::ScaleY:
+                    scale.y = value;
+                    break;
+                case PropertyKind::ScaleZ:
+                    scale.z = value;
+                    break;
+                case PropertyKind::Active:
+                    hasActive = true;
+                    active = value >= 0.5f;
+                    break;
+                case PropertyKind::Custom:
+                    (*p.Target.Setter)(*object, value);
+                    break;
+            }
+        }
+        if (track.Position)
+        {
+            transform.SetLocalPosition(position);
+        }
+        if (track.EulerAxes != 0)
+        {
+            transform.SetLocalEulerAngles(euler);
+        }
+        if (track.Scale)
+        {
+            transform.SetLocalScale(scale);
+        }
+        if (hasActive && object->ActiveSelf() != active)
+        {
+            object->SetActive(active);
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/animation/AnimationCurve.h"
+#include "engine/animation/AnimationProperties.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine
+{
+
+class GameObject;
+
+// A named call a clip makes when its playhead crosses Time (seconds into the clip).
+struct AnimationEvent
+{
+    float Time = 0.0f;
+    std::string FunctionName;
+    EventArgument Argument;
+};
+
+// One curve of a clip and what it drives: Property of the object at Path below the animated object
+// ("" is the animated object itself).
+struct AnimatedProperty
+{
+    std::string Path;
+    std::string Property;
+    PropertyTarget Target;
+    AnimationCurve Curve;
+};
+
+// The objects a clip writes to, resolved from one animated object (one entry per distinct path).
+using ClipBindings = std::vector<Handle<GameObject>>;
+
+// Keyframed properties and events over Length seconds, played once or looping. Immutable once loaded and
+// shared by every animator that plays it.
+class AnimationClip
+{
+public:
+    // source names the file (or code) the clip came from, for messages.
+    AnimationClip(std::string name, float lengthSeconds, bool loop, std::string source = {});
+
+    const std::string& Name() const { return _name; }
+
+    const std::string& Source() const { return _source; }
+
+    float Length() const { return _length; }
+
+    bool Loop() const { return _loop; }
+
+    // Adds a curve for a property of the object at path; false (nothing added) when no property of that name
+    // is registered.
+    bool AddCurve(std::string path, std::string property, AnimationCurve curve);
+    // Adds an event, kept in time order (events of equal time keep the order they were added in).
+    void AddEvent(AnimationEvent event);
+
+    const std::vector<AnimatedProperty>& Curves() const { return _curves; }
+
+    const std::vector<AnimationEvent>& Events() const { return _events; }
+
+    bool HasCurves() const { return !_curves.empty(); }
+
+    // Resolves the clip's paths below root; a missing object is warned about once per clip and path and
+    // its curves are skipped.
+    ClipBindings Bind(GameObject& root) const;
+    // Writes every animated property at clip time t (seconds, clamped to [0, Length]). Transform channels of
+    // one object are written together; "active" goes last, since it may run the object's callbacks.
+    void Sample(const ClipBindings& targets, float t) const;
+
+    // True the first time a given fault of this clip is reported, so that a looping clip warns once.
+    bool FirstReport(const std::string& key) const { return _reported.insert(key).second; }
+
+private:
+    struct Track
+    {
+        std::string Path;
+        std::vector<size_t> Curves; // indices into _curves
+        bool Position = false;
+        bool Scale = false;
+        unsigned EulerAxes = 0; // bit per animated axis x, y, z; the others keep the object's angles
+    };
+
+    Track& TrackFor(const std::string& path);
+
+    std::string _name;
+    std::string _source;
+    float _length;
+    bool _loop;
+    std::vector<AnimatedProperty> _curves;
+    std::vector<AnimationEvent> _events;
+    std::vector<Track> _tracks;
+    mutable std::set<std::string> _reported;
+};
+
+} // namespace Engine

@@ -1,0 +1,162 @@
+#include "engine/animation/AnimationDriver.h"
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine
+{
+
+namespace
+{
+
+// A tiny looping clip under a long frame would fire its events thousands of times; past this many passes
+// in one step only the last ones fire.
+constexpr double MAX_PASSES_PER_STEP = 64.0;
+
+void WarnNoReceiver(const AnimationClip& clip, const AnimationEvent& event, const GameObject& object)
+{
+    if (clip.FirstReport("event " + event.FunctionName))
+    {
+        Log::Warning("animation event '" + event.FunctionName + "' of clip '" + clip.Name() + "' (" + clip.Source() +
+                     "): no component of '" + object.Path() + "' handles it");
+    }
+}
+
+} // namespace
+
+float ClipSampleTime(const AnimationClip& clip, double time)
+{
+    const double length = clip.Length();
+    if (length <= 0.0)
+    {
+        return 0.0f;
+    }
+    if (clip.Loop())
+    {
+        return static_cast<float>(std::fmod(std::max(time, 0.0), length));
+    }
+    return static_cast<float>(std::clamp(time, 0.0, length));
+}
+
+AnimationDriver::~AnimationDriver()
+{
+    Leave();
+}
+
+void AnimationDriver::OnEnable()
+{
+    _running = true;
+    MarkPlaybackChanged();
+    OnDriverEnable();
+    RefreshMembership();
+}
+
+void AnimationDriver::OnDisable()
+{
+    _running = false;
+    MarkPlaybackChanged();
+    Leave();
+    OnDriverDisable(!GetGameObject().ActiveInHierarchy());
+}
+
+void AnimationDriver::OnDestroy()
+{
+    _running = false;
+    Leave();
+}
+
+void AnimationDriver::Leave()
+{
+    if (_system)
+    {
+        _system->Remove(*this);
+    }
+}
+
+void AnimationDriver::RefreshMembership()
+{
+    const bool wanted = _running && WantsUpdates();
+    if (wanted && !_system)
+    {
+        GetRuntime().Animation().Add(*this);
+    }
+    else if (!wanted)
+    {
+        Leave();
+    }
+}
+
+bool AnimationDriver::StillRunning(const Handle<AnimationDriver>& self, uint64_t epoch)
+{
+    const AnimationDriver* driver = self.Get();
+    return driver && driver->_running && driver->_playbackEpoch == epoch && !driver->GetGameObject().IsDestroyMarked();
+}
+
+bool AnimationDriver::SampleClip(const AnimationClip& clip, const ClipBindings& targets, float t, uint64_t epoch)
+{
+    const Handle<AnimationDriver> self(this);
+    clip.Sample(targets, t);
+    // An "active" curve or a property setter may have switched this object off.
+    return StillRunning(self, epoch);
+}
+
+bool AnimationDriver::FireEvents(const AnimationClip& clip, double duration, bool loop, double from, double to,
+                                 bool includeFrom, uint64_t epoch)
+{
+    const std::vector<AnimationEvent>& events = clip.Events();
+    if (events.empty() || to < from || (to == from && !includeFrom))
+    {
+        return true;
+    }
+    const Handle<AnimationDriver> self(this);
+    GameObject& object = GetGameObject();
+    auto crossed = [&](double t) {
+        return (t > from || (includeFrom && t == from)) && t <= to;
+    };
+    auto fire = [&](const AnimationEvent& event) {
+        if (SendEvent(object, event.FunctionName, event.Argument) == 0)
+        {
+            WarnNoReceiver(clip, event, object);
+        }
+        return StillRunning(self, epoch);
+    };
+
+    if (!loop || duration <= 0.0)
+    {
+        for (const AnimationEvent& event : events)
+        {
+            if (crossed(event.Time) && !fire(event))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Passes k = floor(time / duration); an event at e fires at k * duration + e of every pass crossed.
+    // Events are in time order within a pass, so the firing order follows the playhead.
+    if (to - from > MAX_PASSES_PER_STEP * duration)
+    {
+        from = to - MAX_PASSES_PER_STEP * duration;
+        includeFrom = false;
+    }
+    const double firstPass = std::floor(from / duration);
+    const double lastPass = std::floor(to / duration);
+    for (double pass = std::max(firstPass, 0.0); pass <= lastPass; pass += 1.0)
+    {
+        for (const AnimationEvent& event : events)
+        {
+            if (crossed(pass * duration + event.Time) && !fire(event))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace Engine

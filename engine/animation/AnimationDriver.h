@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+
+namespace Engine
+{
+
+class AnimationSystem;
+
+// Base of the components the animation system advances (Animator, SimpleAnimation): membership in the
+// system while enabled and worth advancing, and the shared playhead rules for sampling and events.
+//
+// Events fire when the playhead crosses their time: in (from, to], or [from, to] on the first step of a
+// state, so an event at 0 fires when a state starts; on a looping clip once on every pass. They call the
+// handlers of that name on the components of this object (TypeBuilder::Event). A handler may play, stop,
+// disable or destroy: the step then ends for this component, and nothing it held is touched again.
+class AnimationDriver : public Component
+{
+public:
+    ~AnimationDriver() override;
+
+protected:
+    // Called after the base's own bookkeeping when the component is enabled on an active object.
+    virtual void OnDriverEnable() {}
+
+    // Called when the component stops running; objectDeactivated tells a deactivated object from a disabled
+    // or destroyed component.
+    virtual void OnDriverDisable(bool /*objectDeactivated*/) {}
+
+    // Whether there is anything to advance (a loaded controller, a playing clip).
+    virtual bool WantsUpdates() const = 0;
+    // One animation step of dt seconds of scaled time.
+    virtual void Advance(float dt) = 0;
+
+    // Joins or leaves the system after what WantsUpdates says may have changed.
+    void RefreshMembership();
+
+    // Marks a change of what plays, made from outside the running step (Play, Stop, a new controller).
+    void MarkPlaybackChanged() { ++_playbackEpoch; }
+
+    uint64_t PlaybackEpoch() const { return _playbackEpoch; }
+
+    // Writes the clip at clip time t; false when the step must end (see the class comment).
+    bool SampleClip(const AnimationClip& clip, const ClipBindings& targets, float t, uint64_t epoch);
+    // Fires the events crossed from `from` to `to` (seconds since the state began; passes of `duration`
+    // seconds when looping); false when the step must end.
+    bool FireEvents(const AnimationClip& clip, double duration, bool loop, double from, double to, bool includeFrom,
+                    uint64_t epoch);
+
+private:
+    friend class AnimationSystem;
+
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+    void Leave();
+    // Whether this component may go on with a step that began at epoch; reads nothing of a deleted one.
+    static bool StillRunning(const Handle<AnimationDriver>& self, uint64_t epoch);
+
+    AnimationSystem* _system = nullptr;
+    int32_t _slot = -1;
+    bool _running = false; // between OnEnable and OnDisable
+    uint64_t _playbackEpoch = 0;
+};
+
+// Time within the clip at which a state that began `time` seconds ago samples it.
+float ClipSampleTime(const AnimationClip& clip, double time);
+
+} // namespace Engine

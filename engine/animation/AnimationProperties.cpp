@@ -1,0 +1,95 @@
+#include "engine/animation/AnimationProperties.h"
+
+#include <cassert>
+#include <map>
+#include <memory>
+
+namespace Engine
+{
+
+namespace
+{
+
+struct BuiltIn
+{
+    const char* Name;
+    PropertyKind Kind;
+};
+
+constexpr BuiltIn BUILT_IN[] = {
+    {"localPosition.x", PropertyKind::PositionX},
+    {"localPosition.y", PropertyKind::PositionY},
+    {"localPosition.z", PropertyKind::PositionZ},
+    {"localEulerAngles.x", PropertyKind::EulerX},
+    {"localEulerAngles.y", PropertyKind::EulerY},
+    {"localEulerAngles.z", PropertyKind::EulerZ},
+    {"localRotation.x", PropertyKind::EulerX},
+    {"localRotation.y", PropertyKind::EulerY},
+    {"localRotation.z", PropertyKind::EulerZ},
+    {"localScale.x", PropertyKind::ScaleX},
+    {"localScale.y", PropertyKind::ScaleY},
+    {"localScale.z", PropertyKind::ScaleZ},
+    {"active", PropertyKind::Active},
+};
+
+// Setters live behind unique_ptr so that the pointers loaded clips hold survive later registrations.
+std::map<std::string, std::unique_ptr<PropertySetter>, std::less<>>& Custom()
+{
+    static std::map<std::string, std::unique_ptr<PropertySetter>, std::less<>> custom;
+    return custom;
+}
+
+} // namespace
+
+void AnimationProperties::Register(std::string name, PropertySetter setter)
+{
+    assert(setter && "an animation property needs a setter");
+    for (const BuiltIn& b : BUILT_IN)
+    {
+        assert(name != b.Name && "built-in animation properties cannot be replaced");
+        if (name == b.Name)
+        {
+            return;
+        }
+    }
+    auto& custom = Custom();
+    if (auto it = custom.find(name); it != custom.end())
+    {
+        *it->second = std::move(setter);
+        return;
+    }
+    custom.emplace(std::move(name), std::make_unique<PropertySetter>(std::move(setter)));
+}
+
+std::optional<PropertyTarget> AnimationProperties::Find(std::string_view name)
+{
+    for (const BuiltIn& b : BUILT_IN)
+    {
+        if (name == b.Name)
+        {
+            return PropertyTarget{b.Kind, nullptr};
+        }
+    }
+    auto& custom = Custom();
+    if (auto it = custom.find(name); it != custom.end())
+    {
+        return PropertyTarget{PropertyKind::Custom, it->second.get()};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> AnimationProperties::Names()
+{
+    std::vector<std::string> names;
+    for (const BuiltIn& b : BUILT_IN)
+    {
+        names.emplace_back(b.Name);
+    }
+    for (const auto& [name, setter] : Custom())
+    {
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace Engine

@@ -1,0 +1,319 @@
+#include "engine/animation/Animator.h"
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine
+{
+
+namespace
+{
+
+// Exit transitions taken in one step, at most: states whose exits lead round in a circle at time 0 would
+// otherwise never let the step end.
+constexpr int MAX_EXITS_PER_STEP = 8;
+
+} // namespace
+
+void Animator::Reflect(TypeBuilder<Animator>& type)
+{
+    type.Custom("controller", [](Animator& a, const FieldValue& v) { a.SetController(v.AsString()); })
+        .Custom("speed", [](Animator& a, const FieldValue& v) { a.SetSpeed(v.AsFloat()); });
+}
+
+void Animator::SetController(std::string_view name)
+{
+    Use(name.empty() ? nullptr : AnimationLibrary::LoadController(name));
+    // Kept when loading failed too, for the messages of later calls.
+    _controllerName = std::string(name);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
+{
+    _controllerName = controller ? controller->Name : std::string();
+    Use(std::move(controller));
+}
+
+void Animator::Use(std::shared_ptr<const AnimatorController> controller)
+{
+    _controller = std::move(controller);
+    ResetToDefaults();
+    MarkPlaybackChanged();
+    RefreshMembership();
+}
+
+void Animator::ResetToDefaults()
+{
+    _layers.clear();
+    _triggers.clear();
+    _anyTriggerSet = false;
+    if (!_controller)
+    {
+        return;
+    }
+    _triggers.assign(_controller->Triggers.size(), false);
+    _layers.resize(_controller->Layers.size());
+    for (size_t i = 0; i < _layers.size(); ++i)
+    {
+        Enter(i, _controller->Layers[i].DefaultState, 0.0);
+    }
+}
+
+void Animator::Enter(size_t layer, int state, double normalizedTime)
+{
+    const AnimatorState& data = _controller->Layers[layer].States[static_cast<size_t>(state)];
+    if (!std::isfinite(normalizedTime) || normalizedTime < 0.0)
+    {
+        normalizedTime = 0.0;
+    }
+    const double duration = data.Duration();
+    LayerPlayback& playback = _layers[layer];
+    playback.State = state;
+    playback.Time = normalizedTime * duration;
+    playback.AtStart = true;
+    playback.Bound = false;
+    playback.Targets.clear();
+    playback.SampledAt.reset();
+    playback.ExitAt = std::numeric_limits<double>::infinity();
+    if (data.Exit)
+    {
+        double exitAt = data.Exit->ExitTime;
+        if (data.Loop() && exitAt < 1.0)
+        {
+            // Below one pass, the exit time is a point within each pass: the next one from where play begins.
+            exitAt += std::floor(normalizedTime);
+            if (exitAt < normalizedTime)
+            {
+                exitAt += 1.0;
+            }
+        }
+        playback.ExitAt = exitAt * duration;
+    }
+}
+
+const AnimatorLayer* Animator::LayerData(int layer) const
+{
+    if (!_controller || layer < 0 || static_cast<size_t>(layer) >= _controller->Layers.size())
+    {
+        return nullptr;
+    }
+    return &_controller->Layers[static_cast<size_t>(layer)];
+}
+
+void Animator::WarnOnce(const std::string& what) const
+{
+    if (_controller && _controller->FirstReport(what))
+    {
+        Log::Warning("animator on '" + GetGameObject().Path() + "' (controller '" + _controllerName + "'): " + what);
+    }
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
+{
+    if (!_controller)
+    {
+        return;
+    }
+    const AnimatorLayer* data = LayerData(layer);
+    if (!data)
+    {
+        WarnOnce("no layer " + std::to_string(layer) + " to play '" + std::string(stateName) + "' on");
+        return;
+    }
+    const int state = data->FindState(stateName);
+    if (state < 0)
+    {
+        WarnOnce("no state '" + std::string(stateName) + "' on layer " + std::to_string(layer));
+        return;
+    }
+    LayerPlayback& playback = _layers[static_cast<size_t>(layer)];
+    if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
+    {
+        if (playback.State == state)
+        {
+            return;
+        }
+        normalizedTime = 0.0f;
+    }
+    Enter(static_cast<size_t>(layer), state, normalizedTime);
+    MarkPlaybackChanged();
+}
+
+void Animator::SetTrigger(std::string_view name)
+{
+    if (!_controller)
+    {
+        return;
+    }
+    const int index = _controller->FindTrigger(name);
+    if (index < 0)
+    {
+        WarnOnce("no trigger '" + std::string(name) + "'");
+        return;
+    }
+    _triggers[static_cast<size_t>(index)] = true;
+    _anyTriggerSet = true;
+}
+
+void Animator::ResetTrigger(std::string_view name)
+{
+    if (!_controller)
+    {
+        return;
+    }
+    const int index = _controller->FindTrigger(name);
+    if (index < 0)
+    {
+        WarnOnce("no trigger '" + std::string(name) + "'");
+        return;
+    }
+    _triggers[static_cast<size_t>(index)] = false;
+    _anyTriggerSet = std::find(_triggers.begin(), _triggers.end(), true) != _triggers.end();
+}
+
+std::string_view Animator::CurrentStateName(int layer) const
+{
+    const AnimatorLayer* data = LayerData(layer);
+    if (!data)
+    {
+        return {};
+    }
+    return data->States[static_cast<size_t>(_layers[static_cast<size_t>(layer)].State)].Name;
+}
+
+bool Animator::IsInState(std::string_view stateName, int layer) const
+{
+    return LayerData(layer) && CurrentStateName(layer) == stateName;
+}
+
+float Animator::NormalizedTime(int layer) const
+{
+    const AnimatorLayer* data = LayerData(layer);
+    if (!data)
+    {
+        return 0.0f;
+    }
+    const LayerPlayback& playback = _layers[static_cast<size_t>(layer)];
+    return static_cast<float>(playback.Time / data->States[static_cast<size_t>(playback.State)].Duration());
+}
+
+bool Animator::HasState(std::string_view stateName, int layer) const
+{
+    const AnimatorLayer* data = LayerData(layer);
+    return data && data->FindState(stateName) >= 0;
+}
+
+void Animator::OnDriverDisable(bool objectDeactivated)
+{
+    if (objectDeactivated)
+    {
+        ResetToDefaults();
+    }
+}
+
+void Animator::OnDriverEnable()
+{
+    // Whatever moved the animated objects while the animator was off is overwritten at the next step.
+    for (LayerPlayback& playback : _layers)
+    {
+        playback.SampledAt.reset();
+    }
+}
+
+bool Animator::TakeTriggerTransition(const AnimatorLayer& data, size_t layer)
+{
+    const int current = _layers[layer].State;
+    for (const TriggerTransition& t : data.Transitions)
+    {
+        if (_triggers[static_cast<size_t>(t.Trigger)] && (t.From == TriggerTransition::ANY_STATE || t.From == current))
+        {
+            _triggers[static_cast<size_t>(t.Trigger)] = false;
+            _anyTriggerSet = std::find(_triggers.begin(), _triggers.end(), true) != _triggers.end();
+            Enter(layer, t.To, 0.0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::Advance(float dt)
+{
+    // Handlers may replace the controller; this step keeps the one it began with alive.
+    const std::shared_ptr<const AnimatorController> controller = _controller;
+    if (!controller)
+    {
+        return;
+    }
+    const uint64_t epoch = PlaybackEpoch();
+    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
+    for (size_t layer = 0; layer < controller->Layers.size(); ++layer)
+    {
+        if (!AdvanceLayer(*controller, layer, step, epoch))
+        {
+            return;
+        }
+    }
+}
+
+bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch)
+{
+    const AnimatorLayer& data = controller.Layers[layer];
+    if (_anyTriggerSet)
+    {
+        TakeTriggerTransition(data, layer);
+    }
+    double remaining = dt;
+    for (int exits = 0;; ++exits)
+    {
+        LayerPlayback& playback = _layers[layer];
+        const AnimatorState& state = data.States[static_cast<size_t>(playback.State)];
+        const double from = playback.Time;
+        const bool includeFrom = playback.AtStart;
+        double to = from + remaining * state.Speed;
+        const bool exiting = exits < MAX_EXITS_PER_STEP && playback.ExitAt <= to;
+        if (exiting)
+        {
+            // The rest of the step goes to the next state.
+            to = std::max(playback.ExitAt, from);
+            remaining = state.Speed > 0.0f ? std::max(0.0, remaining - (to - from) / state.Speed) : remaining;
+        }
+        playback.Time = to;
+        playback.AtStart = false;
+
+        if (const AnimationClip* clip = state.Clip.get())
+        {
+            if (clip->HasCurves())
+            {
+                if (!playback.Bound)
+                {
+                    playback.Targets = clip->Bind(GetGameObject());
+                    playback.Bound = true;
+                }
+                const float t = ClipSampleTime(*clip, to);
+                if (playback.SampledAt != t)
+                {
+                    playback.SampledAt = t;
+                    if (!SampleClip(*clip, playback.Targets, t, epoch))
+                    {
+                        return false;
+                    }
+                }
+            }
+            if (!FireEvents(*clip, state.Duration(), state.Loop(), from, to, includeFrom, epoch))
+            {
+                return false;
+            }
+        }
+        if (!exiting)
+        {
+            return true;
+        }
+        Enter(layer, state.Exit->To, 0.0);
+    }
+}
+
+} // namespace Engine
