@@ -1,11 +1,11 @@
+#include "PhysicsTestScene.h"
+
+#include "engine/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "PhysicsTestScene.h"
-
-#include "engine/physics/Physics.h"
 
 using namespace PhysicsTest;
 
@@ -41,20 +41,23 @@ TEST(PhysicsLayers, IgnoredLayerPairsNeitherCollideNorTrigger)
     constexpr int BALL = 8;
     constexpr int FLOOR = 9;
     constexpr int OTHER = 10;
-    using Action = std::function<void(GameObject& ball)>;
+    using Action = std::function<void(GameObject & ball)>;
+
     struct Case
     {
         const char* Name;
         int GateLayer;
-        Action Before;   // before the first step
-        int LaterFrame;  // frames before Later runs
+        Action Before;  // before the first step
+        int LaterFrame; // frames before Later runs
         Action Later;
         bool FallsThrough;
     };
+
     const Action none = nullptr;
     const Case cases[] = {
         {"layers collide", FLOOR, none, 0, none, false},
-        {"ignored from the start", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); }, 0, none, true},
+        {"ignored from the start", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); }, 0, none,
+         true},
         {"ignored in the other order", FLOOR, [](GameObject&) { Physics::IgnoreLayerCollision(FLOOR, BALL); }, 0, none,
          true},
         {"ignored while resting", FLOOR, none, 150, [](GameObject&) { Physics::IgnoreLayerCollision(BALL, FLOOR); },
@@ -138,6 +141,7 @@ TEST(PhysicsQueries, OverlapSphereHonoursLayerMaskAndTriggers)
         bool IncludeTriggers;
         Names Expected;
     };
+
     const Case cases[] = {
         {"everything", Physics::ALL_LAYERS, true, {"Wall", "Coin", "Crate"}},
         {"no triggers", Physics::ALL_LAYERS, false, {"Wall", "Crate"}},
@@ -182,4 +186,21 @@ TEST(PhysicsQueries, SphereRadiusFollowsTheLargestScaleAxisAndCentreTheScale)
     EXPECT_EQ(NamesOf(Physics::OverlapSphere({3.4f, 0, 0}, 0.05f)), Names{"Ball"});
     EXPECT_EQ(NamesOf(Physics::OverlapSphere({3.6f, 0, 0}, 0.05f)), Names{});
     EXPECT_EQ(NamesOf(Physics::OverlapSphere({0.4f, 0, 0}, 0.05f)), Names{});
+}
+
+TEST(PhysicsQueries, EachColliderOfACompoundBodyIsFoundByItself)
+{
+    PhysicsScene s;
+    GameObject* dumbbell = s.World.CreateObject("Dumbbell");
+    auto* left = dumbbell->AddComponent<SphereCollider>();
+    left->SetCenter({-2, 0, 0});
+    auto* right = dumbbell->AddComponent<BoxCollider>();
+    right->SetCenter({2, 0, 0});
+    dumbbell->AddComponent<Rigidbody>()->SetUseGravity(false);
+    dumbbell->GetTransform().SetLocalEulerAngles({0, 90, 0}); // +X turns to -Z
+
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 2}, 0.1f), std::vector<Collider*>{left});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, -2}, 0.1f), std::vector<Collider*>{right});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f), std::vector<Collider*>{});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5.0f), (std::vector<Collider*>{left, right}));
 }

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "PhysicsTestScene.h"
 
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace PhysicsTest;
 
@@ -103,8 +103,8 @@ Outcome RunShedScenario(uint32_t seed)
     track->AddComponent<Mover>(Vec3(0, 0, -12));
     for (int i = 0; i < 40; ++i)
     {
-        GameObject* coin = s.Box("Coin" + std::to_string(i), {(i % 3 - 1) * 0.8f, 0.4f, 2.0f + i * 0.7f},
-                                 {0.3f, 0.3f, 0.3f}, track);
+        GameObject* coin =
+            s.Box("Coin" + std::to_string(i), {(i % 3 - 1) * 0.8f, 0.4f, 2.0f + i * 0.7f}, {0.3f, 0.3f, 0.3f}, track);
         coin->GetComponent<BoxCollider>()->SetIsTrigger(true);
         coin->AddComponent<TriggerLog>(out.Triggers);
     }

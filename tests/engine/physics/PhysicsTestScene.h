@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace PhysicsTest
 {
@@ -26,8 +26,7 @@ class TriggerLog : public Component
 public:
     explicit TriggerLog(std::vector<std::string>& log)
         : _log(log)
-    {
-    }
+    {}
 
     std::function<void(Collider&)> OnEnter;
 
@@ -51,8 +50,7 @@ class Mover : public Component
 public:
     explicit Mover(Vec3 velocity)
         : Velocity(velocity)
-    {
-    }
+    {}
 
     Vec3 Velocity;
 

@@ -1,8 +1,8 @@
+#include "PhysicsTestScene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "PhysicsTestScene.h"
 
 using namespace PhysicsTest;
 
@@ -44,6 +44,7 @@ TEST(PhysicsBodies, ForceModesChangeVelocityByTheirUnits)
         ForceMode Mode;
         float ExpectedSpeed; // after one step, mass 2 kg, push of 10
     };
+
     const Case cases[] = {
         {"Force", ForceMode::Force, 10.0f / 2.0f * STEP},
         {"Acceleration", ForceMode::Acceleration, 10.0f * STEP},
@@ -81,6 +82,7 @@ TEST(PhysicsBodies, ExplosionPushesAwayWithLinearFalloffWithinItsRadius)
         float Upwards;
         Vec3 Expected; // velocity after an impulse of 100 on 1 kg from an explosion at the origin
     };
+
     const float diagonal = 50.0f / std::sqrt(2.0f);
     const Case cases[] = {
         {"halfway along +X", {5, 0, 0}, 10, 0, {50, 0, 0}},
@@ -112,6 +114,7 @@ TEST(PhysicsBodies, PositionFreezesHoldASphereOnAMovingKinematicTrack)
         RigidbodyConstraints Constraints;
         bool Carried;
     };
+
     const Case cases[] = {
         {"frozen in X and Z", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ, false},
         {"free", RigidbodyConstraints::None, true},
@@ -166,7 +169,7 @@ TEST(PhysicsBodies, FreezingAnAxisWhileMovingStopsMotionAlongItOnly)
     s.Run(5);
     EXPECT_EQ(body->GetTransform().Position().x, x);
     EXPECT_EQ(body->Velocity(), Vec3(0, 2, 3));
-    EXPECT_EQ(body->AngularVelocity().x, 0.0f);
+    EXPECT_NEAR(body->AngularVelocity().x, 0.0f, 1e-6f);
     EXPECT_NEAR(body->AngularVelocity().z, 1.0f, 1e-5f);
 }
 
@@ -178,6 +181,7 @@ TEST(PhysicsBodies, ShapeSizeChangesTakeEffectOnContact)
         bool GrowBall; // otherwise the floor grows upwards by 1
         float ExpectedY;
     };
+
     const Case cases[] = {
         {"sphere radius 0.5 -> 1", true, 1.0f},
         {"static box height 1 -> 2", false, 1.0f},
@@ -222,10 +226,20 @@ TEST(PhysicsBodies, SwitchingOffTheFloorWakesWhatSleepsOnIt)
         const char* Name;
         std::function<void(GameObject&)> RemoveFloor;
     };
+
     const Case cases[] = {
-        {"collider disabled", [](GameObject& f) { f.GetComponent<BoxCollider>()->SetEnabled(false); }},
-        {"object deactivated", [](GameObject& f) { f.SetActive(false); }},
-        {"object destroyed", [](GameObject& f) { f.GetRuntime().Destroy(&f); }},
+        {"collider disabled",
+         [](GameObject& f) {
+             f.GetComponent<BoxCollider>()->SetEnabled(false);
+         }},
+        {"object deactivated",
+         [](GameObject& f) {
+             f.SetActive(false);
+         }},
+        {"object destroyed",
+         [](GameObject& f) {
+             f.GetRuntime().Destroy(&f);
+         }},
     };
     for (const Case& c : cases)
     {

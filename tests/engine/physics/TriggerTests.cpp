@@ -1,9 +1,9 @@
+#include "PhysicsTestScene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "PhysicsTestScene.h"
 
 using namespace PhysicsTest;
 
@@ -73,6 +73,7 @@ TEST(PhysicsTriggers, EachEntryFiresOnceOnBothObjects)
         Visitor Kind;
         Lines Expected;
     };
+
     const Case cases[] = {
         {"kinematic body", Visitor::Kinematic, Times(ONE_ENTRY, 2)},
         {"dynamic body", Visitor::Dynamic, Times(ONE_ENTRY, 2)},
@@ -84,11 +85,11 @@ TEST(PhysicsTriggers, EachEntryFiresOnceOnBothObjects)
         GateScene s(c.Kind);
         // The gate's face is at x = -0.5 and the visitor's radius 0.3: at -0.802 they are 2 mm apart, closer than
         // Bullet's contact margin, which must not count as touching.
-        s.Stay(-3, 5);     // outside
+        s.Stay(-3, 5);      // outside
         s.Stay(-0.802f, 5); // just outside
-        s.Stay(0, 10);     // enters, then stays
+        s.Stay(0, 10);      // enters, then stays
         s.Stay(-0.802f, 5); // leaves, but only just
-        s.Stay(0, 10);     // enters again
+        s.Stay(0, 10);      // enters again
         EXPECT_EQ(s.log, c.Expected);
     }
 }
@@ -100,9 +101,16 @@ TEST(PhysicsTriggers, SwitchingATriggerOffAndOnWhileTouchingIsANewEntry)
         const char* Name;
         std::function<void(GateScene&, bool)> Switch;
     };
+
     const Case cases[] = {
-        {"collider", [](GateScene& s, bool on) { s.gate->GetComponent<BoxCollider>()->SetEnabled(on); }},
-        {"object", [](GateScene& s, bool on) { s.gate->SetActive(on); }},
+        {"collider",
+         [](GateScene& s, bool on) {
+             s.gate->GetComponent<BoxCollider>()->SetEnabled(on);
+         }},
+        {"object",
+         [](GateScene& s, bool on) {
+             s.gate->SetActive(on);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -126,6 +134,7 @@ TEST(PhysicsTriggers, TriggerCarriedByAMovingParentOntoARestingSphereFires)
         const char* Name;
         bool KinematicParent;
     };
+
     const Case cases[] = {{"kinematic Rigidbody parent", true}, {"plain parent", false}};
     for (const Case& c : cases)
     {
@@ -178,10 +187,14 @@ TEST(PhysicsTriggers, CallbacksMayDestroySwitchOffAndAddBodiesSafely)
         s.World.Destroy(&a->GetGameObject());
         crate->AddComponent<Rigidbody>();
     };
-    b->OnEnter = [&](Collider&) { c->GetComponent<BoxCollider>()->SetEnabled(false); };
+    b->OnEnter = [&](Collider&) {
+        c->GetComponent<BoxCollider>()->SetEnabled(false);
+    };
     GameObject* ball = s.Sphere("Ball", {-5, 0.5f, 0}, 0.5f);
     ball->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    ball->AddComponent<TriggerLog>(log)->OnEnter = [&](Collider& other) { s.World.Destroy(&other.GetGameObject()); };
+    ball->AddComponent<TriggerLog>(log)->OnEnter = [&](Collider& other) {
+        s.World.Destroy(&other.GetGameObject());
+    };
 
     s.Run(2);
     ball->GetTransform().SetPosition({0, 0.5f, 0});
@@ -210,7 +223,9 @@ TEST(PhysicsTriggers, AnObjectDestroyedByACallbackHearsNoMoreEntriesThatStep)
     }
     GameObject* ball = s.Sphere("Ball", {-5, 0, 0}, 0.5f);
     ball->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    ball->AddComponent<TriggerLog>(log)->OnEnter = [&](Collider&) { s.World.Destroy(ball); };
+    ball->AddComponent<TriggerLog>(log)->OnEnter = [&](Collider&) {
+        s.World.Destroy(ball);
+    };
     s.Run(1);
     ball->GetTransform().SetPosition({0, 0, 0});
     s.Run(3);

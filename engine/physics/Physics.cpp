@@ -1,0 +1,39 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Runtime.h"
+
+namespace Engine
+{
+
+Vec3 Physics::Gravity()
+{
+    return Runtime::Current().Physics().Gravity();
+}
+
+void Physics::SetGravity(Vec3 metresPerSecondSquared)
+{
+    Runtime::Current().Physics().SetGravity(metresPerSecondSquared);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore)
+{
+    Runtime::Current().Physics().IgnoreLayerCollision(a, b, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b)
+{
+    return Runtime::Current().Physics().GetIgnoreLayerCollision(a, b);
+}
+
+void Physics::SyncTransforms()
+{
+    Runtime::Current().Physics().SyncTransforms();
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
+{
+    return Runtime::Current().Physics().OverlapSphere(center, radius, layerMask, includeTriggers);
+}
+
+} // namespace Engine

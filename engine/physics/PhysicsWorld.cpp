@@ -1,0 +1,675 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletScene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerPairs.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+#include <unordered_map>
+
+// Contents:
+//   1. actors: what a Bullet body stands for in the scene
+//   2. the world's state (Impl)
+//   3. building and rebuilding an object's actors
+//   4. the step: transforms in, bodies out, triggers
+//   5. the public interface and the components' interface
+
+namespace Engine
+{
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------------------
+// 1. Actors
+
+enum class ActorKind
+{
+    Static,          // one collider of an object without a Rigidbody: a kinematic Bullet body following it
+    Body,            // a Rigidbody with its object's solid colliders, or with its triggers when it has only those
+    AttachedTrigger, // a trigger of a Rigidbody that also has solid colliders: follows the object like a static
+};
+
+struct ColliderRef
+{
+    Handle<Collider> Target;
+    uint64_t Serial = 0;
+};
+
+// The scene side of one Bullet body, in the slot BulletScene gave it.
+struct Actor
+{
+    // The collider a contact point belongs to (compound child index, or -1 for a single shape).
+    const ColliderRef* ColliderAt(int index) const
+    {
+        if (Colliders.empty())
+        {
+            return nullptr;
+        }
+        return index >= 0 && static_cast<size_t>(index) < Colliders.size() ? &Colliders[static_cast<size_t>(index)]
+                                                                           : &Colliders[0];
+    }
+
+    ActorKind Kind = ActorKind::Static;
+    bool Dynamic = false;
+    bool Awake = true;  // a dynamic body writes its pose while awake and once more when it falls asleep
+    int StillSteps = 0; // steps since a non-dynamic body last moved
+    int Layer = 0;
+    uint64_t Version = 0; // the object's Transform::Version() when the body last took or gave its pose
+    Vec3 Scale{1.0f};     // the object's lossy scale the shapes were built for
+    Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
+    Handle<GameObject> Object;
+    Handle<Rigidbody> Owner;
+    std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
+};
+
+// The actors of one scene object; rebuilt as a whole whenever something on the object changes.
+struct ObjectRecord
+{
+    Handle<GameObject> Object;
+    std::vector<int> Actors;
+    bool Dirty = false;
+};
+
+uint64_t ObjectKey(const GameObject& object)
+{
+    const HandleId id = object.GetHandleId();
+    return (static_cast<uint64_t>(id.Index) << 32) | id.Generation;
+}
+
+ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
+{
+    const Vec3 s = glm::abs(scale);
+    ShapeDesc desc;
+    desc.Kind = collider.Shape();
+    if (desc.Kind == ColliderShape::Sphere)
+    {
+        desc.Radius = static_cast<const SphereCollider&>(collider).Radius() * std::max({s.x, s.y, s.z});
+    }
+    else
+    {
+        desc.HalfExtents = glm::abs(static_cast<const BoxCollider&>(collider).Size()) * 0.5f * s;
+    }
+    desc.Offset = collider.Center() * scale;
+    return desc;
+}
+
+BodyDynamics DynamicsOf(const Rigidbody& body)
+{
+    using C = RigidbodyConstraints;
+    const C c = body.Constraints();
+    auto factor = [c](C x, C y, C z) {
+        return Vec3(HasAny(c, x) ? 0.0f : 1.0f, HasAny(c, y) ? 0.0f : 1.0f, HasAny(c, z) ? 0.0f : 1.0f);
+    };
+    BodyDynamics d;
+    d.Mass = body.Mass();
+    d.Drag = body.Drag();
+    d.AngularDrag = body.AngularDrag();
+    d.UseGravity = body.UseGravity();
+    d.LinearFactor = factor(C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
+    d.AngularFactor = factor(C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
+    return d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// 2. The world's state
+
+struct PhysicsWorld::Impl
+{
+    explicit Impl(float fixedDeltaTime)
+        : Bullet(fixedDeltaTime)
+    {}
+
+    bool Pending() const { return FilterChanged || !DirtyObjects.empty(); }
+
+    void MarkDirty(GameObject& object);
+    void Flush();
+    void Rebuild(uint64_t key);
+    void ReleaseActor(int slot);
+    void BuildActors(GameObject& object, std::vector<int>& out);
+    int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, const std::vector<Collider*>& colliders);
+
+    void SyncTransforms(bool refreshBounds);
+    void WriteBack();
+    void CollectTriggerPairs();
+
+    Actor& ActorAt(int slot) { return *Actors[static_cast<size_t>(slot)]; }
+
+    const ColliderRef* ColliderOf(const ShapeHit& hit) const;
+    // The body of a Rigidbody, after queued changes, or -1.
+    int BodySlot(const Rigidbody& body);
+
+    BulletScene Bullet;
+    bool Stepping = false;
+    bool FilterChanged = false;
+    uint64_t NextSerial = 0;
+    std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
+    std::unordered_map<uint64_t, ObjectRecord> Objects;
+    std::vector<uint64_t> DirtyObjects;
+    TriggerPairs Triggers;
+
+    // Scratch space kept between steps.
+    std::vector<uint64_t> FlushKeys;
+    std::vector<int> Leaving;
+    std::vector<std::pair<ShapeHit, ShapeHit>> Touching;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// 3. Building and rebuilding
+
+void PhysicsWorld::Impl::MarkDirty(GameObject& object)
+{
+    const uint64_t key = ObjectKey(object);
+    auto [it, inserted] = Objects.try_emplace(key);
+    if (inserted)
+    {
+        it->second.Object = Handle<GameObject>(&object);
+    }
+    if (!it->second.Dirty)
+    {
+        it->second.Dirty = true;
+        DirtyObjects.push_back(key);
+    }
+}
+
+void PhysicsWorld::Impl::Flush()
+{
+    assert(!Stepping && "physics changes wait until the Bullet step is over");
+    // Rebuilding runs no game code, so this settles at once; objects go in the order they changed.
+    while (!DirtyObjects.empty())
+    {
+        FlushKeys.swap(DirtyObjects);
+        // Bullet does not wake what rests on a body that goes away: a ball asleep on a floor switched off would
+        // hang in the air.
+        Leaving.clear();
+        for (const uint64_t key : FlushKeys)
+        {
+            if (auto it = Objects.find(key); it != Objects.end())
+            {
+                Leaving.insert(Leaving.end(), it->second.Actors.begin(), it->second.Actors.end());
+            }
+        }
+        if (!Leaving.empty())
+        {
+            Bullet.WakeTouching(Leaving);
+        }
+        for (const uint64_t key : FlushKeys)
+        {
+            Rebuild(key);
+        }
+        FlushKeys.clear();
+    }
+    if (FilterChanged)
+    {
+        FilterChanged = false;
+        Bullet.Refilter();
+        for (auto& actor : Actors)
+        {
+            if (actor)
+            {
+                actor->StillSteps = 0; // awake for a step, to meet sleeping neighbours it may now touch
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Rebuild(uint64_t key)
+{
+    auto it = Objects.find(key);
+    if (it == Objects.end())
+    {
+        return;
+    }
+    ObjectRecord& record = it->second;
+    record.Dirty = false;
+    for (const int slot : record.Actors)
+    {
+        ReleaseActor(slot);
+    }
+    record.Actors.clear();
+    if (GameObject* object = record.Object.Get())
+    {
+        BuildActors(*object, record.Actors);
+    }
+    if (record.Actors.empty())
+    {
+        Objects.erase(it);
+    }
+}
+
+void PhysicsWorld::Impl::ReleaseActor(int slot)
+{
+    Actor& actor = ActorAt(slot);
+    if (actor.Kind == ActorKind::Body)
+    {
+        if (Rigidbody* owner = actor.Owner.Get())
+        {
+            // A body rebuilt (resized, retyped, collider added) keeps moving as it did.
+            if (actor.Dynamic)
+            {
+                owner->_velocity = Bullet.Velocity(slot, false);
+                owner->_angularVelocity = Bullet.Velocity(slot, true);
+            }
+            if (owner->_actor == slot)
+            {
+                owner->_actor = -1;
+            }
+        }
+    }
+    Bullet.DestroyBody(slot);
+    Actors[static_cast<size_t>(slot)].reset();
+}
+
+void PhysicsWorld::Impl::BuildActors(GameObject& object, std::vector<int>& out)
+{
+    std::vector<Collider*> colliders;
+    Rigidbody* owner = nullptr;
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    {
+        Component& component = object.ComponentAt(i);
+        if (auto* collider = dynamic_cast<Collider*>(&component))
+        {
+            if (collider->_serial != 0)
+            {
+                colliders.push_back(collider);
+            }
+        }
+        else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+        {
+            owner = body;
+        }
+    }
+    if (!owner)
+    {
+        for (Collider* collider : colliders)
+        {
+            out.push_back(CreateActor(ActorKind::Static, object, nullptr, {collider}));
+        }
+        return;
+    }
+    // Bullet's no-response flag belongs to a whole body, so triggers beside solid colliders get bodies of their own.
+    const auto firstTrigger =
+        std::stable_partition(colliders.begin(), colliders.end(), [](const Collider* c) { return !c->IsTrigger(); });
+    const std::vector<Collider*> solid(colliders.begin(), firstTrigger);
+    const std::vector<Collider*> triggers(firstTrigger, colliders.end());
+    if (solid.empty())
+    {
+        out.push_back(CreateActor(ActorKind::Body, object, owner, triggers));
+        return;
+    }
+    out.push_back(CreateActor(ActorKind::Body, object, owner, solid));
+    for (Collider* trigger : triggers)
+    {
+        out.push_back(CreateActor(ActorKind::AttachedTrigger, object, owner, {trigger}));
+    }
+}
+
+int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner,
+                                    const std::vector<Collider*>& colliders)
+{
+    auto actor = std::make_unique<Actor>();
+    actor->Kind = kind;
+    actor->Dynamic = kind == ActorKind::Body && !owner->IsKinematic();
+    actor->Object = Handle<GameObject>(&object);
+    actor->Owner = Handle<Rigidbody>(owner);
+    const Transform& transform = object.GetTransform();
+    actor->Scale = transform.LossyScale();
+    actor->Version = transform.Version();
+    actor->Layer = object.Layer();
+
+    // A body's shapes sit in the object's frame, so a dynamic body's pose is its object's. A lone static
+    // shape carries its centre in the body's pose instead, which spares a compound.
+    std::vector<ShapeDesc> shapes;
+    for (Collider* collider : colliders)
+    {
+        actor->Colliders.push_back({Handle<Collider>(collider), collider->_serial});
+        shapes.push_back(DescribeShape(*collider, actor->Scale));
+    }
+    if (kind != ActorKind::Body && shapes.size() == 1)
+    {
+        actor->Offset = shapes[0].Offset;
+        shapes[0].Offset = Vec3(0.0f);
+    }
+    BodyKind bodyKind;
+    bodyKind.Dynamic = actor->Dynamic;
+    bodyKind.Rigidbody = owner != nullptr;
+    bodyKind.Trigger = !colliders.empty() && std::all_of(colliders.begin(), colliders.end(),
+                                                         [](const Collider* c) { return c->IsTrigger(); });
+    // Bullet keeps one material per body: a body takes its first collider's.
+    const float friction = colliders.empty() ? 0.5f : colliders[0]->Friction();
+    const float restitution = colliders.empty() ? 0.0f : colliders[0]->Bounciness();
+    const Quat rotation = transform.Rotation();
+    const Vec3 position = transform.Position() + rotation * actor->Offset;
+    const int slot = Bullet.CreateBody(shapes, bodyKind, actor->Layer, friction, restitution, position, rotation);
+
+    if (actor->Dynamic)
+    {
+        Bullet.SetDynamics(slot, DynamicsOf(*owner));
+        Bullet.SetVelocity(slot, owner->_velocity, false);
+        Bullet.SetVelocity(slot, owner->_angularVelocity, true);
+    }
+    if (kind == ActorKind::Body)
+    {
+        owner->_actor = slot;
+    }
+    if (Actors.size() <= static_cast<size_t>(slot))
+    {
+        Actors.resize(static_cast<size_t>(slot) + 1);
+    }
+    Actors[static_cast<size_t>(slot)] = std::move(actor);
+    return slot;
+}
+
+const ColliderRef* PhysicsWorld::Impl::ColliderOf(const ShapeHit& hit) const
+{
+    const Actor* actor = Actors[static_cast<size_t>(hit.Slot)].get();
+    return actor ? actor->ColliderAt(hit.Shape) : nullptr;
+}
+
+int PhysicsWorld::Impl::BodySlot(const Rigidbody& body)
+{
+    if (Pending())
+    {
+        Flush();
+    }
+    return body._actor;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// 4. The step
+
+void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds)
+{
+    for (size_t i = 0; i < Actors.size(); ++i)
+    {
+        Actor* actor = Actors[i].get();
+        if (!actor)
+        {
+            continue;
+        }
+        const int slot = static_cast<int>(i);
+        GameObject* object = actor->Object.Get();
+        if (!object)
+        {
+            continue; // its components have left; the next flush removes it
+        }
+        if (object->Layer() != actor->Layer)
+        {
+            actor->Layer = object->Layer();
+            actor->StillSteps = 0;
+            Bullet.SetLayer(slot, actor->Layer);
+        }
+        const Transform& transform = object->GetTransform();
+        const uint64_t version = transform.Version();
+        if (version == actor->Version)
+        {
+            // Bullet keeps a still kinematic body awake for 2 s, waking whatever rests on it all along. One step
+            // awake is enough: it meets sleeping neighbours once, and Bullet sets its velocity back to 0.
+            if (!actor->Dynamic && ++actor->StillSteps >= 2)
+            {
+                Bullet.Sleep(slot);
+            }
+            continue;
+        }
+        actor->Version = version;
+        actor->StillSteps = 0;
+        if (transform.LossyScale() != actor->Scale)
+        {
+            MarkDirty(*object); // rebuilt with the new sizes below
+            continue;
+        }
+        const Quat rotation = transform.Rotation();
+        Vec3 position = transform.Position();
+        if (actor->Offset != Vec3(0.0f))
+        {
+            position += rotation * actor->Offset;
+        }
+        Bullet.MoveBody(slot, position, rotation, refreshBounds);
+        actor->Awake = true;
+    }
+    if (Pending())
+    {
+        Flush();
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack()
+{
+    for (size_t i = 0; i < Actors.size(); ++i)
+    {
+        Actor* actor = Actors[i].get();
+        if (!actor || !actor->Dynamic)
+        {
+            continue;
+        }
+        const int slot = static_cast<int>(i);
+        const bool awake = Bullet.IsAwake(slot);
+        if (!awake && !actor->Awake)
+        {
+            continue;
+        }
+        actor->Awake = awake;
+        if (GameObject* object = actor->Object.Get())
+        {
+            Vec3 position;
+            Quat rotation;
+            Bullet.GetPose(slot, position, rotation);
+            Transform& transform = object->GetTransform();
+            transform.SetPositionAndRotation(position, rotation);
+            actor->Version = transform.Version();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::CollectTriggerPairs()
+{
+    Triggers.BeginStep();
+    Touching.clear();
+    Bullet.TouchingTriggerPairs(Touching);
+    for (const auto& [hitA, hitB] : Touching)
+    {
+        const ColliderRef* a = ColliderOf(hitA);
+        const ColliderRef* b = ColliderOf(hitB);
+        if (a && b)
+        {
+            Triggers.Add(a->Serial, a->Target, b->Serial, b->Target);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// 5. The public interface and the components' interface
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : _impl(std::make_unique<Impl>(runtime.Options().FixedDeltaTime))
+{}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt)
+{
+    Impl& w = *_impl;
+    w.Flush();
+    w.SyncTransforms(false);
+    w.Stepping = true;
+    w.Bullet.Step(dt);
+    w.Stepping = false;
+    w.WriteBack();
+    w.CollectTriggerPairs();
+    w.Triggers.DispatchEntered();
+}
+
+void PhysicsWorld::SyncTransforms()
+{
+    _impl->Flush();
+    _impl->SyncTransforms(true);
+}
+
+Vec3 PhysicsWorld::Gravity() const
+{
+    return _impl->Bullet.Gravity();
+}
+
+void PhysicsWorld::SetGravity(Vec3 metresPerSecondSquared)
+{
+    _impl->Bullet.SetGravity(metresPerSecondSquared);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore)
+{
+    assert(a >= 0 && a < 32 && b >= 0 && b < 32 && "layers are 0..31");
+    if (a < 0 || a >= 32 || b < 0 || b >= 32)
+    {
+        Log::Error("IgnoreLayerCollision: layers are 0..31, got " + std::to_string(a) + " and " + std::to_string(b));
+        return;
+    }
+    if (_impl->Bullet.LayersCollide(a, b) == ignore)
+    {
+        _impl->Bullet.SetLayersCollide(a, b, !ignore);
+        _impl->FilterChanged = true;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const
+{
+    if (a < 0 || a >= 32 || b < 0 || b >= 32)
+    {
+        return false;
+    }
+    return !_impl->Bullet.LayersCollide(a, b);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
+{
+    SyncTransforms();
+    std::vector<ShapeHit> hits;
+    _impl->Bullet.OverlapSphere(center, radius, layerMask, includeTriggers, hits);
+    std::vector<std::pair<uint64_t, Collider*>> found;
+    for (const ShapeHit& hit : hits)
+    {
+        if (const ColliderRef* ref = _impl->ColliderOf(hit))
+        {
+            if (Collider* collider = ref->Target.Get(); collider && collider->_serial == ref->Serial)
+            {
+                found.emplace_back(ref->Serial, collider);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    found.erase(
+        std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+        found.end());
+    std::vector<Collider*> result;
+    result.reserve(found.size());
+    for (const auto& entry : found)
+    {
+        result.push_back(entry.second);
+    }
+    return result;
+}
+
+void PhysicsWorld::ColliderEnabled(Collider& collider)
+{
+    collider._serial = ++_impl->NextSerial;
+    _impl->MarkDirty(collider.GetGameObject());
+}
+
+void PhysicsWorld::ColliderDisabled(Collider& collider)
+{
+    collider._serial = 0;
+    _impl->MarkDirty(collider.GetGameObject());
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider)
+{
+    if (collider._serial != 0)
+    {
+        _impl->MarkDirty(collider.GetGameObject());
+    }
+}
+
+void PhysicsWorld::RigidbodyEnabled(Rigidbody& body)
+{
+    body._registered = true;
+    _impl->MarkDirty(body.GetGameObject());
+}
+
+void PhysicsWorld::RigidbodyDisabled(Rigidbody& body)
+{
+    body._registered = false;
+    _impl->MarkDirty(body.GetGameObject());
+}
+
+void PhysicsWorld::RigidbodyRetyped(Rigidbody& body)
+{
+    if (body._registered)
+    {
+        _impl->MarkDirty(body.GetGameObject());
+    }
+}
+
+void PhysicsWorld::RigidbodySettingsChanged(Rigidbody& body)
+{
+    // Values are kept on the component; a body built later starts with them, and one about to be rebuilt
+    // takes them again.
+    if (body._actor >= 0 && _impl->ActorAt(body._actor).Dynamic)
+    {
+        _impl->Bullet.SetDynamics(body._actor, DynamicsOf(body));
+    }
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& body, bool angular)
+{
+    const int slot = _impl->BodySlot(body);
+    if (slot >= 0)
+    {
+        return _impl->Bullet.Velocity(slot, angular);
+    }
+    return angular ? body._angularVelocity : body._velocity;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& body, Vec3 velocity, bool angular)
+{
+    (angular ? body._angularVelocity : body._velocity) = velocity;
+    const int slot = _impl->BodySlot(body);
+    if (slot >= 0 && _impl->ActorAt(slot).Dynamic)
+    {
+        _impl->Bullet.SetVelocity(slot, velocity, angular);
+    }
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& body, Vec3 force, ForceMode mode, bool torque)
+{
+    const int slot = _impl->BodySlot(body);
+    if (slot >= 0 && _impl->ActorAt(slot).Dynamic && force != Vec3(0.0f))
+    {
+        _impl->Bullet.AddForce(slot, force, mode, torque);
+    }
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& body)
+{
+    const int slot = _impl->BodySlot(body);
+    if (slot >= 0)
+    {
+        _impl->Bullet.Wake(slot);
+    }
+}
+
+bool PhysicsWorld::IsBodySleeping(const Rigidbody& body)
+{
+    const int slot = _impl->BodySlot(body);
+    return slot >= 0 && !_impl->Bullet.IsAwake(slot);
+}
+
+} // namespace Engine
