@@ -15,6 +15,7 @@
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
+#include "game/services/AutoPlayer.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"
 
@@ -60,11 +61,10 @@ int main(int argc, char** argv)
     {
         Engine::Log::Warning("this build has no window yet; running headless");
     }
-    for (const char* later : {"--autoplay", "--screenshot", "--dump-ui", "--lang"})
+    for (const char* later : {"--screenshot", "--dump-ui", "--lang"})
     {
         const std::string flag = later;
-        const bool asked = (flag == "--autoplay" && options->AutoplayLevels > 0) ||
-                           (flag == "--screenshot" && !options->Screenshot.empty()) ||
+        const bool asked = (flag == "--screenshot" && !options->Screenshot.empty()) ||
                            (flag == "--dump-ui" && options->DumpUi) ||
                            (flag == "--lang" && !options->Language.empty());
         if (asked)
@@ -86,9 +86,31 @@ int main(int argc, char** argv)
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
     }
+    // The built-in player: one JSON line per level on stdout, then the summary, then the program ends.
+    int won = 0;
+    int lost = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (options->AutoplayLevels > 0)
+    {
+        auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
+        world.DontDestroyOnLoad(&player->GetGameObject());
+        player->LevelsToPlay = options->AutoplayLevels;
+        player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
+            (result.Won ? won : lost) += 1;
+            std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
+            std::fflush(stdout);
+        };
+        player->OnFinished = [] { Engine::Application::Quit(); };
+    }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
     const int64_t frames = Engine::RunHeadless(world, frameSeconds, options->Frames);
+    if (options->AutoplayLevels > 0)
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("{\"summary\":{\"levels\":%d,\"won\":%d,\"lost\":%d,\"sim_seconds\":%.1f,\"wall_seconds\":%.2f}}\n",
+                    won + lost, won, lost, world.TimeData().Elapsed, wall);
+    }
     Engine::Log::Info("ran " + std::to_string(frames) + " frames (" +
                       std::to_string(world.TimeData().Elapsed) + " s simulated)");
     if (options->DumpState)

@@ -192,6 +192,8 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
             level->StopStartLevel(true);
         }
     }
+    LastCompletionReason = reason;
+    LastCompletionFailed = failed;
     BrindlemossAnalytics::EndLevel(SdkLogger::Format("Level {0}", CurrentLevel),
                                    player ? player->GetCollectiblesCount() : 0, !failed, reason);
     if (failed)

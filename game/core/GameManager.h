@@ -133,6 +133,9 @@ public:
     int CurrentCoinsCollected = 0;
     int CurrentKeysCollected = 0;
     int AdsKeysCount = 0;
+    // How the last level ended (the completion reason), and whether it failed; -1 before the first end.
+    int LastCompletionReason = -1;
+    bool LastCompletionFailed = false;
 
     // ---- Session flow ----
     // Puts the next (or the same) level in place; returns the progress maximum for it.

@@ -1,0 +1,246 @@
+#include "game/services/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Time.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameStartHelper.h"
+#include "game/core/LevelController.h"
+#include "game/interface/GuiController.h"
+#include "game/mechanics/CollectibleController.h"
+#include "game/mechanics/NewMover.h"
+#include "game/mechanics/PlayerController.h"
+
+namespace Brindlemoss::Services
+{
+
+using Casual::SDK::GameManager;
+
+namespace
+{
+
+constexpr float LANE_STEP = 0.1f;
+constexpr float CUBE_REACH = 0.36f; // ball radius plus half a cube
+constexpr float FINGER_Y = 320.0f;
+constexpr float SCREEN_MARGIN = 40.0f;
+// After a level ends the player waits about as long as a person reading the result would.
+constexpr double RESULT_PAUSE_SECONDS = 1.5;
+
+// What a glance at an object on the track is worth to a lane passing at distance dx, seen dz ahead.
+float Worth(const Engine::Collider& collider, float dx, float dz)
+{
+    const Engine::GameObject& object = collider.GetGameObject();
+    const float nearness = 1.0f / (1.0f + 0.25f * dz);
+    if (object.GetComponent<Casual::Ball::CollectibleController>())
+    {
+        return std::abs(dx) < CUBE_REACH ? nearness : 0.0f;
+    }
+    if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
+    {
+        return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
+    }
+    if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
+    {
+        // A wall ends the run: keep well clear of its whole width while it is close.
+        float halfWidth = 0.3f;
+        if (const auto* box = dynamic_cast<const Engine::BoxCollider*>(&collider))
+        {
+            halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
+        }
+        return std::abs(dx) < halfWidth + 0.4f && dz < 7.0f ? -100.0f : 0.0f;
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+std::string AutoPlayer::ToJsonLine(const LevelResult& r)
+{
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "{\"level\":%d,\"template\":\"%s\",\"bonus\":%s,\"result\":\"%s\",\"reason\":%d,\"cubes\":%d,"
+                  "\"target\":%d,\"coins\":%d,\"reward\":%d,\"sim_seconds\":%.1f}",
+                  r.Level, r.Template.c_str(), r.Bonus ? "true" : "false", r.Won ? "won" : "lost", r.Reason, r.Cubes,
+                  r.Target, r.Coins, r.Reward, r.SimSeconds);
+    return line;
+}
+
+void AutoPlayer::Update()
+{
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->Gui || _phase == Phase::Done)
+    {
+        return;
+    }
+    Casual::SDK::GuiController& gui = *game->Gui;
+    Engine::Input& input = GetRuntime().GetInput();
+    const double now = Engine::Time::Elapsed();
+    const Engine::Vec2 centre(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+
+    switch (_phase)
+    {
+        case Phase::WaitingForLevel:
+            if (!gui.ReadyToStart)
+            {
+                return;
+            }
+            _startDelay -= Engine::Time::DeltaTime();
+            if (_startDelay > 0.0f)
+            {
+                return;
+            }
+            // The start press is the first touch of the drag that steers.
+            _current = {};
+            _current.Level = game->CurrentLevel;
+            _current.Template = game->CurrentLevelGO ? game->CurrentLevelGO->Name() : std::string();
+            _current.Bonus = game->CurrentLevelController && game->CurrentLevelController->IsBonusLevel;
+            _current.Target = gui.ProgressMaximum();
+            _finger = centre;
+            input.FingerDown(++_fingerId, _finger);
+            _fingerDown = true;
+            _levelStart = now;
+            _phase = Phase::Playing;
+            return;
+        case Phase::Playing:
+            if (game->GameOver && !game->LevelStarted && gui.LastResult() >= 0)
+            {
+                FinishLevel();
+                return;
+            }
+            Steer();
+            return;
+        case Phase::Ended:
+            if (now - _endedAt < RESULT_PAUSE_SECONDS)
+            {
+                return;
+            }
+            if (LevelsToPlay > 0 && _played >= LevelsToPlay)
+            {
+                _phase = Phase::Done;
+                if (OnFinished)
+                {
+                    OnFinished();
+                }
+                return;
+            }
+            if (_current.Won)
+            {
+                gui.ContinueAfterWin();
+            }
+            else
+            {
+                gui.RestartAfterLose();
+            }
+            _startDelay = 0.5f;
+            _phase = Phase::WaitingForLevel;
+            return;
+        case Phase::Done:
+            return;
+    }
+}
+
+void AutoPlayer::FinishLevel()
+{
+    ReleaseFinger();
+    GameManager* game = GameManager::Instance();
+    _current.Won = !game->LastCompletionFailed;
+    _current.Reason = game->LastCompletionReason;
+    const auto* player = game->CurrentPlayerController.Get();
+    _current.Cubes = player ? player->GetCollectiblesCount() : 0;
+    _current.Coins = game->CurrentCoinsCollected;
+    _current.Reward = !_current.Won ? 0 : (_current.Bonus ? game->ChestFinishReward : game->GetGamblingReward());
+    _current.SimSeconds = Engine::Time::Elapsed() - _levelStart;
+    ++_played;
+    _endedAt = Engine::Time::Elapsed();
+    _phase = Phase::Ended;
+    if (OnLevel)
+    {
+        OnLevel(_current);
+    }
+}
+
+void AutoPlayer::ReleaseFinger()
+{
+    if (_fingerDown)
+    {
+        GetRuntime().GetInput().FingerUp(_fingerId, _finger);
+        _fingerDown = false;
+    }
+}
+
+float AutoPlayer::ChooseLane() const
+{
+    const auto* mover = Casual::Ball::NewMover::Instance();
+    const float left = mover ? mover->CurrentLeftLimit : -0.85f;
+    const float right = mover ? mover->CurrentRightLimit : 0.85f;
+    const float current = mover ? mover->GetTransform().Position().x : 0.0f;
+
+    // What lies on the track in front of the ball.
+    const Engine::Vec3 ahead(0.0f, 0.3f, LookAhead * 0.5f);
+    const auto seen = Engine::Physics::OverlapSphere(ahead, LookAhead * 0.5f + 1.0f);
+
+    float bestLane = current;
+    float bestScore = -1e9f;
+    for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
+    {
+        float score = -0.15f * std::abs(lane - current); // moving costs a little: no dithering
+        for (const Engine::Collider* collider : seen)
+        {
+            const Engine::Vec3 at = collider->GetGameObject().GetTransform().Position();
+            const float dz = at.z;
+            if (dz < 0.2f || dz > LookAhead)
+            {
+                continue;
+            }
+            // The ball needs time to get across: far lanes count less for things close ahead.
+            const float reachable = std::abs(lane - current) < dz * 0.35f + 0.2f ? 1.0f : 0.3f;
+            score += reachable * Worth(*collider, at.x - lane, dz);
+        }
+        if (score > bestScore + 1e-4f)
+        {
+            bestScore = score;
+            bestLane = lane;
+        }
+    }
+    return bestLane;
+}
+
+void AutoPlayer::Steer()
+{
+    const auto* mover = Casual::Ball::NewMover::Instance();
+    if (!mover || !_fingerDown)
+    {
+        return;
+    }
+    const float target = ChooseLane();
+    const float current = mover->GetTransform().Position().x;
+    float pixels = (target - current) / std::max(mover->Sensitivity, 1e-4f);
+    pixels = std::clamp(pixels, -MaxDragPixelsPerFrame, MaxDragPixelsPerFrame);
+    if (std::abs(pixels) < 0.5f)
+    {
+        return;
+    }
+    Engine::Input& input = GetRuntime().GetInput();
+    const float width = static_cast<float>(GetRuntime().ScreenWidth());
+    Engine::Vec2 next = _finger + Engine::Vec2(pixels, 0.0f);
+    if (next.x < SCREEN_MARGIN || next.x > width - SCREEN_MARGIN)
+    {
+        // Out of room at the screen's edge: lift the finger and put it down again in the middle.
+        input.FingerUp(_fingerId, _finger);
+        _finger = Engine::Vec2(width * 0.5f, FINGER_Y);
+        input.FingerDown(++_fingerId, _finger);
+        return;
+    }
+    _finger = next;
+    input.FingerMove(_fingerId, _finger);
+}
+
+} // namespace Brindlemoss::Services

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+
+namespace Brindlemoss::Services
+{
+
+// The built-in player. It plays through the same input a person uses: it looks at what lies on the track in
+// front of the ball, drags a finger to steer towards cubes and away from walls, taps to start, and moves on
+// after each level as the interface offers. One result line per finished level goes to the line sink.
+class AutoPlayer : public Engine::Component
+{
+    ENGINE_COMPONENT("AutoPlayer")
+public:
+    struct LevelResult
+    {
+        int Level = 0;
+        std::string Template;
+        bool Bonus = false;
+        bool Won = false;
+        int Reason = 0;
+        int Cubes = 0;
+        int Target = 0;
+        int Coins = 0;
+        int Reward = 0;
+        double SimSeconds = 0.0;
+    };
+
+    // Levels to play; 0 plays on forever.
+    int LevelsToPlay = 0;
+    // How far ahead the player looks, in world units along the track.
+    float LookAhead = 9.0f;
+    // Pixels a finger moves per frame at most (a quick, human swipe).
+    float MaxDragPixelsPerFrame = 28.0f;
+    // Called with each finished level, and once with everything when the last level is done.
+    std::function<void(const LevelResult&)> OnLevel;
+    std::function<void()> OnFinished;
+
+    int LevelsPlayed() const { return _played; }
+
+    // The JSON line of a result, as --autoplay prints it.
+    static std::string ToJsonLine(const LevelResult& result);
+
+protected:
+    void Update() override;
+
+private:
+    enum class Phase
+    {
+        WaitingForLevel,
+        Playing,
+        Ended,
+        Done,
+    };
+
+    void Steer();
+    float ChooseLane() const;
+    void ReleaseFinger();
+    void FinishLevel();
+
+    Phase _phase = Phase::WaitingForLevel;
+    int _played = 0;
+    bool _fingerDown = false;
+    int64_t _fingerId = 0;
+    Engine::Vec2 _finger{0.0f};
+    double _levelStart = 0.0;
+    double _endedAt = 0.0;
+    float _startDelay = 0.5f;
+    LevelResult _current;
+};
+
+} // namespace Brindlemoss::Services
