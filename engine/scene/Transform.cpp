@@ -33,8 +33,13 @@ void Transform::UpdateWorld() const
     {
         return;
     }
-    const Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                       glm::scale(Mat4(1.0f), _localScale);
+    // T * R * S composed directly: the rotation's columns scaled, the translation in the last column.
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    Mat4 local(1.0f);
+    local[0] = Vec4(r[0] * _localScale.x, 0.0f);
+    local[1] = Vec4(r[1] * _localScale.y, 0.0f);
+    local[2] = Vec4(r[2] * _localScale.z, 0.0f);
+    local[3] = Vec4(_localPosition, 1.0f);
     if (const Transform* parent = Parent())
     {
         _localToWorld = parent->LocalToWorld() * local;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -28,36 +29,50 @@ namespace
 {
 
 constexpr float LANE_STEP = 0.1f;
-constexpr float CUBE_REACH = 0.36f; // ball radius plus half a cube
+constexpr float BALL_RADIUS = 0.3f;  // at the player root's normal scale
+constexpr float HALF_CUBE = 0.06f;
 constexpr float FINGER_Y = 320.0f;
+constexpr int PLAN_EVERY_FRAMES = 3;
 constexpr float SCREEN_MARGIN = 40.0f;
 // After a level ends the player waits about as long as a person reading the result would.
 constexpr double RESULT_PAUSE_SECONDS = 1.5;
 
-// What a glance at an object on the track is worth to a lane passing at distance dx, seen dz ahead.
-float Worth(const Engine::Collider& collider, float dx, float dz)
+// What the player makes of one thing seen on the track.
+struct Sighting
 {
-    const Engine::GameObject& object = collider.GetGameObject();
+    enum class Kind
+    {
+        Cube,
+        Coin,
+        Wall,
+    };
+    Kind What;
+    float X;
+    float Dz;
+    float HalfWidth;
+};
+
+// What a sighting is worth to a lane passing at distance dx from it, for a ball of the given radius (it
+// grows with the player root's size pulses).
+float Worth(const Sighting& seen, float dx, float radius)
+{
+    const float dz = seen.Dz;
+    if (seen.What == Sighting::Kind::Wall)
+    {
+        // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
+        return std::abs(dx) < seen.HalfWidth + radius + 0.08f && dz < 7.0f ? -100.0f * (8.0f - std::max(dz, 0.0f))
+                                                                             : 0.0f;
+    }
+    if (dz < 0.2f)
+    {
+        return 0.0f; // passing it already: too late to reach
+    }
     const float nearness = 1.0f / (1.0f + 0.25f * dz);
-    if (object.GetComponent<Casual::Ball::CollectibleController>())
+    if (seen.What == Sighting::Kind::Cube)
     {
-        return std::abs(dx) < CUBE_REACH ? nearness : 0.0f;
+        return std::abs(dx) < radius + HALF_CUBE ? nearness : 0.0f;
     }
-    if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
-    {
-        return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
-    }
-    if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
-    {
-        // A wall ends the run: keep well clear of its whole width while it is close.
-        float halfWidth = 0.3f;
-        if (const auto* box = dynamic_cast<const Engine::BoxCollider*>(&collider))
-        {
-            halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
-        }
-        return std::abs(dx) < halfWidth + 0.4f && dz < 7.0f ? -100.0f : 0.0f;
-    }
-    return 0.0f;
+    return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
 
 } // namespace
@@ -107,6 +122,7 @@ void AutoPlayer::Update()
             input.FingerDown(++_fingerId, _finger);
             _fingerDown = true;
             _levelStart = now;
+            _planCountdown = 0;
             _phase = Phase::Playing;
             return;
         case Phase::Playing:
@@ -182,27 +198,48 @@ float AutoPlayer::ChooseLane() const
     const float left = mover ? mover->CurrentLeftLimit : -0.85f;
     const float right = mover ? mover->CurrentRightLimit : 0.85f;
     const float current = mover ? mover->GetTransform().Position().x : 0.0f;
+    const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
-    // What lies on the track in front of the ball.
+    // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
     const Engine::Vec3 ahead(0.0f, 0.3f, LookAhead * 0.5f);
-    const auto seen = Engine::Physics::OverlapSphere(ahead, LookAhead * 0.5f + 1.0f);
+    std::vector<Sighting> seen;
+    for (const Engine::Collider* collider : Engine::Physics::OverlapSphere(ahead, LookAhead * 0.5f + 1.0f))
+    {
+        const Engine::GameObject& object = collider->GetGameObject();
+        const Engine::Vec3 at = object.GetTransform().Position();
+        if (at.z < -0.7f || at.z > LookAhead)
+        {
+            continue;
+        }
+        if (object.GetComponent<Casual::Ball::CollectibleController>())
+        {
+            seen.push_back({Sighting::Kind::Cube, at.x, at.z, 0.0f});
+        }
+        else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
+        {
+            seen.push_back({Sighting::Kind::Coin, at.x, at.z, 0.0f});
+        }
+        else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
+        {
+            float halfWidth = 0.3f;
+            if (const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider))
+            {
+                halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
+            }
+            seen.push_back({Sighting::Kind::Wall, at.x, at.z, halfWidth});
+        }
+    }
 
     float bestLane = current;
     float bestScore = -1e9f;
     for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
     {
         float score = -0.15f * std::abs(lane - current); // moving costs a little: no dithering
-        for (const Engine::Collider* collider : seen)
+        for (const Sighting& s : seen)
         {
-            const Engine::Vec3 at = collider->GetGameObject().GetTransform().Position();
-            const float dz = at.z;
-            if (dz < 0.2f || dz > LookAhead)
-            {
-                continue;
-            }
             // The ball needs time to get across: far lanes count less for things close ahead.
-            const float reachable = std::abs(lane - current) < dz * 0.35f + 0.2f ? 1.0f : 0.3f;
-            score += reachable * Worth(*collider, at.x - lane, dz);
+            const float reachable = std::abs(lane - current) < s.Dz * 0.35f + 0.2f ? 1.0f : 0.3f;
+            score += reachable * Worth(s, s.X - lane, radius);
         }
         if (score > bestScore + 1e-4f)
         {
@@ -220,7 +257,13 @@ void AutoPlayer::Steer()
     {
         return;
     }
-    const float target = ChooseLane();
+    // A look ahead every few frames is quicker than a person reacts, and much cheaper than every frame.
+    if (_planCountdown-- <= 0)
+    {
+        _targetLane = ChooseLane();
+        _planCountdown = PLAN_EVERY_FRAMES - 1;
+    }
+    const float target = _targetLane;
     const float current = mover->GetTransform().Position().x;
     float pixels = (target - current) / std::max(mover->Sensitivity, 1e-4f);
     pixels = std::clamp(pixels, -MaxDragPixelsPerFrame, MaxDragPixelsPerFrame);

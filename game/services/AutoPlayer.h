@@ -67,6 +67,8 @@ private:
     int _played = 0;
     bool _fingerDown = false;
     int64_t _fingerId = 0;
+    int _planCountdown = 0;
+    float _targetLane = 0.0f;
     Engine::Vec2 _finger{0.0f};
     double _levelStart = 0.0;
     double _endedAt = 0.0;
