@@ -61,12 +61,15 @@ int main(int argc, char** argv)
     {
         Engine::Log::Warning("this build has no window yet; running headless");
     }
-    for (const char* later : {"--screenshot", "--dump-ui", "--lang"})
+    if (!options->Language.empty())
+    {
+        Engine::Application::SetSystemLanguageOverride(options->Language);
+    }
+    for (const char* later : {"--screenshot", "--dump-ui"})
     {
         const std::string flag = later;
         const bool asked = (flag == "--screenshot" && !options->Screenshot.empty()) ||
-                           (flag == "--dump-ui" && options->DumpUi) ||
-                           (flag == "--lang" && !options->Language.empty());
+                           (flag == "--dump-ui" && options->DumpUi);
         if (asked)
         {
             Engine::Log::Warning(flag + " is not available in this build yet");

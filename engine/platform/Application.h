@@ -24,6 +24,11 @@ public:
     static const std::vector<std::string>& OpenedUrls();
     static void SetUrlOpener(bool (*opener)(const std::string&));
 
+    // The device language as the engine's English name ("English", "Russian", "ChineseSimplified", ...):
+    // the override when one is set (--lang), else taken from the locale environment (LANG, LC_ALL).
+    static std::string SystemLanguage();
+    static void SetSystemLanguageOverride(std::string language);
+
     // A request to end the program after the current frame.
     static void Quit();
     static bool QuitRequested();

@@ -1,0 +1,130 @@
+#include "game/services/BrindlemossLocalization.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "game/core/SdkLogger.h"
+
+namespace Brindlemoss::Services
+{
+
+namespace
+{
+
+std::string FileOf(const std::string& path)
+{
+    return "localization/" + path + ".json";
+}
+
+} // namespace
+
+void BrindlemossLocalization::Initialize(Callback callback)
+{
+    if (!Initialized)
+    {
+        LoadLocalization(GetPathToLocalization(GetCurrentSystemLang()), std::move(callback));
+    }
+}
+
+std::string BrindlemossLocalization::GetCurrentSystemLang()
+{
+    return Engine::Application::SystemLanguage();
+}
+
+std::string BrindlemossLocalization::GetPathToLocalization(const std::string& lang)
+{
+    std::string lower = lang;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return "localization_" + lower;
+}
+
+void BrindlemossLocalization::LoadLocalization(const std::string& path, Callback callback)
+{
+    _localizationDict.clear();
+    if (auto content = Engine::Resources::LoadText(FileOf(path)); content && ParseContent(callback, *content, FileOf(path)))
+    {
+        return;
+    }
+    // A missing table and an unreadable one both fall back to English.
+    const std::string english = GetPathToLocalization("English");
+    SdkLogger::Info("Localization for path " + path + " dont exist. Trying read English");
+    if (path != english)
+    {
+        if (auto content = Engine::Resources::LoadText(FileOf(english)))
+        {
+            if (ParseContent(callback, *content, FileOf(english)))
+            {
+                return;
+            }
+        }
+    }
+    SdkLogger::Warning("Critical error: Localizations dont exist");
+}
+
+bool BrindlemossLocalization::ParseContent(const Callback& callback, const std::string& content,
+                                           const std::string& label)
+{
+    nlohmann::ordered_json root;
+    try
+    {
+        root = nlohmann::ordered_json::parse(content);
+    }
+    catch (const nlohmann::json::parse_error& e)
+    {
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < content.size(); ++i)
+        {
+            column = content[i] == '\n' ? 1 : column + 1;
+            line += content[i] == '\n' ? 1 : 0;
+        }
+        Engine::Log::Error(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                           ": not valid JSON; the English texts are used");
+        return false;
+    }
+    if (!root.is_object())
+    {
+        Engine::Log::Error(label + ": expected one JSON object of key to text; the English texts are used");
+        return false;
+    }
+    _localizationDict.clear();
+    for (auto it = root.begin(); it != root.end(); ++it)
+    {
+        _localizationDict[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+    }
+    Initialized = true;
+    if (callback)
+    {
+        callback(GetCurrentSystemLang());
+    }
+    return true;
+}
+
+std::optional<std::string> BrindlemossLocalization::GetLocalizationText(const std::string& key)
+{
+    if (!Initialized)
+    {
+        Engine::Log::Warning("Try get text but localization not init. Start initialize");
+        Initialize([](const std::string& language) {
+            Engine::Log::Info("Brindlemoss localization loaded. Device lang -> " + language);
+        });
+    }
+    if (_localizationDict.empty())
+    {
+        return std::nullopt;
+    }
+    auto it = _localizationDict.find(key);
+    return it == _localizationDict.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+void BrindlemossLocalization::Reset()
+{
+    _localizationDict.clear();
+    Initialized = false;
+}
+
+} // namespace Brindlemoss::Services
