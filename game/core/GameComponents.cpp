@@ -15,14 +15,29 @@
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
 #include "game/interface/ScreenJoystick.h"
+#include "game/mechanics/AnimatedColletiblesTrigger.h"
 #include "game/mechanics/AttractionController.h"
+#include "game/mechanics/AutoDestroyable.h"
 #include "game/mechanics/ChangeControlLimitsTrigger.h"
 #include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/CollectibleController.h"
+#include "game/mechanics/CollectibleKeyComponent.h"
+#include "game/mechanics/CollidersEnabler.h"
+#include "game/mechanics/DestroyObjectAnimationHandler.h"
+#include "game/mechanics/DestructObstacleTrigger.h"
+#include "game/mechanics/DetachedCollectible.h"
+#include "game/mechanics/DoubleSizeTrigger.h"
 #include "game/mechanics/FinishZoneController.h"
+#include "game/mechanics/GamblingChunkHelper.h"
+#include "game/mechanics/GamblingRewardTrigger.h"
 #include "game/mechanics/GateController.h"
+#include "game/mechanics/JumpingTrigger.h"
+#include "game/mechanics/ManualGrowTrigger.h"
+#include "game/mechanics/MultipleCollectibleTrigger.h"
 #include "game/mechanics/NewMover.h"
+#include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/mechanics/SpikeWallObstacle.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -71,6 +86,22 @@ void RegisterGameComponents()
     registry.Register<ChangeControlLimitsTrigger>();
     registry.Register<ChestComponent>();
     registry.Register<FinishZoneController>();
+    registry.Register<FinishZoneHideTrigger>();
+    registry.Register<AnimatedColletiblesTrigger>();
+    registry.Register<MultipleCollectibleTrigger>();
+    registry.Register<CollectibleKeyComponent>();
+    registry.Register<DetachedCollectible>();
+    registry.Register<SpikeWallObstacle>();
+    registry.Register<DestructObstacleTrigger>();
+    registry.Register<DoubleSizeTrigger>();
+    registry.Register<ManualGrowTrigger>();
+    registry.Register<JumpingTrigger>();
+    registry.Register<CollidersEnabler>();
+    registry.Register<ObjectsEnableHelper>();
+    registry.Register<AutoDestroyable>();
+    registry.Register<DestroyObjectAnimationHandler>();
+    registry.Register<GamblingRewardTrigger>();
+    registry.Register<GamblingChunkHelper>();
     // Meta-game.
     registry.Register<SkinsController>();
     // Services.

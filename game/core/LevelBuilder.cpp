@@ -17,8 +17,42 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes", "coins", "key",  "wall",   "obstacle",
-                                        "grow",  "double", "jump", "limits", "end"};
+constexpr const char* KNOWN_PIECES[] = {"cubes", "coins",  "key",       "wall",   "obstacle", "grow",
+                                        "double", "jump", "limits", "end", "formation", "locked", "reveal"};
+
+// A trigger volume across the track.
+Json TriggerVolume(const std::string& name, float z, Json component)
+{
+    return Json{{"name", name},
+                {"position", Json::array({0.0f, 0.3f, z})},
+                {"components", Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Json::array({2.2f, 0.6f, 0.4f})}},
+                                            std::move(component)})}};
+}
+
+// A grid of cubes named Cube<row>_<column>, centred on the group's origin; returns their names.
+std::vector<std::string> AddCubeGrid(Json& group, const LevelPiece& piece, bool collidersOn)
+{
+    std::vector<std::string> names;
+    const float width = static_cast<float>(piece.Columns - 1) * piece.Spacing;
+    const float depth = static_cast<float>(piece.Rows - 1) * piece.Spacing;
+    for (int r = 0; r < piece.Rows; ++r)
+    {
+        for (int c = 0; c < piece.Columns; ++c)
+        {
+            const float cx = -width / 2.0f + static_cast<float>(c) * piece.Spacing;
+            const float cz = -depth / 2.0f + static_cast<float>(r) * piece.Spacing;
+            const std::string name = "Cube" + std::to_string(r) + "_" + std::to_string(c);
+            Json cube{{"template", "track/Cube"}, {"name", name}, {"position", Json::array({cx, CUBE_REST_HEIGHT, cz})}};
+            if (!collidersOn)
+            {
+                cube["components"] = Json::array({Json{{"type", "BoxCollider"}, {"enabled", false}}});
+            }
+            group["children"].push_back(std::move(cube));
+            names.push_back(name);
+        }
+    }
+    return names;
+}
 
 Json Vec(float x, float y, float z)
 {
@@ -48,25 +82,69 @@ void Read(const Json& j, const char* key, T& out, const std::string& where)
     }
 }
 
-void AddPiece(Json& track, const LevelPiece& piece, float length, int& serial)
+void AddPiece(Json& track, const LevelPiece& piece, float length, const std::string& levelName, int& serial)
 {
     const float z = piece.Z - length; // the track runs from -length (start) to 0 (the gate's end)
     const std::string tag = std::to_string(serial++);
+    const std::string trackPath = levelName + "/Track/";
     if (piece.Type == "cubes")
     {
-        const float width = static_cast<float>(piece.Columns - 1) * piece.Spacing;
-        const float depth = static_cast<float>(piece.Rows - 1) * piece.Spacing;
         Json group{{"name", "Cubes" + tag}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
-        for (int r = 0; r < piece.Rows; ++r)
-        {
-            for (int c = 0; c < piece.Columns; ++c)
-            {
-                const float cx = -width / 2.0f + static_cast<float>(c) * piece.Spacing;
-                const float cz = -depth / 2.0f + static_cast<float>(r) * piece.Spacing;
-                group["children"].push_back(Instance("track/Cube", "Cube", Vec(cx, CUBE_REST_HEIGHT, cz)));
-            }
-        }
+        AddCubeGrid(group, piece, true);
         track["children"].push_back(std::move(group));
+    }
+    else if (piece.Type == "formation")
+    {
+        // Cubes that rise out of the track when the ball comes near.
+        const std::string group = "Formation" + tag;
+        Json cubes{{"name", group},
+                   {"position", Vec(piece.X, 0.0f, z)},
+                   {"components", Json::array({Json{{"type", "Animator"}, {"controller", "cube_formation"}}})},
+                   {"children", Json::array()}};
+        AddCubeGrid(cubes, piece, true);
+        track["children"].push_back(std::move(cubes));
+        track["children"].push_back(TriggerVolume(
+            "FormationTrigger" + tag, z - 6.0f,
+            Json{{"type", "AnimatedColletiblesTrigger"}, {"CollectibleAnimator", trackPath + group}}));
+    }
+    else if (piece.Type == "locked")
+    {
+        // Cubes that stay out of reach until the ball crosses the switch in front of them.
+        const std::string group = "Locked" + tag;
+        Json cubes{{"name", group}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
+        Json colliders = Json::array();
+        for (const std::string& cube : AddCubeGrid(cubes, piece, false))
+        {
+            colliders.push_back(trackPath + group + "/" + cube);
+        }
+        track["children"].push_back(std::move(cubes));
+        track["children"].push_back(
+            TriggerVolume("Switch" + tag, z - 4.0f,
+                          Json{{"type", "CollidersEnabler"}, {"CollidersForEnable", std::move(colliders)}}));
+    }
+    else if (piece.Type == "reveal")
+    {
+        // A hidden bonus group that shows up, and a wall in front of it that goes away, as the ball arrives.
+        const std::string group = "Hidden" + tag;
+        Json cubes{{"name", group}, {"active", false}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
+        AddCubeGrid(cubes, piece, true);
+        track["children"].push_back(std::move(cubes));
+        Json disable = Json::array();
+        if (piece.Wall)
+        {
+            const std::string wall = "RevealWall" + tag;
+            Json barrier = Instance("track/SpikeWall", wall, Vec(piece.X, 0.0f, z - 2.0f));
+            barrier["scale"] = Vec(piece.Width, 1.0f, 1.0f);
+            track["children"].push_back(std::move(barrier));
+            disable.push_back(trackPath + wall);
+        }
+        Json trigger = TriggerVolume("Reveal" + tag, z - 8.0f,
+                                     Json{{"type", "ObjectsEnableHelper"},
+                                          {"ObjectsForEnable", Json::array({trackPath + group})},
+                                          {"ObjectsForDisable", std::move(disable)}});
+        // Its own collider starts off: the helper switches it on when it starts.
+        trigger["components"][0]["enabled"] = false;
+        track["children"].push_back(std::move(trigger));
     }
     else if (piece.Type == "coins")
     {
@@ -120,7 +198,7 @@ int LevelFile::CubesOnTrack() const
     int cubes = 0;
     for (const LevelPiece& piece : Pieces)
     {
-        if (piece.Type == "cubes")
+        if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
         {
             cubes += piece.Rows * piece.Columns;
         }
@@ -205,6 +283,7 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "right", piece.Right, where);
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
+            Read(p, "wall", piece.Wall, where);
             if (piece.Rows < 1 || piece.Columns < 1 || piece.Count < 1)
             {
                 throw std::runtime_error(where + ": rows, columns and count must be at least 1");
@@ -235,7 +314,7 @@ std::string BuildLevelTemplate(const LevelFile& level)
     int serial = 0;
     for (const LevelPiece& piece : level.Pieces)
     {
-        AddPiece(track, piece, length, serial);
+        AddPiece(track, piece, length, level.Name, serial);
     }
     track["children"].push_back(Instance("track/Gate", "Gate", Vec(0.0f, 0.0f, -0.5f)));
 

@@ -11,7 +11,9 @@ namespace Brindlemoss::Casual::SDK
 // One piece of a level file: what stands on the track and where.
 struct LevelPiece
 {
-    std::string Type;  // cubes, coins, key, wall, obstacle, grow, double, jump, limits, gate, ...
+    // cubes, formation (rise when the ball nears), locked (collectible after their switch), reveal (shown, and a
+    // wall removed, as the ball nears), coins, key, wall, obstacle, grow, double, jump, limits, end
+    std::string Type;
     float Z = 0.0f;    // distance from the start of the track, units
     float X = 0.0f;    // across the track, -1 (left edge) .. 1 (right edge)
     int Rows = 1;      // cubes: rows along the track
@@ -24,6 +26,7 @@ struct LevelPiece
     float Right = 0.85f;
     bool Reset = false;  // limits: back to the defaults
     bool Big = false;    // coins: big coins
+    bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
 };
 
 // A level as a person writes it (assets/levels/<name>.json).

@@ -2,9 +2,17 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/Random.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Time.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/mechanics/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Brindlemoss::Casual::Ball
 {
@@ -124,12 +132,113 @@ void AttractionController::ResetRadiuses(bool clearQueue)
     }
     RemoveTimer = 0.0f;
     PresetedCubes = 0;
+    // A run cut short by a new level must not go on shedding the next level's cubes.
+    GamblingStarted = false;
 }
 
 void AttractionController::PresetCubesCount(int savedCubes)
 {
     PresetedCubes = savedCubes;
     CurrentCollectible = savedCubes;
+}
+
+void AttractionController::StartGambling(float frequency)
+{
+    CubesForRemoveCounter = frequency;
+    SizeDecreasing = true;
+    GamblingStarted = true;
+}
+
+int AttractionController::CubesToShed(float frameSeconds, float intervalSeconds)
+{
+    if (frameSeconds <= intervalSeconds)
+    {
+        return 1;
+    }
+    // nearbyint follows the default rounding mode, round to nearest with halves to even.
+    return static_cast<int>(std::nearbyint(frameSeconds / intervalSeconds));
+}
+
+void AttractionController::Update()
+{
+    const float dt = Engine::Time::DeltaTime();
+    // Shedding comes first: the sphere shrinks from what the frame's removals left.
+    if (GamblingStarted)
+    {
+        ShedCubes(dt);
+    }
+    if (SizeDecreasing)
+    {
+        ShrinkSphere(dt);
+    }
+}
+
+void AttractionController::ShedCubes(float dt)
+{
+    RemoveTimer += dt;
+    if (RemoveTimer < CubesForRemoveCounter)
+    {
+        return;
+    }
+    RemoveTimer = 0.0f;
+    const int n = CubesToShed(dt, CubesForRemoveCounter);
+    SDK::GameManager* game = GameManager::Instance();
+    PlayerController* player = game ? game->CurrentPlayerController.Get() : nullptr;
+    Engine::GameObject& holder = GetGameObject();
+    if (static_cast<int>(holder.ChildCount()) < n)
+    {
+        // Too few for this removal: the rest drop at once and the run ends in this frame.
+        std::vector<Engine::GameObject*> rest;
+        for (size_t i = 0; i < holder.ChildCount(); ++i)
+        {
+            rest.push_back(&holder.Child(i));
+        }
+        if (player)
+        {
+            for (Engine::GameObject* cube : rest)
+            {
+                player->DetachCollectible(cube, true);
+            }
+        }
+        GamblingStarted = false;
+        if (player)
+        {
+            player->GamblingFinished(false);
+        }
+        return;
+    }
+    if (!player)
+    {
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const int pick = Engine::Random::Range(0, static_cast<int>(holder.ChildCount()));
+        player->DetachCollectible(&holder.Child(static_cast<size_t>(pick)), true);
+    }
+}
+
+void AttractionController::ShrinkSphere(float dt)
+{
+    Engine::SphereCollider* sphere = Sphere();
+    if (!sphere)
+    {
+        SizeDecreasing = false;
+        return;
+    }
+    const float r = sphere->Radius();
+    const float d = DefaultParentSphereRaduis;
+    if (r <= d)
+    {
+        SizeDecreasing = false;
+        return;
+    }
+    float next = r + (d - r) * std::min(1.0f, dt * 2.5f);
+    if (next - d < 0.1f)
+    {
+        next = d;
+    }
+    sphere->SetRadius(next);
 }
 
 } // namespace Brindlemoss::Casual::Ball

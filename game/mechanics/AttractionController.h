@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
-
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <deque>
 
 namespace Engine
 {
@@ -15,7 +15,8 @@ namespace Brindlemoss::Casual::Ball
 {
 
 // The cube holder under the ball: attached cubes become its children, count towards the level's target and
-// grow the ball's collision sphere every few cubes.
+// grow the ball's collision sphere every few cubes. In the gambling run it sheds them again, a fixed number per
+// removal interval, and lets the sphere shrink back to its default size.
 class AttractionController : public Engine::Component
 {
     ENGINE_COMPONENT("AttractionController")
@@ -36,8 +37,8 @@ public:
     int PresetedCubes = 0;
     bool SizeDecreasing = false;
     bool GamblingStarted = false;
-    int CubesForRemoveCounter = 0;
-    float RemoveTimer = 0.0f;
+    float CubesForRemoveCounter = 0.0f; // seconds between removals in the gambling run
+    float RemoveTimer = 0.0f;           // seconds
 
     int GetMaxCollectiblesCount() const { return MaxCollectiblesCountOnSphere; }
 
@@ -45,12 +46,21 @@ public:
     void RemoveAllCollectibles(bool explode, bool obstacle);
     void ResetRadiuses(bool clearQueue);
     void PresetCubesCount(int savedCubes);
+    // Starts the gambling run's shedding: one removal every `frequency` seconds, and the sphere's shrink.
+    void StartGambling(float frequency);
+
+    // Cubes one removal takes after a frame of frameSeconds: 1, or several when the frame is longer than the interval
+    // (the ratio rounded to the nearest integer, halves to the even one).
+    static int CubesToShed(float frameSeconds, float intervalSeconds);
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     Engine::SphereCollider* Sphere();
+    void ShedCubes(float dt);
+    void ShrinkSphere(float dt);
 };
 
 } // namespace Brindlemoss::Casual::Ball

@@ -1,21 +1,43 @@
 #include "game/mechanics/CollectibleController.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+
 #include "game/core/GameManager.h"
 #include "game/mechanics/PlayerController.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace Brindlemoss::Casual::Ball
 {
 
-bool IsPlayerTag(const Engine::GameObject& object)
+namespace
+{
+
+std::string LowerTag(const Engine::GameObject& object)
 {
     std::string tag = object.Tag();
     std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
-    return tag == "player";
+    return tag;
+}
+
+} // namespace
+
+bool IsPlayerTag(const Engine::GameObject& object)
+{
+    return LowerTag(object) == "player";
+}
+
+bool TagContainsPlayer(const Engine::GameObject& object)
+{
+    return LowerTag(object).find("player") != std::string::npos;
+}
+
+float TrackSpeedMultiplier()
+{
+    const SDK::GameManager* game = SDK::GameManager::Instance();
+    return game ? game->GetSpeedMultiplier() : 1.0f;
 }
 
 void CollectibleController::Reflect(Engine::TypeBuilder<CollectibleController>& t)
@@ -31,8 +53,7 @@ void CollectibleController::Start()
     }
     if (Engine::Animator* a = animator.Get())
     {
-        const SDK::GameManager* game = SDK::GameManager::Instance();
-        a->SetSpeed(a->Speed() * (game ? game->GetSpeedMultiplier() : 1.0f));
+        a->SetSpeed(a->Speed() * TrackSpeedMultiplier());
     }
 }
 

@@ -39,5 +39,9 @@ public:
 
 // Lower-cased tag equal to "player": how most track triggers recognise the ball.
 bool IsPlayerTag(const Engine::GameObject& object);
+// Lower-cased tag containing "player": the looser test of destructible obstacles and keys.
+bool TagContainsPlayer(const Engine::GameObject& object);
+// GameManager's speed multiplier, 1 without a central game state; track animations are sped up by it.
+float TrackSpeedMultiplier();
 
 } // namespace Brindlemoss::Casual::Ball

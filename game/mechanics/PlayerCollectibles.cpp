@@ -2,10 +2,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
+
 #include "game/core/GameManager.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/mechanics/AttractionController.h"
+#include "game/mechanics/DetachedCollectible.h"
 #include "game/mechanics/PlayerController.h"
 
 namespace Brindlemoss::Casual::Ball
@@ -83,12 +85,16 @@ void PlayerController::DetachCollectible(Engine::GameObject* go, bool reactivate
         if (reactivate)
         {
             collider->SetEnabled(true);
-            go->SetLayer(12);
+            go->SetLayer(SHED_CUBE_LAYER);
         }
     }
     if (!go->GetComponent<Engine::Rigidbody>())
     {
         go->AddComponent<Engine::Rigidbody>();
+    }
+    if (!go->GetComponent<DetachedCollectible>())
+    {
+        go->AddComponent<DetachedCollectible>();
     }
     CubeBuzz();
 }

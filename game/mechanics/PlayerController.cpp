@@ -2,6 +2,7 @@
 #include "game/mechanics/PlayerController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Input.h"
@@ -9,12 +10,13 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Joystick.h"
+
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
-#include "game/feedback/VibrationController.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/ShakeCameraController.h"
+#include "game/feedback/VibrationController.h"
 #include "game/mechanics/AttractionController.h"
 #include "game/mechanics/NewMover.h"
 
@@ -72,6 +74,9 @@ Engine::GameObject* PlayerController::GetRootForEnergyVFX() const
 
 void PlayerController::Start()
 {
+    // The cubes shed in the gambling run drop out of the ball's own sphere; were they to collide with it, they
+    // would kick the ball about as they leave.
+    Engine::Physics::IgnoreLayerCollision(GAMBLING_LAYER, SHED_CUBE_LAYER);
     if (Engine::Animator* animator = BallAnimator())
     {
         _defaultPlayerAnimatorSpeed = animator->Speed();
@@ -161,10 +166,13 @@ void PlayerController::StartJumping()
     }
     const GameManager* game = GameManager::Instance();
     animator->SetSpeed(_defaultPlayerAnimatorSpeed * (game ? game->GetSpeedMultiplier() : 1.0f));
+    // A switched-off animator keeps its state here, so the bounce that ended before it went off would still read
+    // as current and never fire its end again: only a bounce that is playing now is kept.
+    const bool playing = animator->Enabled();
     animator->SetEnabled(true);
-    if (animator->CurrentStateName(0) != BOUNCE_STATE)
+    if (!playing || animator->CurrentStateName(0) != BOUNCE_STATE)
     {
-        animator->Play(BOUNCE_STATE);
+        animator->Play(BOUNCE_STATE, 0, 0.0f);
     }
 }
 
@@ -248,7 +256,8 @@ void PlayerController::ResetPlayer()
     }
     if (Engine::Rigidbody* rb = Body())
     {
-        rb->SetConstraints(Engine::RigidbodyConstraints::FreezePositionX | Engine::RigidbodyConstraints::FreezePositionZ);
+        rb->SetConstraints(Engine::RigidbodyConstraints::FreezePositionX |
+                           Engine::RigidbodyConstraints::FreezePositionZ);
         rb->SetVelocity(Engine::Vec3(0.0f));
         rb->SetAngularVelocity(Engine::Vec3(0.0f));
         rb->SetUseGravity(true);
@@ -298,36 +307,6 @@ void PlayerController::LevelCompleted(bool /*isFailed*/)
 {
     GetTransform().SetLocalScale(Engine::Vec3(BALL_SCALE));
     ResetMagnetics();
-}
-
-void PlayerController::GateWasReached()
-{
-    if (NewMover* mover = NewMover::Instance())
-    {
-        mover->UnlockMovement(false);
-    }
-    GameManager* game = GameManager::Instance();
-    SDK::LevelController* level = game ? game->CurrentLevelController.Get() : nullptr;
-    if (!game || !level)
-    {
-        return;
-    }
-    if (level->IsBonusLevel || level->LevelPassed)
-    {
-        return;
-    }
-    const int cubes = Attraction ? Attraction->CurrentCollectible : 0;
-    game->ChangedLevelMaximum = cubes >= 2 ? cubes : 1;
-    game->LevelCompleted(true, false, 1);
-}
-
-void PlayerController::GamblingFinished(bool win)
-{
-    GameManager* game = GameManager::Instance();
-    if (game && win)
-    {
-        game->LevelCompleted(false, false, 0);
-    }
 }
 
 void PlayerController::CheckpointUsed(bool restoreCubes, bool /*special*/)

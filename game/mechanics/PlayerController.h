@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
+
 #include "game/core/GameTypes.h"
 
 namespace Engine
@@ -28,6 +29,13 @@ public:
     static constexpr float CUBES_VIBRO_DEACTIVATE_TIME_OFFSET = 0.04f;
     static constexpr float BALL_SCALE = 0.6f;
     static constexpr const char* BOUNCE_STATE = "PlayerBounce";
+    static constexpr const char* MOVE_TO_CHEST_STATE = "BallMoveToChest";
+    // The ball's layer in the gambling run, and that of the cubes it sheds there.
+    static constexpr int GAMBLING_LAYER = 11;
+    static constexpr int SHED_CUBE_LAYER = 12;
+    static constexpr float CHEST_WIN_DELAY_SECONDS = 1.0f;
+    static constexpr float GAMBLING_COINS_DELAY_SECONDS = 1.0f;
+    static constexpr float GAMBLING_COINS_STEP_SECONDS = 0.05f;
 
     static void Reflect(Engine::TypeBuilder<PlayerController>& t);
 
@@ -51,6 +59,8 @@ public:
     float VibrationDeactivateTimer = 0.0f;
     Casual::SDK::GamblingRewardsEnum CurrentGamblingReward = Casual::SDK::GamblingRewardsEnum::Tier0;
     bool GamblingStarted = false;
+    // The win effect of the gambling zone entered last.
+    Engine::Handle<Engine::GameObject> GamblingWinEffect;
 
     // Revive checkpoints.
     bool ReviveActive = false;
@@ -79,14 +89,26 @@ public:
     int GetCollectiblesCount() const;
     int GetRealCollectiblesCount() const;
 
-    // Finish, gambling and checkpoints.
+    // The gate and the two finishes behind it.
     void GateWasReached();
-    void GamblingFinished(bool win);
+    // The chest finish of a bonus level: the track stops and the ball's animation carries it into the chest.
+    Engine::Routine GateWasReachedRoutine();
+    void ChestFillingDone();
+    // Opens the chest, then wins the level `delay` seconds later.
+    Engine::Routine ChestWinRoutine(float delay);
+    void ResetMoveToChest();
+    // A gambling zone was entered: its tier becomes the reward; the first zone starts the shedding.
+    void NewGamblingReward(Casual::SDK::GamblingRewardsEnum reward, Engine::GameObject* gamblingWinEffect);
+    // false: the cubes are gone, the track starts slowing; true: the track stopped, the reward is paid, the level won.
+    void GamblingFinished(bool lastPhase);
+
+    // Checkpoints.
     void CheckpointUsed(bool restoreCubes, bool special);
     void SpecialCheckpointUsed();
+
     void ResetMagnetics() {}
+
     void ActivateAlwaysMagnetics() {}
-    void ResetMoveToChest() { finishChestRunning = false; }
 
 protected:
     void Start() override;

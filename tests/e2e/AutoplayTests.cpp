@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "engine/platform/Prefs.h"
+#include "support/TempDir.h"
+
+namespace
+{
+
+struct AutoplayRun
+{
+    std::vector<std::string> Lines;
+    int ExitCode = -1;
+};
+
+AutoplayRun Autoplay(const std::filesystem::path& dataDir, int levels, int seed)
+{
+    const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --autoplay " +
+                                std::to_string(levels) + " --seed " + std::to_string(seed) + " --data-dir " +
+                                dataDir.string() + " 2>/dev/null";
+    AutoplayRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 1024> buffer{};
+    std::string text;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+    {
+        text += buffer.data();
+    }
+    const int status = pipe ? pclose(pipe) : -1;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        run.Lines.push_back(line);
+    }
+    return run;
+}
+
+int Number(const std::string& line, const std::string& field)
+{
+    std::smatch m;
+    const std::regex pattern("\"" + field + "\":(-?[0-9]+)");
+    return std::regex_search(line, m, pattern) ? std::stoi(m[1]) : -1;
+}
+
+} // namespace
+
+TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
+{
+    TempDir dir;
+    const AutoplayRun run = Autoplay(dir.Path(), 16, 1);
+    ASSERT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(run.Lines.size(), 17u) << "one line per level and the summary";
+    int won = 0;
+    int lastWon = 0;
+    int expectedCoins = 0;
+    for (size_t i = 0; i < 16; ++i)
+    {
+        const std::string& line = run.Lines[i];
+        ASSERT_EQ(line.rfind("{\"level\":", 0), 0u) << line;
+        if (line.find("\"result\":\"won\"") != std::string::npos)
+        {
+            ++won;
+            lastWon = Number(line, "level");
+            expectedCoins += Number(line, "coins") + Number(line, "reward");
+        }
+    }
+    EXPECT_GE(won, 12) << "most levels are won";
+    EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
+        << run.Lines.back();
+
+    auto store = Engine::PreferencesStore::Open(dir.Path());
+    EXPECT_EQ(store->GetInt("clevel"), lastWon + 1);
+    EXPECT_EQ(store->GetInt("coins"), expectedCoins) << "the coins of the runs plus their rewards";
+}
+
+TEST(Autoplay, SameSeedPlaysTheSameLevels)
+{
+    TempDir first;
+    TempDir second;
+    const AutoplayRun a = Autoplay(first.Path(), 4, 7);
+    const AutoplayRun b = Autoplay(second.Path(), 4, 7);
+    ASSERT_EQ(a.Lines.size(), 5u);
+    ASSERT_EQ(b.Lines.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(a.Lines[i], b.Lines[i]);
+    }
+    // The summaries differ only in the wall-clock seconds.
+    const std::regex wall(",\"wall_seconds\":[0-9.]+");
+    EXPECT_EQ(std::regex_replace(a.Lines[4], wall, ""), std::regex_replace(b.Lines[4], wall, ""));
+}

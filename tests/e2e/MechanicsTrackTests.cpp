@@ -1,0 +1,215 @@
+#include "MechanicsFixture.h"
+
+#include "engine/animation/SimpleAnimation.h"
+
+#include "game/mechanics/DestructObstacleTrigger.h"
+
+#include <functional>
+
+using Brindlemoss::Casual::Ball::DestructObstacleTrigger;
+using Brindlemoss::Casual::Ball::NewMover;
+
+namespace
+{
+
+class TrackPieces : public MechanicsFixture
+{
+protected:
+    Engine::GameObject* Piece(const std::string& name) { return Game().CurrentLevelGO->Find("Track/" + name); }
+
+    NewMover& Mover() { return *NewMover::Instance(); }
+};
+
+constexpr const char* EMPTY_LEVEL = R"({"preset": "Default", "target": 50, "length": 40, "pieces": []})";
+
+std::string LevelWith(const std::string& pieces)
+{
+    return R"({"preset": "Default", "target": 50, "length": 40, "pieces": [)" + pieces + "]}";
+}
+
+} // namespace
+
+TEST_F(TrackPieces, BounceStatesStartStopContinueAndForceStop)
+{
+    StartLevels({{"Test50_meadow", EMPTY_LEVEL}});
+    TapToStart();
+    PlayerController& player = Player();
+    Engine::Animator& animator = BallAnimator();
+
+    // Idle to bouncing, at the level's pace.
+    player.StartJumping();
+    EXPECT_TRUE(player.Jumping);
+    EXPECT_TRUE(animator.Enabled());
+    EXPECT_EQ(animator.CurrentStateName(0), "PlayerBounce");
+    EXPECT_FLOAT_EQ(animator.Speed(), player._defaultPlayerAnimatorSpeed * Game().GetSpeedMultiplier());
+    H().Step(6);
+    const float partWay = animator.NormalizedTime(0);
+    ASSERT_GT(partWay, 0.0f);
+    ASSERT_LT(partWay, 1.0f);
+
+    // A stop request, then another start while bouncing: the bounce is not restarted and the request stays.
+    player.StopJumping();
+    player.StartJumping();
+    EXPECT_TRUE(player.NeedStopJumping);
+    H().Step();
+    EXPECT_GT(animator.NormalizedTime(0), partWay);
+
+    // The last bounce plays to its end; the next physics step switches the animation off and restores the ball.
+    ASSERT_TRUE(H().StepUntil([&] { return !player.Jumping; }, 1.0f));
+    EXPECT_FALSE(player.NeedStopJumping);
+    EXPECT_GE(animator.NormalizedTime(0), 1.0f) << "the bounce ended, it was not cut";
+    H().Step(2);
+    EXPECT_FALSE(animator.Enabled());
+    EXPECT_EQ(player.GetTransform().LocalScale(), Engine::Vec3(PlayerController::BALL_SCALE));
+
+    // The next stretch bounces again; without a stop request a bounce starts over at its end.
+    player.StartJumping();
+    EXPECT_LT(animator.NormalizedTime(0), 0.1f) << "a new bounce, not the one that ended";
+    H().StepSeconds(0.5f / animator.Speed() + 0.1f);
+    EXPECT_TRUE(player.Jumping);
+    EXPECT_EQ(animator.CurrentStateName(0), "PlayerBounce");
+    EXPECT_LT(animator.NormalizedTime(0), 0.5f) << "the second bounce began from the start";
+
+    // A forced stop cuts the bounce at once.
+    player.ForceStopJumping();
+    EXPECT_FALSE(player.Jumping);
+    EXPECT_FALSE(animator.Enabled());
+
+    // Once the level is over the end of a bounce changes nothing.
+    Game().LevelCompleted(false, false, 0);
+    player.Jumping = true;
+    player.NeedStopJumping = true;
+    player.ContinueJumping();
+    EXPECT_TRUE(player.Jumping);
+    EXPECT_TRUE(player.NeedStopJumping);
+}
+
+TEST_F(TrackPieces, JumpPadsFrameEachBouncyStretch)
+{
+    StartLevels({{"Test51_meadow", LevelWith(R"({"type": "jump", "z": 3, "length": 3},
+        {"type": "jump", "z": 10, "length": 3})")}});
+    TapToStart();
+    for (const char* stretch : {"first", "second"})
+    {
+        SCOPED_TRACE(stretch);
+        ASSERT_TRUE(H().StepUntil([&] { return Player().Jumping; }, 2.0f)) << "the start pad";
+        EXPECT_EQ(BallAnimator().CurrentStateName(0), "PlayerBounce");
+        EXPECT_LT(BallAnimator().NormalizedTime(0), 0.2f) << "a bounce from its start";
+        ASSERT_TRUE(H().StepUntil([&] { return Player().NeedStopJumping; }, 2.0f)) << "the stop pad";
+        EXPECT_TRUE(Player().Jumping) << "the bounce in progress goes on";
+        ASSERT_TRUE(H().StepUntil([&] { return !Player().Jumping; }, 1.0f));
+        H().Step(2);
+        EXPECT_FALSE(BallAnimator().Enabled());
+    }
+}
+
+TEST_F(TrackPieces, PadsObstaclesKeysAndWallsActOnTheBall)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Piece;  // placed 2 units ahead of the ball
+        const char* Object; // its name in the level
+        bool EffectOnly;    // the game shows the grow effect without scaling the player
+        bool NoAnimation;   // the obstacle has lost its break clip
+        float Growth;       // the player root's pulse
+        int Score;
+        const char* Pulse;  // the one buzz of {grow, collect, destructible} it gives, or none
+        const char* Effect; // the particle effect it plays
+        int Keys;
+        bool Fails; // the level ends as lost, reason 2
+        bool Gone;  // the piece is gone 3 seconds after the ball met it
+    };
+
+    const Case cases[] = {
+        {"grow pad", R"({"type": "grow", "z": 2})", "Pad0", false, false, 0.3f, 0, "grow", "PlayerGrow", 0, false,
+         true},
+        {"grow pad, effect only", R"({"type": "grow", "z": 2})", "Pad0", true, false, 0.0f, 0, nullptr, "PlayerGrow", 0,
+         false, true},
+        {"double pad", R"({"type": "double", "z": 2})", "Pad0", false, false, 0.6f, 0, "collect", "PlayerGrow double",
+         0, false, true},
+        {"obstacle", R"({"type": "obstacle", "z": 2})", "Obstacle0", false, false, 0.0f, 5, "destructible", nullptr, 0,
+         false, true},
+        {"obstacle without animation", R"({"type": "obstacle", "z": 2})", "Obstacle0", false, true, 0.0f, 5,
+         "destructible", nullptr, 0, false, false},
+        {"key", R"({"type": "key", "z": 2})", "Key0", false, false, 0.0f, 0, "collect", "KeysCollected", 1, false,
+         true},
+        {"spike wall", R"({"type": "wall", "z": 2})", "Wall0", false, false, 0.0f, 0, nullptr, nullptr, 0, true, false},
+    };
+    StartLevels({{"Test52_meadow", EMPTY_LEVEL}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Game().DynamicallyScalePlayerSize = !c.EffectOnly;
+        Game().PlayEffectWithoutScale = c.EffectOnly;
+        ReplaceLevel("Test52_meadow", LevelWith(c.Piece));
+        Engine::GameObject* piece = Piece(c.Object);
+        ASSERT_NE(piece, nullptr);
+        const Engine::Handle<Engine::GameObject> handle(piece);
+        if (c.NoAnimation)
+        {
+            piece->GetComponent<DestructObstacleTrigger>()->animation = nullptr;
+        }
+        const char* buzzes[] = {"grow", "collect", "destructible"};
+        int buzzesBefore[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            buzzesBefore[i] = Pulses(buzzes[i]);
+        }
+        const int effectsBefore = c.Effect ? Particles(c.Effect) : 0;
+        const int scoreBefore = Game().CurrentScore;
+        TapToStart();
+
+        float biggest = 1.0f;
+        const float startZ = Game().CurrentLevelGO->GetTransform().Position().z;
+        while (Game().CurrentLevelGO->GetTransform().Position().z > startZ - 2.5f && !Game().GameOver)
+        {
+            H().Step();
+            biggest = std::max(biggest, Root().GetTransform().LocalScale().x);
+        }
+        EXPECT_NEAR(biggest - 1.0f, c.Growth, 0.02f) << "the root's size pulse";
+        // A failure takes the run's score away.
+        EXPECT_EQ(Game().CurrentScore, c.Fails ? 0 : scoreBefore + c.Score);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(Pulses(buzzes[i]) - buzzesBefore[i], c.Pulse && std::string(c.Pulse) == buzzes[i] ? 1 : 0)
+                << buzzes[i];
+        }
+        if (c.Effect)
+        {
+            EXPECT_EQ(Particles(c.Effect) - effectsBefore, 1) << c.Effect;
+        }
+        EXPECT_EQ(Game().CurrentKeysCollected, c.Keys);
+        EXPECT_EQ(Game().GameOver, c.Fails);
+        if (c.Fails)
+        {
+            EXPECT_TRUE(Game().LastCompletionFailed);
+            EXPECT_EQ(Game().LastCompletionReason, 2);
+        }
+        H().StepSeconds(3.0f);
+        EXPECT_EQ(!handle, c.Gone);
+        Game().LevelCompleted(false, false, 0);
+    }
+}
+
+TEST_F(TrackPieces, LimitTriggersNarrowSteeringAndResetToDefaultRestoresItWhateverItsOwnLimits)
+{
+    StartLevels({{"Test53_meadow", LevelWith(R"({"type": "limits", "z": 2, "left": -0.3, "right": 0.3},
+        {"type": "limits", "z": 14, "reset": true, "left": -0.1, "right": 0.1})")}});
+    const Engine::Vec2 right{500.0f, 480.0f};
+    const Engine::Vec2 left{40.0f, 480.0f};
+    TapToStart();
+    ASSERT_TRUE(H().StepUntil([&] { return Mover().CurrentRightLimit == 0.3f; }, 2.0f));
+    EXPECT_FLOAT_EQ(Mover().CurrentLeftLimit, -0.3f);
+
+    H().Drag(SCREEN_CENTRE, right, 10);
+    EXPECT_FLOAT_EQ(Root().GetTransform().Position().x, 0.3f) << "a drag past the limit stops on it";
+    H().Drag(SCREEN_CENTRE, left, 10);
+    EXPECT_FLOAT_EQ(Root().GetTransform().Position().x, -0.3f);
+
+    ASSERT_TRUE(H().StepUntil([&] { return Mover().CurrentRightLimit != 0.3f; }, 3.0f));
+    EXPECT_FLOAT_EQ(Mover().CurrentLeftLimit, Mover().DefaultLeftX);
+    EXPECT_FLOAT_EQ(Mover().CurrentRightLimit, Mover().DefaultRightX);
+    H().Drag(left, right, 10);
+    EXPECT_FLOAT_EQ(Root().GetTransform().Position().x, Mover().DefaultRightX);
+}
