@@ -138,6 +138,15 @@ void AutoPlayer::Update()
             {
                 return;
             }
+            // Moving on also banks the run's coins, so the last level is continued too before stopping.
+            if (_current.Won)
+            {
+                gui.ContinueAfterWin();
+            }
+            else
+            {
+                gui.RestartAfterLose();
+            }
             if (LevelsToPlay > 0 && _played >= LevelsToPlay)
             {
                 _phase = Phase::Done;
@@ -146,14 +155,6 @@ void AutoPlayer::Update()
                     OnFinished();
                 }
                 return;
-            }
-            if (_current.Won)
-            {
-                gui.ContinueAfterWin();
-            }
-            else
-            {
-                gui.RestartAfterLose();
             }
             _startDelay = 0.5f;
             _phase = Phase::WaitingForLevel;

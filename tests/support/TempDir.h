@@ -24,8 +24,9 @@ public:
                 c = '_';
             }
         }
+        static int serial = 0;
         _path = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
-                (name + "-" + std::to_string(getpid()));
+                (name + "-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
