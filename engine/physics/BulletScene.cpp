@@ -395,6 +395,64 @@ void BulletScene::MoveBody(int slot, Vec3 position, Quat rotation, bool refreshB
     }
 }
 
+void BulletScene::TeleportBody(int slot, Vec3 position, Quat rotation, bool refreshBounds)
+{
+    btRigidBody& rigid = _impl->Rigid(slot);
+    const btTransform pose(ToBullet(rotation), ToBullet(position));
+    rigid.setWorldTransform(pose);
+    rigid.setInterpolationWorldTransform(pose);
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.activate(true);
+    if (refreshBounds)
+    {
+        _impl->World.updateSingleAabb(&rigid);
+    }
+}
+
+void BulletScene::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers,
+                                std::vector<int>& out) const
+{
+    struct BoundsQuery : btBroadphaseAabbCallback
+    {
+        const Impl* Scene = nullptr;
+        uint32_t LayerMask = 0;
+        bool IncludeTriggers = true;
+        std::vector<int>* Out = nullptr;
+
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            const int group = proxy->m_collisionFilterGroup;
+            if ((group & GROUP_EMPTY) || ((group & GROUP_TRIGGER) && !IncludeTriggers) ||
+                ((LayerMask >> (group & GROUP_LAYER)) & 1u) == 0)
+            {
+                return true;
+            }
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (const int slot = Scene->SlotOf(*object); slot >= 0)
+            {
+                Out->push_back(slot);
+            }
+            return true;
+        }
+    };
+    BoundsQuery query;
+    query.Scene = _impl.get();
+    query.LayerMask = layerMask;
+    query.IncludeTriggers = includeTriggers;
+    query.Out = &out;
+    _impl->World.getBroadphase()->aabbTest(ToBullet(min), ToBullet(max), query);
+}
+
+float BulletScene::BoundingRadius(int slot) const
+{
+    const btRigidBody& rigid = _impl->Rigid(slot);
+    btVector3 centre;
+    btScalar radius = 0;
+    rigid.getCollisionShape()->getBoundingSphere(centre, radius);
+    return static_cast<float>(radius + centre.length());
+}
+
 void BulletScene::GetPose(int slot, Vec3& position, Quat& rotation) const
 {
     const btTransform& pose = _impl->Rigid(slot).getWorldTransform();

@@ -80,6 +80,13 @@ public:
     // Puts a kinematic body at a new pose, from which Bullet derives its velocity over the next step, or
     // teleports a dynamic one keeping its velocity. refreshBounds updates the broadphase now, for queries.
     void MoveBody(int slot, Vec3 position, Quat rotation, bool refreshBounds);
+    // Places a kinematic body with no velocity (its previous pose is forgotten), for a body that comes back
+    // into use after standing still in Bullet while its object moved on.
+    void TeleportBody(int slot, Vec3 position, Quat rotation, bool refreshBounds);
+    // Slots of the bodies whose bounding boxes overlap the box [min, max] (no exact shape test).
+    void OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers, std::vector<int>& out) const;
+    // Radius of a sphere about the body's pose that holds all its shapes.
+    float BoundingRadius(int slot) const;
     void GetPose(int slot, Vec3& position, Quat& rotation) const;
     bool IsAwake(int slot) const;
     void Wake(int slot);

@@ -31,6 +31,11 @@ void Physics::SyncTransforms()
     Runtime::Current().Physics().SyncTransforms();
 }
 
+std::vector<Collider*> Physics::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers)
+{
+    return Runtime::Current().Physics().OverlapBounds(min, max, layerMask, includeTriggers);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
 {
     return Runtime::Current().Physics().OverlapSphere(center, radius, layerMask, includeTriggers);

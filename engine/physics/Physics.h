@@ -26,6 +26,9 @@ public:
     static void SyncTransforms();
     // Switched-on colliders touching or inside the sphere (world units) on the layers of layerMask, ordered
     // by collider id; the pointers are valid until the end of the frame.
+    // Colliders whose bounding boxes overlap the box [min, max]: cheaper than an exact query, and conservative.
+    static std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = ALL_LAYERS,
+                                                bool includeTriggers = true);
     static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = ALL_LAYERS,
                                                 bool includeTriggers = true);
 };

@@ -11,6 +11,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <limits>
 #include <cassert>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,13 @@ struct ColliderRef
 };
 
 // The scene side of one Bullet body, in the slot BulletScene gave it.
+// How far beyond any Rigidbody a moved static collider still gets its pose every step, world units: far more
+// than anything travels in one step.
+constexpr float INTEREST_MARGIN = 6.0f;
+// A stale collider is looked at again every few steps only; in that time nothing on a track comes a tenth of the
+// margin nearer. A new Rigidbody, or a query, looks at all of them at once.
+constexpr int STALE_RECHECK_STEPS = 4;
+
 struct Actor
 {
     // The collider a contact point belongs to (compound child index, or -1 for a single shape).
@@ -66,6 +74,10 @@ struct Actor
     uint64_t Version = 0; // the object's Transform::Version() when the body last took or gave its pose
     Vec3 Scale{1.0f};     // the object's lossy scale the shapes were built for
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
+    float Bound = 0.0f;   // radius about the pose that holds every shape
+    bool Stale = false;   // a static collider left standing in Bullet while its object moved on, far from bodies
+    int StaleSkip = 0;    // steps a stale collider is not looked at
+    Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
     std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
@@ -139,7 +151,9 @@ struct PhysicsWorld::Impl
     void BuildActors(GameObject& object, std::vector<int>& out);
     int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, const std::vector<Collider*>& colliders);
 
-    void SyncTransforms(bool refreshBounds);
+    // Gives Bullet the poses of moved objects. A static collider that is and was far from every body (the
+    // region of interest, widened by `alsoCover` for a query) is left where Bullet has it until it comes near.
+    void SyncTransforms(bool refreshBounds, const Vec3* coverMin = nullptr, const Vec3* coverMax = nullptr);
     void WriteBack();
     void CollectTriggerPairs();
 
@@ -152,6 +166,7 @@ struct PhysicsWorld::Impl
     BulletScene Bullet;
     bool Stepping = false;
     bool FilterChanged = false;
+    bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
     std::unordered_map<uint64_t, ObjectRecord> Objects;
@@ -351,6 +366,12 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     const Quat rotation = transform.Rotation();
     const Vec3 position = transform.Position() + rotation * actor->Offset;
     const int slot = Bullet.CreateBody(shapes, bodyKind, actor->Layer, friction, restitution, position, rotation);
+    actor->Bound = Bullet.BoundingRadius(slot);
+    if (owner)
+    {
+        RecheckStale = true;
+    }
+    actor->SyncedPosition = position;
 
     if (actor->Dynamic)
     {
@@ -388,8 +409,39 @@ int PhysicsWorld::Impl::BodySlot(const Rigidbody& body)
 // ---------------------------------------------------------------------------------------------------------
 // 4. The step
 
-void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds)
+void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin, const Vec3* coverMax)
 {
+    // The region where anything can touch a body this step: every Rigidbody's object, widened. Only a pair with
+    // a Rigidbody on one side ever collides or reports, so a static collider outside it needs no pose yet.
+    Vec3 regionMin(std::numeric_limits<float>::max());
+    Vec3 regionMax(-std::numeric_limits<float>::max());
+    bool haveRegion = false;
+    for (const auto& actor : Actors)
+    {
+        if (!actor || !actor->Owner)
+        {
+            continue;
+        }
+        if (const GameObject* object = actor->Object.Get())
+        {
+            const Vec3 p = object->GetTransform().Position();
+            regionMin = glm::min(regionMin, p - Vec3(actor->Bound));
+            regionMax = glm::max(regionMax, p + Vec3(actor->Bound));
+            haveRegion = true;
+        }
+    }
+    regionMin -= Vec3(INTEREST_MARGIN);
+    regionMax += Vec3(INTEREST_MARGIN);
+    if (coverMin && coverMax)
+    {
+        regionMin = haveRegion ? glm::min(regionMin, *coverMin) : *coverMin;
+        regionMax = haveRegion ? glm::max(regionMax, *coverMax) : *coverMax;
+        haveRegion = true;
+    }
+    auto outside = [&](Vec3 p, float bound) {
+        return glm::any(glm::lessThan(p + Vec3(bound), regionMin)) || glm::any(glm::greaterThan(p - Vec3(bound), regionMax));
+    };
+
     for (size_t i = 0; i < Actors.size(); ++i)
     {
         Actor* actor = Actors[i].get();
@@ -409,6 +461,11 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds)
             actor->StillSteps = 0;
             Bullet.SetLayer(slot, actor->Layer);
         }
+        if (actor->Stale && actor->StaleSkip > 0 && !RecheckStale && !coverMin)
+        {
+            --actor->StaleSkip;
+            continue;
+        }
         const Transform& transform = object->GetTransform();
         const uint64_t version = transform.Version();
         if (version == actor->Version)
@@ -421,10 +478,10 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds)
             }
             continue;
         }
-        actor->Version = version;
-        actor->StillSteps = 0;
         if (transform.LossyScale() != actor->Scale)
         {
+            actor->Version = version;
+            actor->StillSteps = 0;
             MarkDirty(*object); // rebuilt with the new sizes below
             continue;
         }
@@ -434,9 +491,35 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds)
         {
             position += rotation * actor->Offset;
         }
-        Bullet.MoveBody(slot, position, rotation, refreshBounds);
+        if (actor->Kind == ActorKind::Static && haveRegion && outside(position, actor->Bound) &&
+            outside(actor->SyncedPosition, actor->Bound))
+        {
+            // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet.
+            // The version stays old, so it is looked at again next step.
+            if (!actor->Stale)
+            {
+                actor->Stale = true;
+                Bullet.Sleep(slot);
+            }
+            actor->StaleSkip = STALE_RECHECK_STEPS - 1;
+            continue;
+        }
+        actor->Version = version;
+        actor->StillSteps = 0;
+        if (actor->Stale)
+        {
+            // Coming near again: placed without the velocity a jump from its old pose would give it.
+            actor->Stale = false;
+            Bullet.TeleportBody(slot, position, rotation, refreshBounds);
+        }
+        else
+        {
+            Bullet.MoveBody(slot, position, rotation, refreshBounds);
+        }
+        actor->SyncedPosition = position;
         actor->Awake = true;
     }
+    RecheckStale = false;
     if (Pending())
     {
         Flush();
@@ -549,9 +632,35 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const
     return !_impl->Bullet.LayersCollide(a, b);
 }
 
+std::vector<Collider*> PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers)
+{
+    _impl->Flush();
+    _impl->SyncTransforms(true, &min, &max);
+    std::vector<int> slots;
+    _impl->Bullet.OverlapBounds(min, max, layerMask, includeTriggers, slots);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    std::vector<Collider*> result;
+    for (const int slot : slots)
+    {
+        for (const ColliderRef& ref : _impl->ActorAt(slot).Colliders)
+        {
+            if (Collider* collider = ref.Target.Get(); collider && collider->_serial == ref.Serial)
+            {
+                result.push_back(collider);
+            }
+        }
+    }
+    return result;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
 {
-    SyncTransforms();
+    // Everything the sphere may reach gets its true pose first.
+    _impl->Flush();
+    const Vec3 coverMin = center - Vec3(radius);
+    const Vec3 coverMax = center + Vec3(radius);
+    _impl->SyncTransforms(true, &coverMin, &coverMax);
     std::vector<ShapeHit> hits;
     _impl->Bullet.OverlapSphere(center, radius, layerMask, includeTriggers, hits);
     std::vector<std::pair<uint64_t, Collider*>> found;

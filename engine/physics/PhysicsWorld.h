@@ -52,6 +52,8 @@ public:
     // layerMask, ordered by collider id. The pointers are valid until the end of the frame.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = 0xFFFFFFFFu,
                                          bool includeTriggers = true);
+    // Colliders whose bounding boxes overlap the box [min, max]: a cheap, conservative look at a region.
+    std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
 
 private:
     friend class Collider;

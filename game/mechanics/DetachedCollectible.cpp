@@ -2,7 +2,10 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
+
+#include <cmath>
 
 #include "game/core/CameraController.h"
 #include "game/core/GameManager.h"
@@ -12,17 +15,30 @@
 namespace Brindlemoss::Casual::Ball
 {
 
+bool DetachedCollectible::OutOfView(Engine::Vec3 position) const
+{
+    const SDK::GameManager* game = SDK::GameManager::Instance();
+    const SDK::CameraController* rig = game ? game->Camera.Get() : nullptr;
+    const Engine::Camera* camera = rig ? rig->GetGameObject().GetComponentInChildren<Engine::Camera>() : nullptr;
+    if (!camera)
+    {
+        return position.z < DEFAULT_CUTOFF_Z;
+    }
+    // In the camera's frame (looking along +Z): behind it, or below the bottom edge of its view.
+    const Engine::Transform& view = camera->GetTransform();
+    const Engine::Vec3 local = glm::inverse(view.Rotation()) * (position - view.Position());
+    const float slope = std::tan(glm::radians(camera->FieldOfView * 0.5f));
+    return local.z < camera->NearClip || local.y < -slope * local.z - VIEW_MARGIN;
+}
+
 void DetachedCollectible::Update()
 {
     if (_released)
     {
         return;
     }
-    const SDK::GameManager* game = SDK::GameManager::Instance();
-    const SDK::CameraController* camera = game ? game->Camera.Get() : nullptr;
-    const float cutoffZ = camera ? camera->GetTransform().Position().z - BEHIND_CAMERA_MARGIN : DEFAULT_CUTOFF_Z;
     const Engine::Vec3 position = GetTransform().Position();
-    if (position.z >= cutoffZ && position.y >= BELOW_TRACK_Y)
+    if (position.y >= BELOW_TRACK_Y && !OutOfView(position))
     {
         return;
     }

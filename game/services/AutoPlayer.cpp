@@ -202,9 +202,10 @@ float AutoPlayer::ChooseLane() const
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
     // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
-    const Engine::Vec3 ahead(0.0f, 0.3f, LookAhead * 0.5f);
     std::vector<Sighting> seen;
-    for (const Engine::Collider* collider : Engine::Physics::OverlapSphere(ahead, LookAhead * 0.5f + 1.0f))
+    const Engine::Vec3 from(-2.0f, -0.5f, -0.7f);
+    const Engine::Vec3 to(2.0f, 1.5f, LookAhead);
+    for (const Engine::Collider* collider : Engine::Physics::OverlapBounds(from, to))
     {
         const Engine::GameObject& object = collider->GetGameObject();
         const Engine::Vec3 at = object.GetTransform().Position();

@@ -1,0 +1,58 @@
+// Static colliders far from every body are not followed by Bullet until they come near; these tests hold that
+// nothing a game can observe changes because of it.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestScene.h"
+#include "engine/physics/Physics.h"
+
+using namespace PhysicsTest;
+
+TEST(FarColliders, TriggerCarriedFromFarAwayFiresOnceWhenItReachesTheBall)
+{
+    PhysicsScene s;
+    s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
+    Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
+    ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+    GameObject* track = s.World.CreateObject("Track");
+    track->AddComponent<Mover>(Vec3(0, 0, -12));
+    std::vector<std::string> log;
+    GameObject* gate = s.Box("Gate", {0, 0.5f, 40}, {2, 1, 0.3f}, track);
+    gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    gate->AddComponent<TriggerLog>(log);
+    s.Run(200); // 4 s: 48 units, past the ball
+    EXPECT_EQ(log, (std::vector<std::string>{"Gate<Ball"}));
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f) << "the ball was not kicked by the gate's arrival";
+}
+
+TEST(FarColliders, MovingFloorArrivingFromAfarCarriesNoJumpInVelocity)
+{
+    PhysicsScene s;
+    s.Box("Ground", {0, -0.25f, 0}, {2, 0.5f, 2});
+    Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
+    ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+    GameObject* carrier = s.World.CreateObject("Carrier");
+    carrier->AddComponent<Mover>(Vec3(0, 0, -3));
+    // A low bump far away: while it is far Bullet leaves it where it was; when it arrives it must be where its
+    // object is, and move at the carrier's speed, not at the speed of its whole journey in one step.
+    s.Box("Bump", {0, 0.02f, 30}, {2, 0.04f, 1}, carrier);
+    s.Run(300); // 6 s: 18 units
+    EXPECT_EQ(Physics::OverlapSphere({0, 0.02f, 12}, 0.3f).size(), 1u) << "a query sees it at its true place";
+    s.Run(250); // the bump passes under the ball
+    EXPECT_LT(std::abs(ball->Velocity().y), 2.0f);
+    EXPECT_GT(ball->GetTransform().Position().y, 0.4f);
+}
+
+TEST(FarColliders, NewBodyFarAwayMeetsTheStaticsThereAtOnce)
+{
+    PhysicsScene s;
+    s.Ball("Anchor", {0, 0.5f, 0});
+    s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
+    GameObject* carrier = s.World.CreateObject("Carrier");
+    carrier->AddComponent<Mover>(Vec3(0, 0, -10));
+    s.Box("FarFloor", {0, -0.25f, 100}, {4, 0.5f, 4}, carrier);
+    s.Run(100); // the far floor has moved 20 units while nothing was near it
+    carrier->GetComponent<Mover>()->Velocity = Vec3(0.0f);
+    Rigidbody* dropped = s.Ball("Dropped", {0, 1.0f, 80}, 0.25f);
+    s.Run(60);
+    EXPECT_NEAR(dropped->GetTransform().Position().y, 0.25f, 0.05f) << "it lands on the floor where the floor is now";
+}
