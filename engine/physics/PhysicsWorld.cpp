@@ -434,9 +434,20 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
     regionMax += Vec3(INTEREST_MARGIN);
     if (coverMin && coverMax)
     {
-        regionMin = haveRegion ? glm::min(regionMin, *coverMin) : *coverMin;
-        regionMax = haveRegion ? glm::max(regionMax, *coverMax) : *coverMax;
-        haveRegion = true;
+        const bool inside = haveRegion && glm::all(glm::greaterThanEqual(*coverMin, regionMin)) &&
+                            glm::all(glm::lessThanEqual(*coverMax, regionMax));
+        if (inside)
+        {
+            // Every collider that can be in a box inside the region already follows its object.
+            coverMin = nullptr;
+            coverMax = nullptr;
+        }
+        else
+        {
+            regionMin = haveRegion ? glm::min(regionMin, *coverMin) : *coverMin;
+            regionMax = haveRegion ? glm::max(regionMax, *coverMax) : *coverMax;
+            haveRegion = true;
+        }
     }
     auto outside = [&](Vec3 p, float bound) {
         return glm::any(glm::lessThan(p + Vec3(bound), regionMin)) || glm::any(glm::greaterThan(p - Vec3(bound), regionMax));
