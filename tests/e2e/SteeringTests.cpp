@@ -1,0 +1,78 @@
+#include "GameFixture.h"
+
+#include "game/mechanics/NewMover.h"
+
+using namespace Brindlemoss::Casual::SDK;
+using Brindlemoss::Casual::Ball::NewMover;
+
+namespace
+{
+
+constexpr float FINGER_Y = 300.0f;
+
+// A level with nothing on the track but the finish: steering only.
+constexpr const char* OPEN_LEVEL = R"({"target": 1, "length": 120, "pieces": [{"type": "cubes", "z": 100}]})";
+
+class Steering : public GameFixture
+{
+protected:
+    GameManager& Start()
+    {
+        TestLevels::Put("Test60_meadow", OPEN_LEVEL);
+        GameManager& game = StartMainScene({"Test60_meadow"});
+        H().Tap({270.0f, FINGER_Y});
+        EXPECT_FALSE(game.GameOver);
+        return game;
+    }
+
+    float RootX() { return NewMover::Instance()->GetTransform().Position().x; }
+};
+
+} // namespace
+
+TEST_F(Steering, DragMovesTheRootBySensitivityAndStopsExactlyAtTheLimits)
+{
+    Start();
+    // 100 pixels at 0.005 units a pixel.
+    H().Drag({270.0f, FINGER_Y}, {370.0f, FINGER_Y}, 10);
+    EXPECT_NEAR(RootX(), 0.5f, 1e-4f);
+    // Far past the right limit: held exactly on it.
+    H().Drag({100.0f, FINGER_Y}, {500.0f, FINGER_Y}, 10);
+    EXPECT_FLOAT_EQ(RootX(), 0.85f);
+    // Back at once: the first move off the limit counts whole.
+    H().Drag({300.0f, FINGER_Y}, {280.0f, FINGER_Y}, 1);
+    EXPECT_NEAR(RootX(), 0.75f, 1e-4f);
+    H().Drag({400.0f, FINGER_Y}, {0.0f, FINGER_Y}, 4);
+    EXPECT_FLOAT_EQ(RootX(), -0.85f);
+}
+
+TEST_F(Steering, OnlyTheFirstFingerSteersAndTheSecondTakesOverWhenItLifts)
+{
+    Start();
+    H().TouchDown({270.0f, FINGER_Y}, 1);
+    H().Step();
+    H().TouchDown({100.0f, FINGER_Y}, 2);
+    H().Step();
+    for (int i = 1; i <= 5; ++i)
+    {
+        H().TouchMove({100.0f + 20.0f * i, FINGER_Y}, 2);
+        H().Step();
+    }
+    EXPECT_FLOAT_EQ(RootX(), 0.0f) << "a second finger never steers";
+
+    H().TouchUp({270.0f, FINGER_Y}, 1);
+    H().Step();
+    H().TouchMove({240.0f, FINGER_Y}, 2);
+    H().Step();
+    EXPECT_NEAR(RootX(), 0.2f, 1e-4f) << "once the first lifts, the second is the first touch";
+    H().TouchUp({240.0f, FINGER_Y}, 2);
+    H().Step();
+}
+
+TEST_F(Steering, NothingSteersWhileNoLevelIsPlayed)
+{
+    GameManager& game = Start();
+    game.LevelCompleted(false, false, 0);
+    H().Drag({270.0f, FINGER_Y}, {400.0f, FINGER_Y}, 10);
+    EXPECT_FLOAT_EQ(RootX(), 0.0f);
+}
