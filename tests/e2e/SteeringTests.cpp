@@ -76,3 +76,31 @@ TEST_F(Steering, NothingSteersWhileNoLevelIsPlayed)
     H().Drag({270.0f, FINGER_Y}, {400.0f, FINGER_Y}, 10);
     EXPECT_FLOAT_EQ(RootX(), 0.0f);
 }
+
+TEST_F(Steering, PlayerResetPutsEverythingBackForTheNextLevel)
+{
+    GameManager& game = Start();
+    auto& player = *game.CurrentPlayerController;
+    auto* root = NewMover::Instance();
+    H().Drag({270.0f, FINGER_Y}, {370.0f, FINGER_Y}, 5);
+    root->ChangeLimits(-0.3f, 0.6f);
+    player.ScalePlayerSize(0.4f);
+    player.GetGameObject().SetLayer(11);
+    player.CurrentGamblingReward = GamblingRewardsEnum::Tier4;
+    game.LevelCompleted(false, false, 0);
+    game.NextLevel(false, false, false);
+    H().Step(30);
+
+    EXPECT_EQ(root->GetTransform().Position(), Engine::Vec3(0.0f));
+    EXPECT_EQ(root->GetTransform().LocalScale(), Engine::Vec3(1.0f));
+    EXPECT_FLOAT_EQ(root->CurrentLeftLimit, root->DefaultLeftX);
+    EXPECT_FLOAT_EQ(root->CurrentRightLimit, root->DefaultRightX);
+    const Engine::Vec3 ball = player.GetTransform().Position();
+    EXPECT_NEAR(ball.x, 0.0f, 1e-4f) << "the ball is back on its root, even though the root was off-centre";
+    EXPECT_NEAR(ball.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(ball.y, 0.3f, 0.05f) << "it rests on the new track";
+    EXPECT_EQ(player.GetGameObject().Layer(), 0);
+    EXPECT_EQ(player.CurrentGamblingReward, GamblingRewardsEnum::Tier0);
+    EXPECT_EQ(player.GetCollectiblesCount(), 0);
+    EXPECT_FALSE(player.ScaleBoostActivated);
+}
