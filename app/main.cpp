@@ -1,22 +1,31 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
-// backend (headless here; the window arrives with the renderer) and runs the first scene.
+// backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Harness.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/HapticsSdl.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiDump.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
 #include "game/services/BrindlemossAbTestManager.h"
+#include "game/services/BrindlemossLocalization.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"
 
 namespace
@@ -29,6 +38,114 @@ constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 uint32_t ClockSeed()
 {
     return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The devices of a windowed run: the window with its GL context, the renderer, and the sound and haptics
+// backends installed for the engine. Made before the world and gone after it, so that the world's sound
+// sources stop on a live backend; the renderer goes before the context it draws with.
+class WindowedBackends
+{
+public:
+    // Opens everything; false (with one line said) when no window opens, and the run goes headless.
+    bool Open(const Brindlemoss::App::CommandLine& options)
+    {
+        std::string error;
+        _window = Engine::Window::Open({}, error);
+        if (!_window)
+        {
+            Engine::Log::Warning("no window could be opened (" + error + "); running headless");
+            return false;
+        }
+        Engine::RendererOptions rendererOptions;
+        rendererOptions.DevOverlay = options.Dev;
+        _renderer = Engine::Renderer::Create(rendererOptions, error);
+        if (!_renderer)
+        {
+            Engine::Log::Warning(error + "; running headless");
+            _window.reset();
+            return false;
+        }
+        if (auto mixer = Engine::MixerAudioBackend::Open(error))
+        {
+            Engine::Audio::SetBackend(std::move(mixer));
+            _audioInstalled = true;
+        }
+        else
+        {
+            Engine::Log::Warning(error + "; the game is silent");
+        }
+        std::string haptics;
+        if (auto device = Engine::OpenSdlRumbleDevice(haptics))
+        {
+            Engine::Haptics::SetDevice(std::move(device));
+            _hapticsInstalled = true;
+            Engine::Log::Info(haptics);
+        }
+        else if (options.Dev)
+        {
+            // The normal case on a desktop; pulses still show on the developer overlay.
+            Engine::Log::Info(haptics + "; haptic pulses show on the overlay only");
+        }
+        return true;
+    }
+
+    ~WindowedBackends()
+    {
+        if (_hapticsInstalled)
+        {
+            Engine::Haptics::SetDevice(nullptr);
+        }
+        if (_audioInstalled)
+        {
+            Engine::Audio::SetBackend(nullptr);
+        }
+        _renderer.reset();
+        _window.reset();
+    }
+
+    Engine::Window& Window() { return *_window; }
+    Engine::Renderer& Renderer() { return *_renderer; }
+
+private:
+    std::unique_ptr<Engine::Window> _window;
+    std::unique_ptr<Engine::Renderer> _renderer;
+    bool _audioInstalled = false;
+    bool _hapticsInstalled = false;
+};
+
+// The windowed loop: events, one frame (drawn at its render step), the screenshot of the last frame read
+// before the swap, the swap. Frames last as long as they really took unless a fixed frame time is given.
+int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options)
+{
+    Engine::Window& window = backends.Window();
+    Engine::Renderer& renderer = backends.Renderer();
+    world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
+    int64_t frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
+    {
+        window.PumpEvents(world);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const float seconds = options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real);
+        world.Frame(seconds);
+        ++frames;
+        const bool lastFrame = Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
+        if (lastFrame && !options.Screenshot.empty())
+        {
+            const int w = window.DrawableWidth();
+            const int h = window.DrawableHeight();
+            std::string error;
+            if (!Engine::WritePng(options.Screenshot, w, h, renderer.ReadPixels(w, h), error))
+            {
+                Engine::Log::Error("--screenshot: " + error);
+            }
+        }
+        window.SwapBuffers();
+    }
+    world.SetRenderHook(nullptr);
+    return frames;
 }
 
 } // namespace
@@ -57,30 +174,33 @@ int main(int argc, char** argv)
     Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
     Brindlemoss::RegisterGameComponents();
 
-    if (!options->Headless)
-    {
-        Engine::Log::Warning("this build has no window yet; running headless");
-    }
+    WindowedBackends backends;
+    const bool windowed = !options->Headless && backends.Open(*options);
     if (!options->Language.empty())
     {
         Engine::Application::SetSystemLanguageOverride(options->Language);
     }
-    for (const char* later : {"--screenshot", "--dump-ui"})
+    if (!windowed && !options->Screenshot.empty())
     {
-        const std::string flag = later;
-        const bool asked = (flag == "--screenshot" && !options->Screenshot.empty()) ||
-                           (flag == "--dump-ui" && options->DumpUi);
-        if (asked)
-        {
-            Engine::Log::Warning(flag + " is not available in this build yet");
-        }
+        Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
+    }
+    if (options->DumpUi)
+    {
+        Engine::Log::Warning("--dump-ui is not available in this build yet");
     }
 
     // The services the bootstrap starts before the main scene: analytics and the player's cohort.
     Brindlemoss::Services::GameAnalyticsSDKService::Initialize(dataDir);
     Brindlemoss::Services::BrindlemossAbTestManager::InitializeCohort();
+    Brindlemoss::Services::BrindlemossLocalization::Initialize();
 
     Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.Headless = !windowed;
+    if (windowed)
+    {
+        runtimeOptions.ScreenWidth = backends.Window().DrawableWidth();
+        runtimeOptions.ScreenHeight = backends.Window().DrawableHeight();
+    }
     Engine::Runtime world(runtimeOptions);
     const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
     if (!world.LoadSceneNow(scene))
@@ -107,7 +227,8 @@ int main(int argc, char** argv)
     }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
-    const int64_t frames = Engine::RunHeadless(world, frameSeconds, options->Frames);
+    const int64_t frames =
+        windowed ? RunWindowed(world, backends, *options) : Engine::RunHeadless(world, frameSeconds, options->Frames);
     if (options->AutoplayLevels > 0)
     {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -126,6 +247,10 @@ int main(int argc, char** argv)
         {
             Engine::Log::Error("--dump-state: the scene '" + scene + "' has no GameManager");
         }
+    }
+    if (options->DumpUi)
+    {
+        std::printf("%s\n", Engine::DumpVisibleUi(world).c_str());
     }
     Engine::PreferencesStore::SetCurrent(nullptr);
     return 0;

@@ -1,11 +1,24 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/SimpleAnimation.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/RenderComponents.h"
+#include "engine/scene/TextMesh3D.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PanelStyle.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiAnimationProperties.h"
 
 namespace Engine
 {
@@ -28,6 +41,19 @@ void RegisterEngineComponents()
     registry.Register<Rigidbody>();
     registry.Register<SphereCollider>();
     registry.Register<BoxCollider>();
+    registry.Register<RectTransform>();
+    registry.Register<Canvas>();
+    registry.Register<CanvasGroup>();
+    registry.Register<Text>();
+    registry.Register<Image>();
+    registry.Register<Button>();
+    registry.Register<Slider>();
+    registry.Register<PanelStyle>();
+    registry.Register<EventSystem>();
+    RegisterUiAnimationProperties();
+    registry.Register<ParticleSystem>();
+    registry.Register<TextMesh3D>();
+    registry.Register<AudioSource>();
     // Engine modules add their component types here as they land.
 }
 

@@ -22,6 +22,14 @@ public:
     float Progress() const { return _progress.load(); }
     bool IsDone() const { return _done.load(); }
     bool AllowSceneActivation = true;
+    // Blocks until the worker has read and parsed the file (tools and tests that must not race it).
+    void WaitForParse() const
+    {
+        if (_parsing.valid())
+        {
+            _parsing.wait();
+        }
+    }
 
     // World side.
     bool ReadyToActivate();

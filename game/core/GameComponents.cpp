@@ -14,6 +14,8 @@
 #include "game/feedback/ShakeCameraController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/LocalizationController.h"
+#include "game/interface/ScoreController.h"
 #include "game/interface/ScreenJoystick.h"
 #include "game/mechanics/AnimatedColletiblesTrigger.h"
 #include "game/mechanics/AttractionController.h"
@@ -75,6 +77,9 @@ void RegisterGameComponents()
     registry.Register<ShakeCameraController>();
     // Interface.
     registry.Register<GuiController>();
+    registry.Register<ScoreController>();
+    registry.Register<SkipOrReviveCountdownHandler>();
+    registry.Register<Services::LocalizationController>();
     registry.Register<ScreenJoystick>();
     // Mechanics.
     registry.Register<PlayerController>();

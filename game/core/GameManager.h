@@ -123,7 +123,7 @@ public:
     // ---- Run state ----
     bool GameOver = true;
     bool LevelStarted = false;
-    GuiController* Gui = nullptr;
+    Engine::Handle<GuiController> Gui;
     Engine::Handle<Engine::GameObject> CurrentLevelGO;
     Engine::Handle<LevelController> CurrentLevelController;
     Engine::Handle<Ball::PlayerController> CurrentPlayerController;

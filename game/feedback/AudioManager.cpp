@@ -26,3 +26,18 @@ void AudioManager::MuteSounds(bool mute)
 }
 
 } // namespace Brindlemoss::Casual::SDK
+
+namespace Brindlemoss::Casual::SDK
+{
+
+void AudioManager::PlaySound(AudioClipsEnum /*soundType*/)
+{
+    const GameManager* game = GameManager::Instance();
+    if (game && game->SoundsMuted)
+    {
+        return;
+    }
+    ++_soundsPlayed;
+}
+
+} // namespace Brindlemoss::Casual::SDK

@@ -1,104 +1,392 @@
+// GuiController: the main screen, the currency bar and key slots, the settings and side windows.
 #include "game/interface/GuiController.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelController.h"
+#include "game/feedback/AudioManager.h"
+#include "game/interface/ScoreController.h"
+#include "game/interface/WindowRules.h"
+#include "game/meta/SkinsController.h"
+#include "game/services/ads/BrindlemossAdsManager.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 namespace Brindlemoss::Casual::SDK
 {
 
-void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
+namespace
 {
-    t.Field("DelayForWinWindow", &GuiController::DelayForWinWindow)
-        .Field("AdditionalDelayForWinWindowInWashingMode", &GuiController::AdditionalDelayForWinWindowInWashingMode)
-        .Field("DelayForLoseWindow", &GuiController::DelayForLoseWindow);
+
+void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
+{
+    if (Engine::GameObject* o = object.Get())
+    {
+        o->SetActive(active);
+    }
 }
 
-void GuiController::InitializeGui(int points)
+bool IsBonusLevel()
 {
-    ResetForLevel(points);
+    const GameManager* game = GameManager::Instance();
+    const LevelController* level = game ? game->CurrentLevelController.Get() : nullptr;
+    return level && level->IsBonusLevel;
+}
+
+} // namespace
+
+void GuiController::Start()
+{
+    // Consent is given or refused before the main scene; the privacy button stands until consent withdrawal
+    // exists.
+    SetActive(WithdrawConsentBnt, false);
+    SetActive(PrivacyButton, true);
+}
+
+void GuiController::TapSound()
+{
+    if (AudioManager* audio = AudioManager::Instance())
+    {
+        audio->PlaySound(AudioClipsEnum::Tap);
+    }
+}
+
+void GuiController::RefreshSwitch(Engine::Animator* animator, bool muted)
+{
+    if (!animator)
+    {
+        return;
+    }
+    const char* target = muted ? SWITCHER_TURN_OFF_STATE : SWITCHER_TURN_ON_STATE;
+    const char* rest = muted ? SWITCHER_IDLE_OFF_STATE : SWITCHER_IDLE_ON_STATE;
+    const std::string_view state = animator->CurrentStateName(0);
+    if (state == rest || state == target)
+    {
+        return;
+    }
+    animator->Play(target);
+}
+
+void GuiController::InitializeGui(int progressionPoints)
+{
+    GameManager* game = GameManager::Instance();
+    if (game)
+    {
+        RefreshSwitch(VibrationAnimator.Get(), game->VibrationMuted);
+        RefreshSwitch(MusicAnimator.Get(), game->MusicMuted);
+        RefreshSwitch(SoundAnimator.Get(), game->SoundsMuted);
+    }
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->InitializeScore(progressionPoints);
+    }
+    _progressMaximum = progressionPoints;
+    switch (game ? game->GameCurrency : CurrencyTypeEnum::NoCurrency)
+    {
+        case CurrencyTypeEnum::CoinsAndKeys:
+            SetActive(CoinsObject, true);
+            SetActive(KeysObject, true);
+            UpdateCoins(false);
+            UpdateKeys();
+            break;
+        case CurrencyTypeEnum::Keys:
+            SetActive(KeysObject, true);
+            UpdateCoins(false);
+            UpdateKeys();
+            break;
+        case CurrencyTypeEnum::Coins:
+            SetActive(CoinsObject, true);
+            UpdateCoins(false);
+            break;
+        case CurrencyTypeEnum::NoCurrency:
+            break;
+    }
+    SetActive(BannerBG, true);
+    SetActive(SkinsButton, game && game->GameHasSkins);
+    SetActive(SettingsButton, game && game->ShowSettingsButton);
+    ReadyToStart = true;
+    _lastResult = -1;
+    if (IsBonusLevel())
+    {
+        ShowHideScore(false);
+    }
+    SetActive(LoseScore, true);
+    SetActive(LoseTitle, true);
+    SetActive(LoseBigTitle, false);
+    ShowHeader();
 }
 
 void GuiController::InitializeDailies()
 {
+    // The daily calendar window hangs here once it exists.
 }
 
-bool GuiController::IsDailyRewardAvailable() const
+void GuiController::ShowHideDailies(bool show)
 {
-    return false;
-}
-
-void GuiController::ShowHideDailies(bool)
-{
-}
-
-void GuiController::ResetForLevel(int points)
-{
-    _progressMaximum = points;
-    _lastResult = -1;
-    ReadyToStart = true;
-    UpdateCoins(false);
-    UpdateKeys();
-}
-
-void GuiController::UpdateCoins(bool)
-{
-    if (const GameManager* game = GameManager::Instance())
-    {
-        _shownCoins = game->CoinsCount + game->CurrentCoinsCollected;
-    }
-}
-
-void GuiController::UpdateKeys()
-{
-    if (const GameManager* game = GameManager::Instance())
-    {
-        _shownKeys = game->KeysCount + game->CurrentKeysCollected;
-    }
-}
-
-void GuiController::UpdateScore()
-{
-}
-
-void GuiController::UpdateProgress()
-{
-}
-
-void GuiController::UpdateChapterProgress()
-{
-}
-
-void GuiController::GameOver(bool failed)
-{
-    ReadyToStart = false;
-    _lastResult = failed ? 1 : 0;
-}
-
-void GuiController::ShowHideUnpauseHelper(bool show)
-{
-    _unpauseHelper = show;
+    ShowHideWindow(DailiesAnimator.Get(), show, WindowRest::Hidden);
+    ShowHideMainScreen(!show);
+    ShowHideScore(!show);
 }
 
 void GuiController::ShowHideRateApp(bool show)
 {
     RateAppShowned = show;
+    ShowHideWindow(RateAppAnimator.Get(), show, WindowRest::Hidden);
+    ShowHideMainScreen(!show);
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->GetGameObject().SetActive(!show);
+    }
+    ShowHideCurrency(!show);
+}
+
+void GuiController::RateAppOpenStore()
+{
+    Engine::Application::OpenURL(std::string(GOOGLE_PLAY_LINK) + ApplicationIdentifier);
+    ShowHideRateApp(false);
+}
+
+void GuiController::UpdateCoins(bool /*updateCustomizeBuyButton*/)
+{
+    const GameManager* game = GameManager::Instance();
+    if (Engine::Text* label = CoinsCount.Get(); label && game)
+    {
+        label->SetText(std::to_string(game->CoinsCount + game->CurrentCoinsCollected));
+    }
+}
+
+void GuiController::UpdateKeys()
+{
+    const GameManager* game = GameManager::Instance();
+    const int keys = game ? game->KeysCount + game->CurrentKeysCollected : 0;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const bool filled = slot < keys;
+        if (static_cast<size_t>(slot) < KeysActive.size())
+        {
+            SetActive(KeysActive[static_cast<size_t>(slot)], filled);
+        }
+        if (static_cast<size_t>(slot) < KeysInActive.size())
+        {
+            SetActive(KeysInActive[static_cast<size_t>(slot)], !filled);
+        }
+    }
+}
+
+void GuiController::UpdateScore()
+{
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->UpdateScore();
+    }
+}
+
+void GuiController::UpdateProgress()
+{
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->UpdateProgress();
+    }
+}
+
+void GuiController::UpdateChapterProgress()
+{
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->UpdateChapterProgress();
+    }
+}
+
+void GuiController::ResetForLevel(int waypointsCount)
+{
+    _progressMaximum = waypointsCount;
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->InitializeScore(waypointsCount);
+    }
+}
+
+void GuiController::PlayCoinsEffect(Engine::GameObject* /*pos*/)
+{
+    // The coins flying into the counter are drawn by the renderer's effects from the counter's position.
 }
 
 void GuiController::ShowHideScore(bool show)
 {
-    _scoreShown = show;
+    if (show && IsBonusLevel())
+    {
+        return;
+    }
+    ShowHideWindow(ScoreAnimator.Get(), show, WindowRest::Shown);
 }
 
-void GuiController::PlayCoinsEffect(Engine::GameObject*)
+void GuiController::ShowHideCurrency(bool show)
 {
+    ShowHideWindow(CurrencyAnimator.Get(), show, WindowRest::Shown);
 }
 
-Engine::GameObject* GuiController::GetTransformForGems()
+void GuiController::ShowHideChapterProgress(bool show)
 {
-    return nullptr;
+    ShowHideWindow(ChapterProgressAnimator.Get(), show, WindowRest::Hidden);
 }
 
-void GuiController::FinishTapAndHoldActivate(bool)
+void GuiController::ShowHideSettings(bool show)
 {
+    TapSound();
+    ShowHideWindow(SettingsAnimator.Get(), show, WindowRest::Hidden);
+}
+
+void GuiController::ShowHideError(bool show)
+{
+    if (show)
+    {
+        ShowWindow(ErrorAnimator.Get(), WindowRest::Hidden);
+        return;
+    }
+    ShowHideMainScreen(true);
+    ShowHideScore(true);
+    HideWindow(ErrorAnimator.Get(), WindowRest::Hidden);
+}
+
+void GuiController::ShowHideSkins(bool show)
+{
+    TapSound();
+    if (GameManager* game = GameManager::Instance())
+    {
+        game->ShowHidePreviewCamera(show);
+    }
+    SkinsController* skins = SkinsController::Instance();
+    if (show)
+    {
+        if (skins && GameManager::Instance())
+        {
+            skins->PreparePreview(GameManager::Instance()->CurrentSkin);
+        }
+        ShowWindow(SkinsAnimator.Get(), WindowRest::Hidden);
+    }
+    else
+    {
+        if (skins)
+        {
+            skins->RemovePreviewObj();
+        }
+        HideWindow(SkinsAnimator.Get(), WindowRest::Hidden);
+    }
+    ShowHideMainScreen(!show);
+    ShowHideScore(!show);
+    ShowCoinsForced(show, true);
+}
+
+void GuiController::ShowHideMainScreen(bool show)
+{
+    ReadyToStart = show;
+    Engine::Animator* screen = MainScreenAnimator.Get();
+    if (!show || RateAppShowned)
+    {
+        HideWindow(screen, WindowRest::Shown);
+        return;
+    }
+    if (screen)
+    {
+        const std::string_view state = screen->CurrentStateName(0);
+        if (state != SHOW_WINDOW_STATE && state != IDLE_WINDOW_STATE)
+        {
+            ShowHeader();
+            screen->Play(SHOW_WINDOW_STATE);
+        }
+    }
+}
+
+void GuiController::ShowCoinsForced(bool show, bool hideKeys)
+{
+    const GameManager* game = GameManager::Instance();
+    const CurrencyTypeEnum currency = game ? game->GameCurrency : CurrencyTypeEnum::NoCurrency;
+    if (show)
+    {
+        SetActive(CoinsObject, true);
+        if (currency == CurrencyTypeEnum::Keys || currency == CurrencyTypeEnum::CoinsAndKeys)
+        {
+            SetActive(KeysObject, !hideKeys);
+        }
+        return;
+    }
+    SetActive(CoinsObject, currency == CurrencyTypeEnum::Coins || currency == CurrencyTypeEnum::CoinsAndKeys);
+    SetActive(KeysObject, currency == CurrencyTypeEnum::Keys || currency == CurrencyTypeEnum::CoinsAndKeys);
+}
+
+void GuiController::ShowHideUnpauseHelper(bool show)
+{
+    SetActive(TapToMoveUnpauseHelper, show);
+}
+
+bool GuiController::UnpauseHelperShown() const
+{
+    const Engine::GameObject* helper = TapToMoveUnpauseHelper.Get();
+    return helper && helper->ActiveSelf();
+}
+
+bool GuiController::ScoreShown() const
+{
+    const Engine::Animator* score = ScoreAnimator.Get();
+    return !score || score->CurrentStateName(0) != HIDE_WINDOW_STATE;
+}
+
+void GuiController::ShakeProgress()
+{
+    Engine::Animator* progress = ChapterProgressAnimator.Get();
+    if (progress && progress->CurrentStateName(0) == SHOW_WINDOW_STATE)
+    {
+        progress->Play("ShakeWindow");
+    }
+}
+
+void GuiController::ChapterCompletePraise()
+{
+    if (Engine::Animator* praise = ChapterPraiseAnimator.Get())
+    {
+        praise->Play("Show");
+    }
+}
+
+void GuiController::OpenSettings(bool show)
+{
+    ShowHideSettings(show);
+    ShowHideMainScreen(!show);
+    ShowHideScore(!show);
+    ShowHideCurrency(!show);
+}
+
+void GuiController::SwitchVibration()
+{
+    if (GameManager* game = GameManager::Instance())
+    {
+        game->SwitchVibration();
+        TapSound();
+        RefreshSwitch(VibrationAnimator.Get(), game->VibrationMuted);
+    }
+}
+
+void GuiController::SwitchSounds()
+{
+    if (GameManager* game = GameManager::Instance())
+    {
+        game->SwitchSounds();
+        TapSound();
+        RefreshSwitch(SoundAnimator.Get(), game->SoundsMuted);
+    }
+}
+
+void GuiController::SwitchMusic()
+{
+    if (GameManager* game = GameManager::Instance())
+    {
+        game->SwitchMusic();
+        TapSound();
+        RefreshSwitch(MusicAnimator.Get(), game->MusicMuted);
+    }
 }
 
 void GuiController::StartGame()
@@ -107,29 +395,84 @@ void GuiController::StartGame()
     {
         return;
     }
-    ReadyToStart = false;
     if (GameManager* game = GameManager::Instance())
     {
         game->StartGame();
     }
+    if (IsBonusLevel())
+    {
+        ShowHideScore(false);
+    }
+    ShowHideMainScreen(false);
+    if (ScoreController* score = _ScoreController.Get())
+    {
+        score->ShowHideAdditionalInfo(false);
+    }
+    ReadyToStart = false;
+    _lastResult = -1;
 }
 
-void GuiController::ContinueAfterWin()
+void GuiController::GetFreeCoins(Engine::GameObject* pos)
 {
-    if (GameManager* game = GameManager::Instance())
+    TapSound();
+    coinsSpawnPos = pos;
+    const GameManager* game = GameManager::Instance();
+    if (!game || game->CurrentAdsProvider != AdsProvider::MoPub)
     {
-        game->SaveCollectedCoins(false);
-        game->SaveCollectedKeys();
-        const int points = game->NextLevel(false, false, false);
-        _progressMaximum = points;
+        return;
+    }
+    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    if (ads && ads->RewardedReady)
+    {
+        Engine::Handle<GuiController> self(this);
+        ads->ShowRewarded([self] {
+            if (GuiController* gui = self.Get())
+            {
+                gui->OnFreeCoinsSuccess();
+            }
+        });
+    }
+    else
+    {
+        PlayFromStart(NoAdsAvailableFreeCoins.Get(), "NotEnoughShow");
     }
 }
 
-void GuiController::RestartAfterLose()
+void GuiController::OnFreeCoinsSuccess()
 {
-    if (GameManager* game = GameManager::Instance())
+    GameManager* game = GameManager::Instance();
+    if (!game)
     {
-        _progressMaximum = game->NextLevel(true, false, false);
+        return;
+    }
+    game->RewardedAdsWasShown(AdsPlacement::coins);
+    game->IncreaseCoinsAndSave(game->CoinsFromAds);
+    UpdateCoins(false);
+    PlayCoinsEffect(coinsSpawnPos.Get());
+}
+
+void GuiController::WithdrawConsentClick_GUIAction()
+{
+    // Consent withdrawal arrives with the consent manager; the banner goes first.
+}
+
+void GuiController::ShowHeader()
+{
+    const bool bonus = IsBonusLevel();
+    SetActive(BaseHeader, !bonus);
+    SetActive(BonusHeader, bonus);
+}
+
+void GuiController::FinishTapAndHoldActivate(bool deactivate)
+{
+    SetActive(FinishTapAndHold, !deactivate);
+}
+
+void SkipOrReviveCountdownHandler::CountdownEnded()
+{
+    if (const GameManager* game = GameManager::Instance(); game && game->Gui)
+    {
+        game->Gui->SkipOrReviveCountdownFailed();
     }
 }
 

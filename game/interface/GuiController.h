@@ -1,13 +1,27 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/GameObject.h"
 #include "game/core/GenericMBSingletone.h"
+
+namespace Engine
+{
+class Animator;
+class Text;
+class Image;
+class Button;
+} // namespace Engine
 
 namespace Brindlemoss::Casual::SDK
 {
 
-// The screen interface of the main scene. This holds the state and operations the game flow calls;
-// the windows themselves hang off it.
+class ScoreController;
+
+// The screen interface of the main scene: the main screen and its header, score and currency bar with the key
+// slots, the settings window and its switches, the side windows, and the win and lose windows. Every window is
+// an object with an animation controller; the controller plays its named states and writes its labels.
 class GuiController : public Engine::Component
 {
     ENGINE_COMPONENT("GuiController")
@@ -15,60 +29,186 @@ public:
     static constexpr const char* SHOW_WINDOW_STATE = "ShowWindow";
     static constexpr const char* IDLE_WINDOW_STATE = "IdleWindow";
     static constexpr const char* HIDE_WINDOW_STATE = "HideWindow";
-
-    float DelayForWinWindow = 2.0f;
-    float AdditionalDelayForWinWindowInWashingMode = 1.0f;
-    float DelayForLoseWindow = 1.5f;
-
-    bool ReadyToStart = false;
-    bool LevelPaused = false;
-    bool RateAppShowned = false;
+    static constexpr const char* SWITCHER_IDLE_OFF_STATE = "SwitcherTurnOffIdle";
+    static constexpr const char* SWITCHER_IDLE_ON_STATE = "SwitcherTurnOnIdle";
+    static constexpr const char* SWITCHER_TURN_OFF_STATE = "SwitcherTurnOff";
+    static constexpr const char* SWITCHER_TURN_ON_STATE = "SwitcherTurnOn";
+    static constexpr const char* GOOGLE_PLAY_LINK = "https://play.google.com/store/apps/details?id=";
 
     static void Reflect(Engine::TypeBuilder<GuiController>& t);
 
-    // Called by the game flow.
-    void InitializeGui(int points);
+    // ---- Scene references ----
+    Engine::Handle<ScoreController> _ScoreController;
+    Engine::Handle<Engine::Text> CoinsCount;
+    Engine::Handle<Engine::Animator> WinWindow;
+    Engine::Handle<Engine::Animator> MultiplyCoinsGroup;
+    Engine::Handle<Engine::Animator> AccumulationGroup;
+    Engine::Handle<Engine::Animator> ContinueGroupWin;
+    Engine::Handle<Engine::Image> AccumulationSkinImage;
+    Engine::Handle<Engine::Button> AccumulationUnlockButton;
+    Engine::Handle<Engine::Text> RewardText;
+    float DelayForWinWindow = 2.0f;
+    float AdditionalDelayForWinWindowInWashingMode = 1.0f;
+    Engine::Handle<Engine::Animator> LoseWindow;
+    Engine::Handle<Engine::Animator> SkipOrRevieveCountdown;
+    Engine::Handle<Engine::Animator> SkipOrRevieveGroup;
+    Engine::Handle<Engine::Animator> ContinueGroupLose;
+    float DelayForLoseWindow = 1.5f;
+    Engine::Handle<Engine::Animator> SoundAnimator;
+    Engine::Handle<Engine::Animator> MusicAnimator;
+    Engine::Handle<Engine::Animator> VibrationAnimator;
+    Engine::Handle<Engine::Animator> SkinsAnimator;
+    Engine::Handle<Engine::Animator> CurrencyAnimator;
+    Engine::Handle<Engine::GameObject> CoinsObject;
+    Engine::Handle<Engine::GameObject> KeysObject;
+    std::vector<Engine::Handle<Engine::GameObject>> KeysActive;
+    std::vector<Engine::Handle<Engine::GameObject>> KeysInActive;
+    Engine::Handle<Engine::Animator> MainScreenAnimator;
+    Engine::Handle<Engine::Animator> ScoreAnimator;
+    Engine::Handle<Engine::Animator> SettingsAnimator;
+    Engine::Handle<Engine::Animator> DailiesAnimator;
+    Engine::Handle<Engine::Animator> ErrorAnimator;
+    Engine::Handle<Engine::Animator> RateAppAnimator;
+    Engine::Handle<Engine::Animator> ChapterProgressAnimator;
+    Engine::Handle<Engine::Animator> ChapterPraiseAnimator;
+    Engine::Handle<Engine::GameObject> SkinsButton;
+    Engine::Handle<Engine::GameObject> SettingsButton;
+    Engine::Handle<Engine::GameObject> BannerBG;
+    Engine::Handle<Engine::GameObject> TapToMoveUnpauseHelper;
+    Engine::Handle<Engine::GameObject> GamblingCoinsStartPos;
+    Engine::Handle<Engine::GameObject> LoseTitle;
+    Engine::Handle<Engine::GameObject> LoseScore;
+    Engine::Handle<Engine::GameObject> LoseBigTitle;
+    Engine::Handle<Engine::GameObject> PrizeProgressGroup;
+    Engine::Handle<Engine::GameObject> PrizeLabelGroup;
+    Engine::Handle<Engine::Animator> NoAdsAvailableFreeCoins;
+    Engine::Handle<Engine::Animator> NoAdsAvailableCoinsMultiply;
+    Engine::Handle<Engine::Animator> NoAdsAvailableAccumulation;
+    Engine::Handle<Engine::GameObject> BaseHeader;
+    Engine::Handle<Engine::GameObject> BonusHeader;
+    Engine::Handle<Engine::GameObject> WithdrawConsentBnt;
+    Engine::Handle<Engine::GameObject> PrivacyButton;
+    // The finish-chest panel: the point reward coins fly from, and the finish hint.
+    Engine::Handle<Engine::GameObject> FinishChestCoinsPoint;
+    Engine::Handle<Engine::GameObject> FinishTapAndHold;
+    // Where the coin-collecting effect flies coins to, and the effect's flying coin template.
+    Engine::Handle<Engine::GameObject> CoinsEffectTarget;
+    std::string ApplicationIdentifier = "com.brindlemoss.ball";
+
+    // ---- Run state ----
+    bool ReadyToStart = false;
+    bool LevelPaused = false;
+    bool RateAppShowned = false;
+    int skinForAccumulation = -1;
+    Engine::Handle<Engine::GameObject> coinsSpawnPos;
+    std::string _rewardTextLocaled;
+    bool AccumulationGoalReady = false;
+
+    // ---- Main screen and side windows ----
+    void InitializeGui(int progressionPoints);
     void InitializeDailies();
-    bool IsDailyRewardAvailable() const;
+    bool IsDailyRewardAvailable() const { return false; }
     void ShowHideDailies(bool show);
-    void ResetForLevel(int points);
-    void UpdateCoins(bool withUnlockButton);
+    void ShowHideRateApp(bool show);
+    void RateAppOpenStore();
+    void UpdateCoins(bool updateCustomizeBuyButton);
     void UpdateKeys();
     void UpdateScore();
     void UpdateProgress();
     void UpdateChapterProgress();
-    void GameOver(bool failed);
-    void ShowHideUnpauseHelper(bool show);
-    void ShowHideRateApp(bool show);
+    void ResetForLevel(int waypointsCount);
+    void PlayCoinsEffect(Engine::GameObject* pos);
     void ShowHideScore(bool show);
-    void PlayCoinsEffect(Engine::GameObject* from);
-    Engine::GameObject* GetTransformForGems();
+    void ShowHideCurrency(bool show);
+    void ShowHideChapterProgress(bool show);
+    void ShowHideSettings(bool show);
+    void ShowHideError(bool show);
+    void ShowHideSkins(bool show);
+    void ShowHideMainScreen(bool show);
+    void ShowCoinsForced(bool show, bool hideKeys);
+    void ShowHideUnpauseHelper(bool show);
+    void ShakeProgress();
+    void ChapterCompletePraise();
+    void OpenSettings(bool show);
+    void SwitchVibration();
+    void SwitchSounds();
+    void SwitchMusic();
+    void StartGame();
+    void GetFreeCoins(Engine::GameObject* pos);
+    void WithdrawConsentClick_GUIAction();
+    void ShowPrivacyPolicy() {}
+    void ShowHeader();
+    Engine::GameObject* GetGamblingCoinsStartPos() const { return GamblingCoinsStartPos.Get(); }
+    Engine::GameObject* GetTransformForGems() const { return FinishChestCoinsPoint.Get(); }
     void FinishTapAndHoldActivate(bool deactivate);
 
-    // Screen actions.
-    // The start press: starts the level when the main screen is up.
-    void StartGame();
-    // After a win: the run's coins and keys are saved and the next level comes.
-    void ContinueAfterWin();
-    // After a loss: the same level again.
-    void RestartAfterLose();
+    // ---- Win and lose ----
+    void GameOver(bool failed);
+    void LevelDone(bool needDelay);
+    void NextLevel(bool coinsMultiplied);
+    void GetAccumulatedSkin();
+    void LoseAccumulatedSkin();
+    void UseSkipOrRevive();
+    void RestartGame();
+    void SkipOrReviveCountdownFailed();
+    void AccumulationGoalReached();
+    void UnlockAccumulationScreen();
+    void ShowPrizeMachineOrDone();
+    void PrizeMachineWasClosed() { ActionsAfterComplete(); }
+    void ActionsAfterComplete();
+    void HideWinWindow();
+    void HideLoseWindow();
 
-    // What the screen shows, for tests and tools.
-    int ShownCoins() const { return _shownCoins; }
-    int ShownKeys() const { return _shownKeys; }
-    int ProgressMaximum() const { return _progressMaximum; }
-    bool UnpauseHelperShown() const { return _unpauseHelper; }
-    bool ScoreShown() const { return _scoreShown; }
-    // -1 while a level runs; 0 after a win, 1 after a loss.
+    // What the screen shows, for tests and tools: -1 while a level runs; 0 after a win, 1 after a loss.
     int LastResult() const { return _lastResult; }
+    int ProgressMaximum() const { return _progressMaximum; }
+    bool UnpauseHelperShown() const;
+    // The score display is up (not hidden or hiding).
+    bool ScoreShown() const;
+
+protected:
+    void Start() override;
 
 private:
-    int _shownCoins = 0;
-    int _shownKeys = 0;
-    int _progressMaximum = 0;
-    bool _unpauseHelper = false;
-    bool _scoreShown = true;
+    // Scene-bound forms of the handlers that take arguments.
+    void ContinueClick_Binding();
+    void MultiplyClick_Binding();
+    void OpenSettings_Binding();
+    void CloseSettings_Binding();
+    void OpenSkins_Binding();
+    void CloseSkins_Binding();
+    void CloseRateApp_Binding();
+    void CloseError_Binding();
+    void GetFreeCoins_Binding();
+
+    void RefreshSwitch(Engine::Animator* animator, bool muted);
+    void TapSound();
+    void WriteRewardLine();
+    void ShowCoinsMultiplyMechanic();
+    void GenerateAccumulation();
+    void OnFreeCoinsSuccess();
+    void OnNextLevelMultipliedSuccess();
+    void OnGetAccumulatedSkinSuccess();
+    void OnSkipOrRevive();
+    void AdvanceAfterWin(bool skipOrReviveAds);
+    void ResetScoreData(int maximum);
+    Engine::Routine DelayedWinShow(bool needDelay);
+    Engine::Routine DelayedLoseShow();
+
     int _lastResult = -1;
+    int _progressMaximum = 0;
+};
+
+// On the revive countdown's object: the end of the countdown animation withdraws the offer.
+class SkipOrReviveCountdownHandler : public Engine::Component
+{
+    ENGINE_COMPONENT("SkipOrReviveCountdownHandler")
+public:
+    static void Reflect(Engine::TypeBuilder<SkipOrReviveCountdownHandler>& t)
+    {
+        t.Event("CountdownEnded", &SkipOrReviveCountdownHandler::CountdownEnded);
+    }
+    void CountdownEnded();
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -1,5 +1,9 @@
 #include "game/interface/ScreenJoystick.h"
 
+#include "engine/platform/Input.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
 #include "game/interface/GuiController.h"
 
@@ -17,10 +21,21 @@ void ScreenJoystick::Reflect(Engine::TypeBuilder<ScreenJoystick>& t)
 void ScreenJoystick::OnPressed()
 {
     GameManager* game = GameManager::Instance();
-    GuiController* gui = game ? game->Gui : nullptr;
+    GuiController* gui = game ? game->Gui.Get() : nullptr;
     if (!gui)
     {
         return;
+    }
+    // A press on a button of the interface belongs to the button, not to the level.
+    const Engine::Input& input = GetRuntime().GetInput();
+    if (input.TouchCount() > 0)
+    {
+        Engine::GameObject* hit = Engine::EventSystem::Raycast(GetRuntime(), input.GetTouch(0).Position);
+        if (Engine::GameObject* receiver = Engine::EventSystem::ReceiverFor(hit);
+            receiver && receiver->GetComponent<Engine::Button>())
+        {
+            return;
+        }
     }
     if (gui->ReadyToStart)
     {

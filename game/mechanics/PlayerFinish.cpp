@@ -209,8 +209,8 @@ void PlayerController::GamblingFinished(bool lastPhase)
     {
         return;
     }
-    // The interface has no gambling coin point of its own yet; the coins fly from the default place.
-    game->IncreaseCoinsAndSaveDelayed(game->GetGamblingReward(), nullptr, GAMBLING_COINS_DELAY_SECONDS,
+    Engine::GameObject* from = game->Gui ? game->Gui->GetGamblingCoinsStartPos() : nullptr;
+    game->IncreaseCoinsAndSaveDelayed(game->GetGamblingReward(), from, GAMBLING_COINS_DELAY_SECONDS,
                                       GAMBLING_COINS_STEP_SECONDS);
     game->LevelCompleted(false, false, 0);
 }

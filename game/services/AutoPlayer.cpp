@@ -12,6 +12,10 @@
 #include "engine/platform/Input.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStartHelper.h"
 #include "game/core/LevelController.h"
@@ -139,29 +143,57 @@ void AutoPlayer::Update()
                 return;
             }
             // Moving on also banks the run's coins, so the last level is continued too before stopping.
-            if (_current.Won)
+            if (!PressButton(_current.Won ? "ContinueButton" : "RestartButton"))
             {
-                gui.ContinueAfterWin();
+                return; // the window is not up yet
             }
-            else
-            {
-                gui.RestartAfterLose();
-            }
-            if (LevelsToPlay > 0 && _played >= LevelsToPlay)
+            _startDelay = 0.5f;
+            _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
+            return;
+        case Phase::Finishing:
+            // The last press has to land (the run's coins are banked by it) before the player stops.
+            if (gui.ReadyToStart)
             {
                 _phase = Phase::Done;
                 if (OnFinished)
                 {
                     OnFinished();
                 }
-                return;
             }
-            _startDelay = 0.5f;
-            _phase = Phase::WaitingForLevel;
             return;
         case Phase::Done:
             return;
     }
+}
+
+bool AutoPlayer::PressButton(const std::string& name)
+{
+    // The button must be on screen and pressable, as a person would see it.
+    std::vector<Engine::Button*> buttons;
+    for (const auto& scene : GetRuntime().Scenes())
+    {
+        for (size_t i = 0; i < scene->RootCount(); ++i)
+        {
+            scene->Root(i).GetComponentsInChildren(buttons);
+        }
+    }
+    for (Engine::Button* button : buttons)
+    {
+        const Engine::GameObject& object = button->GetGameObject();
+        const auto* graphic = object.GetComponent<Engine::Graphic>();
+        if (object.Name() != name || !button->Interactable || !button->IsActiveAndEnabled() || !graphic ||
+            graphic->EffectiveAlpha() < 0.99f || !Engine::CanvasGroup::AllowsInput(object))
+        {
+            continue;
+        }
+        const Engine::UiRect rect = graphic->ScreenRect();
+        const Engine::Vec2 centre = rect.Center();
+        Engine::Input& input = GetRuntime().GetInput();
+        input.FingerDown(++_fingerId, centre);
+        input.FingerUp(_fingerId, centre);
+        return true;
+    }
+    return false;
 }
 
 void AutoPlayer::FinishLevel()

@@ -55,12 +55,15 @@ private:
         WaitingForLevel,
         Playing,
         Ended,
+        Finishing,
         Done,
     };
 
     void Steer();
     float ChooseLane() const;
     void ReleaseFinger();
+    // Taps the named button if it is on screen and pressable; true when it was tapped.
+    bool PressButton(const std::string& name);
     void FinishLevel();
 
     Phase _phase = Phase::WaitingForLevel;

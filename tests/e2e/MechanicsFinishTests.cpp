@@ -118,7 +118,7 @@ TEST_F(GateAndChest, BonusLevelWithoutCubesWinsAtTheChestAndPaysTheChestReward)
     EXPECT_TRUE(BallBody().IsKinematic()) << "the ball stays in the chest until the next level";
 
     // The next level's reset gives the ball its physics back on the track.
-    Game().Gui->ContinueAfterWin();
+    Game().Gui->NextLevel(false);
     H().Step(30);
     EXPECT_FALSE(Player().finishChestRunning);
     EXPECT_FALSE(BallBody().IsKinematic());

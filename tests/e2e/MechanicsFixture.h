@@ -45,6 +45,8 @@ public:
         TestLevels::Put(name, text);
         Game().ChangedLevelMaximum = 1;
         Game().NextLevel(true, false, false);
+        // As the interface does after a level: the main screen is back and a tap starts.
+        Game().Gui->ShowHideMainScreen(true);
         H().Step();
     }
 

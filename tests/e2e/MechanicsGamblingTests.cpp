@@ -176,7 +176,7 @@ TEST_F(GamblingRun, PaysTheLastZoneEnteredWithJackpotAtFiftyAndTierZeroStillAWin
         EXPECT_EQ(Game().GetGamblingReward(), c.Coins);
         H().StepSeconds(1.0f + 0.05f * static_cast<float>(c.Coins) + 0.5f);
         EXPECT_EQ(Game().CoinsCount, coinsBefore + c.Coins);
-        Game().Gui->ContinueAfterWin();
+        Game().Gui->NextLevel(false);
     }
 }
 

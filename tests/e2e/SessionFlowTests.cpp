@@ -58,7 +58,7 @@ TEST_F(GameFixture, TapStartsTheTrackAndEndTriggerCompletesTheLevel)
     EXPECT_NEAR(ballY, 0.3f, 0.05f) << "the ball rode on the track";
 
     // The interface's continue: the next level is put in place.
-    game.Gui->ContinueAfterWin();
+    game.Gui->NextLevel(false);
     H().Step();
     EXPECT_EQ(game.CurrentLevelGO->Name(), "Test02_meadow");
     EXPECT_EQ(H().Prefs().GetInt("clevel"), 2);

@@ -47,3 +47,17 @@ TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
                    R"("SoundsMuted":false,"MusicMuted":true})"
                    "\n");
 }
+
+TEST(UiDump, MainScreenTextsInTheChosenLanguage)
+{
+    TempDir dir;
+    const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) +
+                                       " --headless --frames 120 --lang Russian --dump-ui --data-dir " +
+                                       dir.Path().string() + " 2>/dev/null");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), '[');
+    EXPECT_NE(out.find(R"({"path":"/Canvas/MainScreen/Panel/BaseHeader/LevelText","text":"уровень 1","fill":null})"),
+              std::string::npos)
+        << out.substr(0, 400);
+    EXPECT_NE(out.find("Нажми, чтобы начать"), std::string::npos);
+}

@@ -241,11 +241,8 @@ TEST_F(SceneFiles, BackgroundLoadReportsProgressAndSwitchesScene)
     world.CreateObject("Leaving");
     auto op = world.LoadSceneAsync("next");
     op->AllowSceneActivation = false;
-    for (int i = 0; i < 200 && op->Progress() < 0.9f; ++i)
-    {
-        world.Frame(0.02f);
-        std::this_thread::yield();
-    }
+    world.Frame(0.02f);
+    op->WaitForParse();
     world.Frame(0.02f);
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_NE(world.Find("Leaving"), nullptr) << "held until activation is allowed";

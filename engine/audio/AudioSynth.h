@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace Engine
+{
+
+// The game's sounds and music, synthesized in code so the game needs no recorded files: short blips, chimes
+// and thuds from a few sine, square and noise voices with envelopes, and a looping four-bar tune.
+class AudioSynth
+{
+public:
+    // Sound names: CoinCollected, Finish, Tap, Deceleration, SkinSelect, SkinSelectFinish, Water, Impact, Beep;
+    // and Music.
+    static const std::vector<std::string>& Names();
+    // The named sound at 44.1 kHz mono; nothing for an unknown name.
+    static std::optional<AudioClip> Make(std::string_view name);
+};
+
+} // namespace Engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace Engine
+{
+
+// Sound through SDL_mixer: streamed clips (music) play as the one music stream, the others as sound chunks
+// on mixing channels. With no sound card it opens SDL's dummy driver, which mixes and discards.
+class MixerAudioBackend : public AudioBackend
+{
+public:
+    // Opens the device; nullptr with a one-line reason in error when not even the dummy driver opens.
+    static std::unique_ptr<MixerAudioBackend> Open(std::string& error);
+    ~MixerAudioBackend() override;
+
+    std::string_view Name() const override { return "sdl_mixer"; }
+    // SDL's audio driver in use ("pulseaudio", "alsa", "dummy", ...).
+    std::string_view DriverName() const;
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+    void SetVolume(VoiceId voice, float volume, bool muted) override;
+
+private:
+    struct Impl;
+    explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Engine

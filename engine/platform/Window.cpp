@@ -1,0 +1,224 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Runtime.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+// A finger is named by its touch device and its number on that device (the mouse is device -1).
+int64_t FingerKey(SDL_TouchID device, SDL_FingerID finger)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(device) * 1000003u + static_cast<uint64_t>(finger));
+}
+
+struct SdlVideo
+{
+    bool Initialized = false;
+    ~SdlVideo()
+    {
+        if (Initialized)
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+};
+
+} // namespace
+
+struct Window::Impl
+{
+    SdlVideo Video;
+    SDL_Window* Handle = nullptr;
+    SDL_GLContext Context = nullptr;
+    int DrawableWidth = 0;
+    int DrawableHeight = 0;
+    bool Multisampled = false;
+
+    ~Impl()
+    {
+        if (Context)
+        {
+            SDL_GL_DeleteContext(Context);
+        }
+        if (Handle)
+        {
+            SDL_DestroyWindow(Handle);
+        }
+    }
+
+    void RefreshDrawableSize() { SDL_GL_GetDrawableSize(Handle, &DrawableWidth, &DrawableHeight); }
+
+    // SDL gives finger positions as fractions of the window, origin top left.
+    Vec2 FingerPixels(float x, float y) const
+    {
+        return {x * static_cast<float>(DrawableWidth), (1.0f - y) * static_cast<float>(DrawableHeight)};
+    }
+
+    bool Create(const WindowOptions& options, bool multisample, std::string& error)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.Resizable)
+        {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        Handle = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.Width,
+                                  options.Height, flags);
+        if (!Handle)
+        {
+            error = std::string("the window could not be created: ") + SDL_GetError();
+            return false;
+        }
+        Context = SDL_GL_CreateContext(Handle);
+        if (!Context)
+        {
+            error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+            SDL_DestroyWindow(Handle);
+            Handle = nullptr;
+            return false;
+        }
+        Multisampled = multisample;
+        return true;
+    }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error)
+{
+    // A mouse drag arrives as finger events too; only finger events are read, so one gesture is never both.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->Video.Initialized = true;
+    std::string failure;
+    if (!(options.Multisample && impl->Create(options, true, failure)) && !impl->Create(options, false, failure))
+    {
+        error = failure;
+        return nullptr;
+    }
+    if (SDL_GL_SetSwapInterval(options.VSync ? 1 : 0) != 0 && options.VSync)
+    {
+        Log::Info(std::string("no vertical sync here (") + SDL_GetError() + ")");
+    }
+    impl->RefreshDrawableSize();
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl)
+    : _impl(std::move(impl))
+{
+}
+
+Window::~Window() = default;
+
+void Window::PumpEvents(Runtime& world)
+{
+    Input& input = world.GetInput();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                {
+                    Application::Quit();
+                }
+                break;
+            case SDL_FINGERDOWN:
+                input.FingerDown(FingerKey(event.tfinger.touchId, event.tfinger.fingerId),
+                                 _impl->FingerPixels(event.tfinger.x, event.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                input.FingerMove(FingerKey(event.tfinger.touchId, event.tfinger.fingerId),
+                                 _impl->FingerPixels(event.tfinger.x, event.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                input.FingerUp(FingerKey(event.tfinger.touchId, event.tfinger.fingerId),
+                               _impl->FingerPixels(event.tfinger.x, event.tfinger.y));
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                {
+                    _impl->RefreshDrawableSize();
+                    world.SetScreenSize(_impl->DrawableWidth, _impl->DrawableHeight);
+                }
+                else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                {
+                    // A finger lifted outside the window would otherwise stay down.
+                    input.CancelAll();
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                world.SendApplicationPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                world.SendApplicationPause(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Window::SwapBuffers()
+{
+    SDL_GL_SwapWindow(_impl->Handle);
+}
+
+int Window::Width() const
+{
+    int w = 0;
+    SDL_GetWindowSize(_impl->Handle, &w, nullptr);
+    return w;
+}
+
+int Window::Height() const
+{
+    int h = 0;
+    SDL_GetWindowSize(_impl->Handle, nullptr, &h);
+    return h;
+}
+
+int Window::DrawableWidth() const
+{
+    return _impl->DrawableWidth;
+}
+
+int Window::DrawableHeight() const
+{
+    return _impl->DrawableHeight;
+}
+
+std::string_view Window::VideoDriver() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
+bool Window::Multisampled() const
+{
+    return _impl->Multisampled;
+}
+
+} // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine
+{
+
+class Runtime;
+
+struct WindowOptions
+{
+    std::string Title = "Brindlemoss Ball";
+    // Window size in screen coordinates; on a high-DPI screen the drawable has more pixels.
+    int Width = 540;
+    int Height = 960;
+    bool Resizable = true;
+    bool VSync = true;
+    // 4x multisampling where the driver has it; the window opens without it otherwise.
+    bool Multisample = true;
+};
+
+// The game's window: SDL2 with an OpenGL 3.3 core context, current on the calling thread while the window
+// lives. Touches reach the world's input in drawable pixels with the origin at the bottom left; a mouse drag
+// counts as one finger.
+class Window
+{
+public:
+    // Opens SDL video, the window and its GL context; nullptr with a one-line reason when there is no display.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Hands pending events to the world: fingers to its input, size changes to its screen size, going to the
+    // background to its pause callbacks; closing the window asks the application to quit.
+    void PumpEvents(Runtime& world);
+    // Shows the frame drawn since the last call; read pixels before it, the back buffer is undefined after.
+    void SwapBuffers();
+
+    // Size in screen coordinates (what the desktop calls the window's size).
+    int Width() const;
+    int Height() const;
+    // Size of the GL drawable in pixels: what the renderer draws and the input reports.
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    // SDL's video driver ("x11", "wayland", "offscreen", ...).
+    std::string_view VideoDriver() const;
+    // Whether the context got the multisampled back buffer it asked for.
+    bool Multisampled() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Engine

@@ -1,0 +1,124 @@
+#pragma once
+
+// Owning wrappers for OpenGL objects: each deletes its object when it goes and moves, never copies. Only
+// engine/render includes GL; these stay out of public headers.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace Engine::Gl
+{
+
+// One GL name and the function that deletes it.
+template <void (*Delete)(GLuint)>
+class Name
+{
+public:
+    Name() = default;
+    explicit Name(GLuint id)
+        : _id(id)
+    {
+    }
+    ~Name() { Reset(); }
+    Name(Name&& other) noexcept
+        : _id(std::exchange(other._id, 0))
+    {
+    }
+    Name& operator=(Name&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            _id = std::exchange(other._id, 0);
+        }
+        return *this;
+    }
+    Name(const Name&) = delete;
+    Name& operator=(const Name&) = delete;
+
+    GLuint Id() const { return _id; }
+    explicit operator bool() const { return _id != 0; }
+    void Reset()
+    {
+        if (_id != 0)
+        {
+            Delete(_id);
+            _id = 0;
+        }
+    }
+
+private:
+    GLuint _id = 0;
+};
+
+namespace Detail
+{
+inline void DeleteBuffer(GLuint id)
+{
+    glDeleteBuffers(1, &id);
+}
+inline void DeleteVertexArray(GLuint id)
+{
+    glDeleteVertexArrays(1, &id);
+}
+inline void DeleteTexture(GLuint id)
+{
+    glDeleteTextures(1, &id);
+}
+inline void DeleteProgram(GLuint id)
+{
+    glDeleteProgram(id);
+}
+inline void DeleteShader(GLuint id)
+{
+    glDeleteShader(id);
+}
+inline void DeleteFramebuffer(GLuint id)
+{
+    glDeleteFramebuffers(1, &id);
+}
+} // namespace Detail
+
+using Buffer = Name<Detail::DeleteBuffer>;
+using VertexArray = Name<Detail::DeleteVertexArray>;
+using Texture = Name<Detail::DeleteTexture>;
+using Shader = Name<Detail::DeleteShader>;
+using Program = Name<Detail::DeleteProgram>;
+using Framebuffer = Name<Detail::DeleteFramebuffer>;
+
+inline Buffer MakeBuffer()
+{
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    return Buffer(id);
+}
+
+inline VertexArray MakeVertexArray()
+{
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    return VertexArray(id);
+}
+
+inline Framebuffer MakeFramebuffer()
+{
+    GLuint id = 0;
+    glGenFramebuffers(1, &id);
+    return Framebuffer(id);
+}
+
+inline Texture MakeTexture()
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return Texture(id);
+}
+
+// Compiles and links a vertex and a fragment shader written for the shared GLSL header (see Shaders.h);
+// an empty program with the compiler's message in error when either fails.
+Program BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                     std::string& error);
+
+} // namespace Engine::Gl

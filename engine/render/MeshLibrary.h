@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Math.h"
+
+namespace Engine
+{
+
+// The renderer's built-in shapes, named as MeshRenderer.Mesh names them. Unit sized (about one metre across,
+// centred) so that an object's scale sizes them, except the mountains, a backdrop modelled in metres.
+enum class MeshKind : uint8_t
+{
+    Cube,
+    Sphere,
+    Cylinder,
+    Plane,
+    Track,
+    Chest,
+    Key,
+    Spikes,
+    Pad,
+    Coin,
+    Mountains,
+    Sky,
+    SkySphere,
+    Count,
+};
+
+// How a mesh is shaded: lit and fogged; lit as a distant backdrop that fog tints but never hides; or the sky.
+enum class MeshMaterial : uint8_t
+{
+    Lit,
+    Backdrop,
+    Sky,
+};
+
+struct MeshVertex
+{
+    Vec3 Position;
+    Vec3 Normal;
+    // rgb shades the object's colour; alpha 1 replaces the colour by rgb (fixed-colour details).
+    Vec4 Tint;
+};
+
+struct MeshData
+{
+    std::vector<MeshVertex> Vertices;
+    std::vector<uint32_t> Indices; // triangles, counter-clockwise seen from outside
+    Vec3 BoundsCenter{0.0f};
+    float BoundsRadius = 0.0f;
+};
+
+// The kind a mesh name stands for; an unknown name draws as a cube.
+MeshKind MeshKindFromName(std::string_view name);
+std::string_view MeshKindName(MeshKind kind);
+MeshMaterial MaterialOf(MeshKind kind);
+// Builds the geometry of a kind (CPU side; the renderer uploads it once).
+MeshData BuildMesh(MeshKind kind);
+
+} // namespace Engine

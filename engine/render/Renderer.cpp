@@ -1,0 +1,245 @@
+#include "engine/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/platform/Haptics.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/DevOverlay.h"
+#include "engine/render/GlObjects.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/SceneCollector.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/render/WorldTextRenderer.h"
+#include "engine/scene/RenderComponents.h"
+#include "engine/scene/Runtime.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+// Seen when there is no camera (a scene still loading): a quiet dark blue rather than black.
+const Color NO_CAMERA_COLOR{0.12f, 0.14f, 0.2f, 1.0f};
+
+ViewSetup MakeView(const Camera& camera, int width, int height)
+{
+    const Transform& transform = camera.GetTransform();
+    ViewSetup view;
+    view.Width = width;
+    view.Height = height;
+    view.Position = transform.Position();
+    const Quat rotation = transform.Rotation();
+    view.Right = rotation * VEC3_RIGHT;
+    view.Up = rotation * VEC3_UP;
+    view.Forward = rotation * VEC3_FORWARD;
+    // The game's axes put +x on the right when looking along +z; GL's view looks along -z, so the rows are
+    // right, up and minus forward (a mirror of glm::lookAt, which would put +x on the left).
+    Mat4 v(1.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        v[i][0] = view.Right[i];
+        v[i][1] = view.Up[i];
+        v[i][2] = -view.Forward[i];
+    }
+    v[3][0] = -glm::dot(view.Right, view.Position);
+    v[3][1] = -glm::dot(view.Up, view.Position);
+    v[3][2] = glm::dot(view.Forward, view.Position);
+    view.View = v;
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const float nearClip = std::max(camera.NearClip, 0.01f);
+    const float farClip = std::max(camera.FarClip, nearClip + 0.1f);
+    view.Projection = glm::perspective(glm::radians(std::clamp(camera.FieldOfView, 1.0f, 179.0f)), aspect, nearClip,
+                                       farClip);
+    view.ViewProjection = view.Projection * view.View;
+    return view;
+}
+
+Lighting MakeLighting(Runtime& world, const Camera& camera, const Light* sun)
+{
+    const RenderSettings& settings = world.Render();
+    Lighting lighting;
+    if (sun)
+    {
+        lighting.ToLight = -glm::normalize(sun->GetTransform().Forward());
+        lighting.LightColor = Vec3(sun->LightColor) * std::max(sun->Intensity, 0.0f);
+        // Soft shadows are filtered by the shader either way; hard ones are a little darker.
+        lighting.ShadowStrength = sun->Shadows == LightShadows::None ? 0.0f
+                                  : sun->Shadows == LightShadows::Hard ? 0.65f
+                                                                       : 0.5f;
+    }
+    else
+    {
+        lighting.ToLight = glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
+        lighting.LightColor = Vec3{0.7f};
+    }
+    lighting.Ambient = Vec3(settings.AmbientSkyColor);
+    lighting.Fog = settings.Fog;
+    lighting.FogColor = Vec3(settings.FogColor);
+    lighting.FogStart = settings.FogStartDistance;
+    lighting.FogEnd = settings.FogEndDistance;
+    lighting.SkyTop = Vec3(camera.BackgroundColor);
+    // The sky fades into the fog at the horizon, so the fogged track meets the sky without a seam.
+    lighting.SkyHorizon = settings.Fog ? lighting.FogColor : glm::mix(lighting.SkyTop, Vec3{1.0f}, 0.4f);
+    return lighting;
+}
+
+} // namespace
+
+struct Renderer::Impl
+{
+    explicit Impl(const RendererOptions& options)
+        : Rasterizer(options.Fonts)
+        , Texts(Rasterizer)
+        , DevOverlayOn(options.DevOverlay)
+    {
+        if (!options.ImageDirectory.empty())
+        {
+            Images.SetDirectory(options.ImageDirectory);
+        }
+    }
+
+    TextRasterizer Rasterizer;
+    TextTextureCache Texts;
+    ImageTextureCache Images;
+    WorldRenderer World;
+    ParticleRenderer Particles;
+    WorldTextRenderer WorldTexts;
+    Canvas2D Canvas;
+    UiRenderer Interface;
+    DevOverlay Overlay;
+    CollectedScene Scene;
+    RenderStats Stats;
+    std::string Version;
+    bool DevOverlayOn = false;
+};
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error)
+{
+    auto impl = std::make_unique<Impl>(options);
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    impl->Version = version ? version : "";
+    if (!impl->World.Initialize(error) || !impl->Particles.Initialize(error) || !impl->WorldTexts.Initialize(error) ||
+        !impl->Canvas.Initialize(error))
+    {
+        error = "the renderer cannot start on this GL context (" + impl->Version + "): " + error;
+        return nullptr;
+    }
+    impl->Canvas.SetWhiteTexture(impl->Images.White());
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl)
+    : _impl(std::move(impl))
+{
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::RenderFrame(Runtime& world, int width, int height)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Impl& r = *_impl;
+    FrameCounters counters;
+
+    // 1. What to draw: one walk over the active objects.
+    CollectScene(world, r.Scene);
+
+    // 2. Clear to the main camera's background.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    glViewport(0, 0, width, height);
+    const Color clear = r.Scene.MainCamera ? r.Scene.MainCamera->BackgroundColor : NO_CAMERA_COLOR;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // 3. The world through the main camera: meshes, particles, floating texts.
+    if (r.Scene.MainCamera)
+    {
+        const ViewSetup view = MakeView(*r.Scene.MainCamera, width, height);
+        const Lighting lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
+        r.World.Draw(r.Scene, view, lighting, counters);
+        r.Particles.Simulate(r.Scene.Particles, world.TimeData().DeltaTime);
+        r.Particles.Draw(view, lighting, counters);
+        r.WorldTexts.Draw(r.Scene.Texts, r.Texts, view, counters);
+    }
+
+    // 4. Screen space on top: the interface, then the developer overlay.
+    r.Canvas.Begin(width, height);
+    r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+    if (r.DevOverlayOn)
+    {
+        r.Overlay.Draw(r.Canvas, r.Texts, r.Stats, world.TimeData().RealtimeSinceStartup, width, height);
+    }
+    r.Canvas.End(counters);
+    r.Texts.EndFrame();
+
+    r.Stats.DrawCalls = counters.DrawCalls;
+    r.Stats.MeshesDrawn = counters.MeshesDrawn;
+    r.Stats.MeshesCulled = counters.MeshesCulled;
+    r.Stats.Particles = counters.Particles;
+    r.Stats.TextTextures = static_cast<int>(r.Texts.Size());
+    r.Stats.CpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+const RenderStats& Renderer::LastFrameStats() const
+{
+    return _impl->Stats;
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void Renderer::WaitForGpu() const
+{
+    glFinish();
+}
+
+std::string_view Renderer::GlVersion() const
+{
+    return _impl->Version;
+}
+
+void Renderer::SetDevOverlay(bool on)
+{
+    _impl->DevOverlayOn = on;
+}
+
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,
+              std::string& error)
+{
+    if (width <= 0 || height <= 0 || rgbaBottomUp.size() < static_cast<size_t>(width) * height * 4)
+    {
+        error = "no pixels to write";
+        return false;
+    }
+    // The back buffer's alpha is whatever blending left; a screenshot is opaque.
+    std::vector<uint8_t> opaque = rgbaBottomUp;
+    for (size_t i = 3; i < opaque.size(); i += 4)
+    {
+        opaque[i] = 255;
+    }
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(file.c_str(), width, height, 4, opaque.data(), width * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!ok)
+    {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Engine

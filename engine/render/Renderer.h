@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/TextRasterizer.h"
+
+namespace Engine
+{
+
+class Runtime;
+
+// Counts of the last frame drawn: for benchmarks and the developer overlay.
+struct RenderStats
+{
+    int DrawCalls = 0;
+    int MeshesDrawn = 0;  // instances, summed over the draws
+    int MeshesCulled = 0; // outside the view, or fully transparent
+    int Particles = 0;
+    int TextTextures = 0; // cached text textures alive
+    // Wall time to build and submit the frame (scene walk, culling, uploads, draw calls); the GPU's work and
+    // the swap are not in it.
+    double CpuMilliseconds = 0.0;
+};
+
+struct RendererOptions
+{
+    FontFiles Fonts = FontFiles::Default();
+    // Where interface images are looked for by name (<name>.png); empty: the assets folder's textures/.
+    std::filesystem::path ImageDirectory;
+    // Draws the developer overlay: frame counters and the haptic pulses as they happen.
+    bool DevOverlay = false;
+};
+
+// Draws a world with OpenGL: the main camera's view of every active mesh, lit by the sun with ambient sky
+// light and fog, the particles, the floating texts, and the developer overlay. Needs a current GL 3.3 core
+// (or ES 3.0) context while it lives; keeps no GL types in this header.
+class Renderer
+{
+public:
+    // Compiles the shaders and uploads the meshes; nullptr with the reason when the context cannot run them.
+    static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame of the world into the current framebuffer of width × height pixels.
+    void RenderFrame(Runtime& world, int width, int height);
+    const RenderStats& LastFrameStats() const;
+    // The frame just drawn, RGBA rows bottom first; read it before the window swaps buffers.
+    std::vector<uint8_t> ReadPixels(int width, int height) const;
+    // Waits until the GPU has drawn everything submitted; benchmarks call it outside the part they time, so a
+    // software rasterizer's work on earlier frames is not counted against the next frame's submission.
+    void WaitForGpu() const;
+    // The GL version string of the context ("4.5 (Core Profile) Mesa ...").
+    std::string_view GlVersion() const;
+    void SetDevOverlay(bool on);
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// Writes RGBA pixels (rows bottom first, as ReadPixels gives them) to a PNG file; false with a reason.
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,
+              std::string& error);
+
+} // namespace Engine

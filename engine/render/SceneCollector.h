@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/MeshLibrary.h"
+#include "engine/scene/Math.h"
+
+namespace Engine
+{
+
+class Runtime;
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class TextMesh3D;
+
+// One mesh to draw: its kind, world matrix and colour. The matrix points into the object's transform and is
+// valid for the frame being drawn only.
+struct MeshItem
+{
+    const Mat4* World;
+    Color BaseColor;
+    MeshKind Kind;
+};
+
+// What one walk over the active objects of every loaded scene found for the renderer.
+struct CollectedScene
+{
+    // The first enabled camera on an active object (an object under an inactive parent is not active).
+    const Camera* MainCamera = nullptr;
+    // The first enabled light on an active object: the sun.
+    const Light* Sun = nullptr;
+    std::vector<MeshItem> Meshes;
+    std::vector<ParticleSystem*> Particles;
+    std::vector<const TextMesh3D*> Texts;
+
+    void Clear();
+};
+
+// Walks every loaded scene depth-first, skipping inactive objects and disabled components.
+void CollectScene(const Runtime& world, CollectedScene& out);
+
+} // namespace Engine

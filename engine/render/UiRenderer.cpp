@@ -1,0 +1,175 @@
+#include "engine/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelStyle.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace Engine
+{
+
+namespace
+{
+
+FillEdge EdgeOf(ImageFillOrigin origin)
+{
+    switch (origin)
+    {
+        case ImageFillOrigin::Right:
+            return FillEdge::Right;
+        case ImageFillOrigin::Bottom:
+            return FillEdge::Bottom;
+        case ImageFillOrigin::Top:
+            return FillEdge::Top;
+        case ImageFillOrigin::Left:
+        case ImageFillOrigin::Default:
+            break;
+    }
+    return FillEdge::Left;
+}
+
+ImageFill FillOf(const Image& image)
+{
+    ImageFill fill;
+    fill.Amount = image.FillAmount();
+    fill.Origin = EdgeOf(image.EffectiveFillOrigin());
+    fill.Clockwise = image.FillClockwise;
+    switch (image.FillMethod)
+    {
+        case ImageFillMethod::Horizontal:
+            fill.Kind = FillKind::Horizontal;
+            break;
+        case ImageFillMethod::Vertical:
+            fill.Kind = FillKind::Vertical;
+            break;
+        case ImageFillMethod::Radial360:
+            fill.Kind = FillKind::Radial;
+            break;
+        case ImageFillMethod::None:
+            break;
+    }
+    return fill;
+}
+
+TextAlign HorizontalOf(TextAnchor anchor)
+{
+    switch (anchor)
+    {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return TextAlign::Center;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Left;
+    }
+}
+
+// 0 top, 1 middle, 2 bottom.
+int VerticalOf(TextAnchor anchor)
+{
+    const int index = static_cast<int>(anchor);
+    return index / 3;
+}
+
+Color Multiply(Color a, Color b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+} // namespace
+
+void UiRenderer::Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images)
+{
+    for (Canvas* root : Canvas::RootCanvasesInDrawOrder(world))
+    {
+        DrawObject(root->GetGameObject(), canvas, texts, images);
+    }
+}
+
+void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextTextureCache& texts,
+                            ImageTextureCache& images)
+{
+    if (!object.ActiveSelf())
+    {
+        return;
+    }
+    const auto* panel = object.GetComponent<PanelStyle>();
+    const auto* image = object.GetComponent<Image>();
+    const auto* text = object.GetComponent<Text>();
+    const bool drawsPanel = panel && panel->Enabled();
+    const bool drawsImage = image && image->Enabled();
+    const bool drawsText = text && text->Enabled() && !text->GetText().empty();
+    if (drawsPanel || drawsImage || drawsText)
+    {
+        const UiLayout layout = LayoutOf(object);
+        const UiRect rect = layout.Screen();
+        const float groupAlpha = CanvasGroup::GroupAlpha(object);
+        if (groupAlpha > 0.0f)
+        {
+            const float scale = std::abs(layout.Scale.y);
+            if (drawsPanel)
+            {
+                Color color = panel->PanelColor;
+                color.a *= groupAlpha;
+                canvas.Rect(rect.Min, rect.Max, color, panel->CornerRadius * scale);
+            }
+            if (drawsImage)
+            {
+                Color color = Multiply(image->GetColor(), image->Tint);
+                color.a = image->EffectiveAlpha() * image->Tint.a;
+                const TextureView texture = image->Sprite.empty() ? TextureView{} : images.Get(image->Sprite);
+                Vec2 min = rect.Min;
+                Vec2 max = rect.Max;
+                if (image->PreserveAspect && texture.Width > 0 && texture.Height > 0)
+                {
+                    // Fit the sprite inside the rectangle, centred, keeping its proportions.
+                    const Vec2 size = rect.Size();
+                    const float aspect = static_cast<float>(texture.Width) / static_cast<float>(texture.Height);
+                    const Vec2 fitted = size.x / size.y > aspect ? Vec2{size.y * aspect, size.y}
+                                                                 : Vec2{size.x, size.x / aspect};
+                    min = rect.Center() - fitted * 0.5f;
+                    max = rect.Center() + fitted * 0.5f;
+                }
+                canvas.Image(min, max, texture, color, 0.0f, FillOf(*image));
+            }
+            if (drawsText)
+            {
+                const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->FontSize) * scale)));
+                const TextAlign align = HorizontalOf(text->Alignment);
+                const TextureView texture = texts.Get(text->GetText(), pixels, text->GetColor(), align, text->Bold);
+                if (texture.Id)
+                {
+                    const Vec2 size{static_cast<float>(texture.Width), static_cast<float>(texture.Height)};
+                    const float x = align == TextAlign::Left     ? rect.Min.x
+                                    : align == TextAlign::Center ? rect.Center().x - size.x * 0.5f
+                                                                 : rect.Max.x - size.x;
+                    const int vertical = VerticalOf(text->Alignment);
+                    const float top = vertical == 0   ? rect.Max.y
+                                      : vertical == 1 ? rect.Center().y + size.y * 0.5f
+                                                      : rect.Min.y + size.y;
+                    Color tint = text->Tint;
+                    tint.a = text->EffectiveAlpha() * text->Tint.a;
+                    // Whole pixels keep the glyphs sharp.
+                    canvas.Text({std::round(x), std::round(top)}, texture, tint);
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+    {
+        DrawObject(object.Child(i), canvas, texts, images);
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/render/Canvas2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace Engine
+{
+
+class Runtime;
+class GameObject;
+
+// Draws the interface: every root canvas in its drawing order, each tree depth first so children cover their
+// parents; per object its rounded panel, then its image, then its text, with the alphas of the canvas groups
+// above multiplied in.
+class UiRenderer
+{
+public:
+    void Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images);
+
+private:
+    void DrawObject(const GameObject& object, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images);
+};
+
+} // namespace Engine

@@ -1,0 +1,111 @@
+#include "engine/ui/UiAnimationProperties.h"
+
+#include "engine/animation/AnimationProperties.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+namespace
+{
+
+// A clip that animates a property the object cannot take would otherwise fail silently every frame.
+void WarnMissingOnce(const std::string& property, const GameObject& object, const char* needs)
+{
+    static std::set<std::string> reported;
+    const std::string path = object.Path();
+    if (reported.insert(property + "\n" + path).second)
+    {
+        Log::Warning("animation property '" + property + "' on '" + path + "': the object has no " + needs);
+    }
+}
+
+std::vector<Graphic*> GraphicsOf(GameObject& object)
+{
+    std::vector<Graphic*> graphics;
+    object.GetComponents(graphics);
+    return graphics;
+}
+
+void RegisterRectChannel(const std::string& name, int axis, Vec2 (RectTransform::*get)() const,
+                         void (RectTransform::*set)(Vec2))
+{
+    AnimationProperties::Register(name, [name, axis, get, set](GameObject& object, float value) {
+        auto* rect = object.GetComponent<RectTransform>();
+        if (!rect)
+        {
+            WarnMissingOnce(name, object, "RectTransform");
+            return;
+        }
+        Vec2 v = (rect->*get)();
+        v[axis] = value;
+        (rect->*set)(v);
+    });
+}
+
+void RegisterColorChannel(const std::string& name, int channel)
+{
+    AnimationProperties::Register(name, [name, channel](GameObject& object, float value) {
+        const std::vector<Graphic*> graphics = GraphicsOf(object);
+        if (graphics.empty())
+        {
+            WarnMissingOnce(name, object, "Image or Text");
+        }
+        for (Graphic* graphic : graphics)
+        {
+            Color c = graphic->GetColor();
+            c[channel] = value;
+            graphic->SetColor(c);
+        }
+    });
+}
+
+} // namespace
+
+void RegisterUiAnimationProperties()
+{
+    AnimationProperties::Register("alpha", [](GameObject& object, float value) {
+        // A window fades as a whole through its group; a lone graphic through its own colour.
+        if (auto* group = object.GetComponent<CanvasGroup>())
+        {
+            group->Alpha = value;
+            return;
+        }
+        const std::vector<Graphic*> graphics = GraphicsOf(object);
+        if (graphics.empty())
+        {
+            WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");
+        }
+        for (Graphic* graphic : graphics)
+        {
+            graphic->SetAlpha(value);
+        }
+    });
+    AnimationProperties::Register("fill", [](GameObject& object, float value) {
+        if (auto* image = object.GetComponent<Image>())
+        {
+            image->SetFillAmount(value);
+            return;
+        }
+        WarnMissingOnce("fill", object, "Image");
+    });
+    RegisterRectChannel("anchoredPosition.x", 0, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
+    RegisterRectChannel("anchoredPosition.y", 1, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
+    RegisterRectChannel("sizeDelta.x", 0, &RectTransform::SizeDelta, &RectTransform::SetSizeDelta);
+    RegisterRectChannel("sizeDelta.y", 1, &RectTransform::SizeDelta, &RectTransform::SetSizeDelta);
+    RegisterColorChannel("color.r", 0);
+    RegisterColorChannel("color.g", 1);
+    RegisterColorChannel("color.b", 2);
+    RegisterColorChannel("color.a", 3);
+}
+
+} // namespace Engine

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Writes the Canvas (the whole screen interface) of assets/scenes/main_scene_182_easy.json: the windows, their
+labels and buttons, and the references the interface controller and the score display hold. Run it after
+changing the layout below; the scene file is committed."""
+import json
+C = "Canvas"
+def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
+    amax = amax or amin
+    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
+def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
+def obj(name, comps, children=None, active=True):
+    o = {"name":name, "components":comps}
+    if children: o["children"]=children
+    if not active: o["active"]=False
+    return o
+def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True, key=None):
+    t = obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
+    if key: LOC.append((key, name_path(name)))
+    return t
+def image(name, r, color="#ffffff", sprite="", raycast=False, extra=None, children=None, active=True):
+    comps=[r, {"type":"Image","sprite":sprite,"color":color,"raycastTarget":raycast}]
+    if extra: comps += extra
+    return obj(name, comps, children, active)
+def panel(name, r, color="#ffffffee", radius=24, children=None):
+    return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
+def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None):
+    lbl = text("Label", stretch(), label, size, "#ffffff", "MiddleCenter", True)
+    b = obj(name, [r, {"type":"Image","color":color,"raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":color},
+                   {"type":"Button","onClick":[{"target":"Canvas","method":method}]}], [lbl])
+    if key: LOC_BUTTONS.append((key, name))
+    return b
+def window(name, controller, children, group=True):
+    comps = [stretch(), {"type":"CanvasGroup","alpha":1 if controller=="window_shown" else 0}, {"type":"Animator","controller":controller}]
+    return obj(name, comps, [obj("Panel", [stretch()], children, active=(controller=="window_shown"))])
+LOC=[]; LOC_BUTTONS=[]
+def name_path(n): return n  # resolved later
+
+# ---- main screen ----
+main_screen = window("MainScreen", "window_shown", [
+    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-250),(460,90))], [
+        text("LevelText", stretch(), "level 1", 56, "#ffffff", "MiddleCenter", True)]),
+    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-250),(460,90))], [
+        text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
+    text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
+    button("SettingsButton", rt((1,1),(1,1),(-60,-150),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
+    button("SkinsButton", rt((0,1),(0,1),(60,-150),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
+    button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
+])
+# ---- score ----
+score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Animator","controller":"window_shown"},
+    {"type":"ScoreController","Score":"Canvas/Score/Panel/ScoreText","AdditionalScore":"Canvas/WinWindow/Panel/Info/Panel/ScoreCopy",
+     "BestScore":"Canvas/Score/Panel/BestScore","CurLevel":"Canvas/Score/Panel/Progress/CurLevel/Number",
+     "NextLevel":"Canvas/Score/Panel/Progress/NextLevel/Number",
+     "AdditionalCurLevel":"Canvas/MainScreen/Panel/BaseHeader/LevelText","AdditionalCurLevel2":"Canvas/WinWindow/Panel/Info/Panel/LevelCaption",
+     "oldCurLevel":"Canvas/Score/Panel/Progress/Cubes","AdditionalScore1":"Canvas/LoseWindow/Panel/Card/LoseScore",
+     "Progress":"Canvas/Score/Panel/Progress/Bar","ScoreProgress":"Canvas/Score/Panel/Progress",
+     "SemaphoreProgress":"Canvas/Score/Panel/Semaphore","PraiseText":"Canvas/Score/Panel/Praise",
+     "ScoreAnimator":"Canvas/Score/Panel/ScoreText","AdditionalScoreGroup":"Canvas/WinWindow/Panel/Info",
+     "PraiseAnimator":"Canvas/Score/Panel/Praise"}],
+    [obj("Panel", [stretch()], [
+        obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-70),(300,64)), {"type":"Text","text":"0","fontSize":54,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+                          {"type":"Animator","controller":"score_pulse"}]),
+        obj("Progress", [rt((0.5,1),(0.5,1),(0,-140),(420,44))], [
+            obj("Bar", [rt((0,0),(1,1),(0,0),(-100,-18)), {"type":"Image","color":"#00000055","raycastTarget":False},{"type":"PanelStyle","cornerRadius":12,"color":"#00000055"},
+                        {"type":"Slider","fillRect":"Canvas/Score/Panel/Progress/Bar/Fill","interactable":False}], [
+                image("Fill", rt((0,0),(0,1),(0,0),(0,0),(0,0.5)), "#06d6a0", extra=[{"type":"PanelStyle","cornerRadius":12,"color":"#06d6a0"}])]),
+            image("CurLevel", rt((0,0.5),(0,0.5),(22,0),(44,44)), "#ffd166", children=[text("Number", stretch(), "1", 24, "#073b4c")]),
+            image("NextLevel", rt((1,0.5),(1,0.5),(-22,0),(44,44)), "#ffffff", children=[text("Number", stretch(), "2", 24, "#073b4c")]),
+            text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
+        ]),
+        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-140),(200,30))], active=False),
+        text("BestScore", rt((0.5,1),(0.5,1),(0,-214),(360,34)), "Best: 0", 24, "#ffffffcc", bold=False),
+        obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+                       {"type":"Animator","controller":"praise_text"}]),
+    ])])
+# ---- currency bar ----
+def key_slot(i):
+    x = 24 + i*44
+    return [image("KeyOn%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffd166", "icons/key", active=False),
+            image("KeyOff%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffffff55", "icons/key")]
+currency = window("Currency", "window_shown", [
+    obj("Coins", [rt((1,1),(1,1),(-110,-60),(190,56))], [
+        panel("Back", stretch(), "#00000055", 28),
+        image("Icon", rt((0,0.5),(0,0.5),(28,0),(40,40)), "#ffc300", "icons/coin"),
+        text("CoinsCount", rt((0,0),(1,1),(20,0),(-56,0)), "0", 30, "#ffffff", "MiddleCenter")], active=False),
+    obj("Keys", [rt((0,1),(0,1),(80,-60),(150,56))], [panel("Back", stretch(), "#00000055", 28)] + sum([key_slot(i) for i in range(3)], []), active=False),
+])
+# ---- settings ----
+def switch_row(y, key, label, method, name):
+    return obj(name+"Row", [rt((0.5,0.5),(0.5,0.5),(0,y),(380,70))], [
+        text(name+"Label", rt((0,0),(0.6,1),(0,0),(0,0)), label, 32, "#073b4c", "MiddleLeft"),
+        obj(name+"Switch", [rt((1,0.5),(1,0.5),(-50,0),(100,50)), {"type":"Image","color":"#d0d7de","raycastTarget":True},{"type":"PanelStyle","cornerRadius":25,"color":"#d0d7de"},
+            {"type":"Button","onClick":[{"target":"Canvas","method":method}]}, {"type":"Animator","controller":"settings_switch"}], [
+            image("Knob", rt((0.5,0.5),(0.5,0.5),(22,0),(44,44)), "#2ec27e", extra=[{"type":"PanelStyle","cornerRadius":22,"color":"#2ec27e"}])])])
+settings = window("Settings", "window_hidden", [
+    image("Dim", stretch(), "#00000088"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,460)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Settings", 40, "#073b4c"),
+        switch_row(70, "sound", "Sound", "SwitchSounds", "Sound"),
+        switch_row(-10, "music", "Music", "SwitchMusic", "Music"),
+        switch_row(-90, "vibration", "Vibration", "SwitchVibration", "Vibration"),
+        button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSettings", "#118ab2")])])
+# ---- win window ----
+win = window("WinWindow", "window_hidden", [
+    image("Dim", stretch(), "#00000066"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,70)), "Level complete", 44, "#06a77d"),
+        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-70,30),(56,56)), "#ffc300", "icons/coin"),
+        text("RewardText", rt((0.5,0.5),(0.5,0.5),(30,30),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
+    ]),
+    obj("Info", [rt((0.5,0.5),(0.5,0.5),(0,200),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [
+            text("LevelCaption", rt((0.5,1),(0.5,1),(0,-30),(400,50)), "level 1", 36, "#ffffff"),
+            text("ScoreCopy", rt((0.5,0),(0.5,0),(0,30),(400,44)), "0", 30, "#ffffffcc", bold=False)], active=False)]),
+    obj("MultiplyGroup", [rt((0.5,0.5),(0.5,0.5),(0,-230),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [button("MultiplyButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Get x3", "MultiplyClick", "#f77f00"),
+                                   button("ContinueButton", rt((0.5,0),(0.5,0),(0,-50),(260,56)), "No, thanks", "ContinueClick", "#8d99ae", size=24)], active=False)]),
+    obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-230),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Continue", "ContinueClick", "#2ec27e")], active=False)]),
+    obj("AccumulationGroup", [rt((0.5,0.5),(0.5,0.5),(0,-60),(420,100)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [obj("PrizeProgress", [stretch()], [image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(0,0),(80,80)), "#ffffff")]),
+                                    obj("PrizeLabel", [stretch()]),
+                                    button("UnlockButton", rt((0.5,0),(0.5,0),(0,-40),(260,56)), "Claim", "GetAccumulatedSkin", "#f77f00")], active=False)]),
+    obj("NoVideoMultiply", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+])
+lose = window("LoseWindow", "window_hidden", [
+    image("Dim", stretch(), "#00000066"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,380)), "#ffffff", 36, [
+        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,70)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+        obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,20),(420,100)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
+        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,10),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
+    obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
+    obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
+        image("Ring", stretch(), "#f77f00", extra=[], active=True)]),
+    obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+        obj("Panel", [stretch()], [button("RestartButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Restart", "RestartGame", "#118ab2")], active=False)]),
+])
+rate = window("RateApp", "window_hidden", [image("Dim", stretch(), "#00000088"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,400)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,60)), "Enjoying the game?", 36, "#073b4c"),
+        text("Body", rt((0.5,0.5),(0.5,0.5),(0,20),(380,100)), "Rate us and tell us what you think!", 26, "#073b4c", bold=False),
+        button("RateButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Rate", "RateAppOpenStore", "#2ec27e"),
+        button("LaterButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Later", "CloseRateApp", "#8d99ae")])])
+error = window("Error", "window_hidden", [image("Dim", stretch(), "#00000088"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(420,320)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-50),(380,60)), "Oops!", 40, "#ef476f"),
+        text("Body", rt((0.5,0.5),(0.5,0.5),(0,10),(360,90)), "Something went wrong. Please try again.", 24, "#073b4c", bold=False),
+        button("OkButton", rt((0.5,0),(0.5,0),(0,60),(200,70)), "OK", "CloseError", "#118ab2")])])
+skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#000000aa"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-60),(480,420)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Skins", 40, "#073b4c"),
+        button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSkins", "#118ab2")])])
+dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
+chapter = window("ChapterProgress", "window_hidden", [])
+tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
+no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
+no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
+points = [obj("GamblingCoinsStart", [rt((0.5,0.5),(0.5,0.5),(0,-100),(10,10))]), obj("FinishChestCoins", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10))])]
+
+W = "Canvas/"
+gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Canvas/Currency/Panel/Coins/CoinsCount",
+  "WinWindow":W+"WinWindow","MultiplyCoinsGroup":W+"WinWindow/Panel/MultiplyGroup","AccumulationGroup":W+"WinWindow/Panel/AccumulationGroup",
+  "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeProgress/SkinIcon",
+  "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton","RewardText":W+"WinWindow/Panel/Card/RewardText",
+  "LoseWindow":W+"LoseWindow","SkipOrRevieveCountdown":W+"LoseWindow/Panel/Countdown","SkipOrRevieveGroup":W+"LoseWindow/Panel/ReviveGroup",
+  "ContinueGroupLose":W+"LoseWindow/Panel/ContinueGroup",
+  "SoundAnimator":W+"Settings/Panel/Card/SoundRow/SoundSwitch","MusicAnimator":W+"Settings/Panel/Card/MusicRow/MusicSwitch",
+  "VibrationAnimator":W+"Settings/Panel/Card/VibrationRow/VibrationSwitch","SkinsAnimator":W+"Skins","CurrencyAnimator":W+"Currency",
+  "CoinsObject":W+"Currency/Panel/Coins","KeysObject":W+"Currency/Panel/Keys",
+  "KeysActive":[W+"Currency/Panel/Keys/KeyOn%d"%i for i in range(3)],"KeysInActive":[W+"Currency/Panel/Keys/KeyOff%d"%i for i in range(3)],
+  "MainScreenAnimator":W+"MainScreen","ScoreAnimator":W+"Score","SettingsAnimator":W+"Settings","DailiesAnimator":W+"Dailies",
+  "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress",
+  "SkinsButton":W+"MainScreen/Panel/SkinsButton","SettingsButton":W+"MainScreen/Panel/SettingsButton",
+  "TapToMoveUnpauseHelper":W+"TapToContinue","GamblingCoinsStartPos":W+"GamblingCoinsStart",
+  "LoseTitle":W+"LoseWindow/Panel/Card/LoseTitle","LoseScore":W+"LoseWindow/Panel/Card/LoseScore","LoseBigTitle":W+"LoseWindow/Panel/Card/LoseBigTitle",
+  "PrizeProgressGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeProgress","PrizeLabelGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeLabel",
+  "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
+  "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
+  "WithdrawConsentBnt":W+"MainScreen/Panel/WithdrawConsentButton","PrivacyButton":W+"MainScreen/Panel/PrivacyButton",
+  "FinishChestCoinsPoint":W+"FinishChestCoins"}
+loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
+  ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
+  ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
+  ("level_complete",W+"WinWindow/Panel/Card/Title"),("get_x3",W+"WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton/Label"),
+  ("no_thanks",W+"WinWindow/Panel/MultiplyGroup/Panel/ContinueButton/Label"),("continue",W+"WinWindow/Panel/ContinueGroup/Panel/ContinueButton/Label"),
+  ("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),
+  ("level_failed",W+"LoseWindow/Panel/Card/LoseTitle"),("level_failed",W+"LoseWindow/Panel/Card/LoseBigTitle"),
+  ("revive",W+"LoseWindow/Panel/ReviveGroup/Panel/ReviveButton/Label"),("restart",W+"LoseWindow/Panel/ContinueGroup/Panel/RestartButton/Label"),
+  ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
+  ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
+  ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
+  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
+    rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
+    {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
+  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
+
+import pathlib
+p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'
+textsrc=open(p).read()
+head=''.join(l for l in textsrc.splitlines(True) if l.startswith('//'))
+body=''.join(l for l in textsrc.splitlines(True) if not l.startswith('//'))
+d=json.loads(body)
+d['objects']=[o for o in d['objects'] if o['name']!='Canvas'] + [canvas]
+if "// Canvas:" not in head:
+    head += "// Canvas: GuiController delays keep their defaults (win window 2 + 1 s, lose window 1.5 s).\n"
+open(p,'w').write(head+json.dumps(d,indent=1,ensure_ascii=False)+"\n")
+print("ok")
