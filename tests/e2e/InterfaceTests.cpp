@@ -8,6 +8,7 @@
 #include "game/feedback/AudioManager.h"
 #include "game/interface/ScoreController.h"
 #include "game/services/BrindlemossLocalization.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -222,4 +223,35 @@ TEST_F(Interface, BonusLevelHeaderAndScoreStayHidden)
     game.Gui->ShowHideScore(true);
     H().Step(30);
     EXPECT_FALSE(Shown("Score")) << "showing the score on a bonus level does nothing";
+}
+
+TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
+{
+    TestLevels::Put("Test74_b", R"({"target": 1, "bonus": true, "preset": "Preset_7", "pieces": [{"type": "cubes", "z": 5}]})");
+    TestLevels::Put("Test75_meadow", END_LEVEL);
+    GameManager& game = StartMainScene({"Test74_b", "Test75_meadow"});
+    game.CurrentAdsProvider = AdsProvider::MoPub;
+    auto& ads = *Brindlemoss::Services::MopubAdsManager::Instance();
+    ads.SdkFailureRate = 0.0f;
+    H().StepSeconds(3.0f);
+    ASSERT_TRUE(ads.RewardedReady);
+    H().Tap({270, 300});
+    game.CurrentCoinsCollected = 40;
+    game.LevelCompleted(false, false, 0);
+    H().StepSeconds(3.3f);
+    ASSERT_TRUE(Shown("WinWindow/Panel/MultiplyGroup")) << "a video is ready: the offer shows";
+    EXPECT_EQ(Label("WinWindow/Panel/Card/RewardText"), "+50") << "40 collected plus the chest's 10";
+
+    TapButton("WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton");
+    H().Step(5);
+    EXPECT_EQ(game.CoinsCount, 0) << "nothing is paid while the video plays";
+    H().StepSeconds(2.5f);
+    EXPECT_EQ(game.CoinsCount, 3 * 50 - 10) << "paid once the video closed";
+    EXPECT_EQ(game.CurrentLevelGO->Name(), "Test75_meadow");
+    bool reported = false;
+    for (const auto& line : AnalyticsLines())
+    {
+        reported = reported || line.find("AdResource:Rewarded:add_coins") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
 }
