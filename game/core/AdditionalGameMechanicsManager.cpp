@@ -17,6 +17,9 @@ void AdditionalGameMechanicsManager::Reflect(Engine::TypeBuilder<AdditionalGameM
         .Field("CatapultResumeLevelDelay", &AdditionalGameMechanicsManager::CatapultResumeLevelDelay)
         .Field("PlayerGroundedAfterCatapult", &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapult)
         .Field("TrailPrefab", &AdditionalGameMechanicsManager::TrailPrefab)
+        .Field("PlayerGroundedAfterCatapultVibration", &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapultVibration)
+        .Field("CatapultDownShake", &AdditionalGameMechanicsManager::CatapultDownShake)
+        .Field("FinishExplosionShake", &AdditionalGameMechanicsManager::FinishExplosionShake)
         .Field("FinishType", &AdditionalGameMechanicsManager::FinishType)
         .Field("AlwaysMagnetEnabled", &AdditionalGameMechanicsManager::AlwaysMagnetEnabled)
         .Field("AlwaysMagnetRadius", &AdditionalGameMechanicsManager::AlwaysMagnetRadius)
@@ -52,7 +55,18 @@ void AdditionalGameMechanicsManager::PlayPlayerGroundedAfterCatapult()
     }
     if (VibrationController* vibration = VibrationController::Instance())
     {
-        vibration->VibrateLevelEnd();
+        vibration->Vibrate(PlayerGroundedAfterCatapultVibration);
+    }
+}
+
+void AdditionalGameMechanicsManager::ShakeFinishExplosion()
+{
+    if (FinishExplosionShake)
+    {
+        if (ShakeCameraController* shake = ShakeCameraController::Instance())
+        {
+            shake->AddShakeEvent(FinishExplosionShake.Shared());
+        }
     }
 }
 

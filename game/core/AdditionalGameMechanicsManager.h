@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/core/GenericMBSingletone.h"
+#include "game/feedback/ShakeCameraController.h"
+#include "game/feedback/VibrationController.h"
 
 namespace Engine
 {
@@ -34,6 +36,9 @@ public:
     float CatapultResumeLevelDelay = 1.5f;
     std::string PlayerGroundedAfterCatapult;
     std::string TrailPrefab;
+    Engine::HapticKind PlayerGroundedAfterCatapultVibration = Engine::HapticKind::HeavyImpact;
+    Engine::DataAsset<ShakePreset> CatapultDownShake;
+    Engine::DataAsset<ShakePreset> FinishExplosionShake;
     SDK::FinishType FinishType = SDK::FinishType::Auto;
     bool AlwaysMagnetEnabled = false;
     float AlwaysMagnetRadius = 0.0f;
@@ -42,6 +47,7 @@ public:
 
     void PlayPlayerTrail(bool stop);
     void PlayPlayerGroundedAfterCatapult();
+    void ShakeFinishExplosion();
     void MainCamPlayFinish(bool stop);
     void MainCamPlayGambling();
     void MainCamResetAnimation();

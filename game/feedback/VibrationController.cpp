@@ -6,68 +6,106 @@
 namespace Brindlemoss::Casual::SDK
 {
 
-namespace
-{
-constexpr size_t PULSE_LIMIT = 512;
-}
-
 void VibrationController::Reflect(Engine::TypeBuilder<VibrationController>& t)
 {
-    t.Field("CubesVibrationFrequency", &VibrationController::CubesVibrationFrequency);
+    t.Field("CubeCollectionVibration", &VibrationController::CubeCollectionVibration)
+        .Field("CubeCollectVibration", &VibrationController::CubeCollectVibration)
+        .Field("CopterCollectCubesVibration", &VibrationController::CopterCollectCubesVibration)
+        .Field("ItemCollectVibration", &VibrationController::ItemCollectVibration)
+        .Field("GrowOnCubesVibration", &VibrationController::GrowOnCubesVibration)
+        .Field("ObstacleImpactVibration", &VibrationController::ObstacleImpactVibration)
+        .Field("LevelSuccessVibration", &VibrationController::LevelSuccessVibration)
+        .Field("LevelFailedVibration", &VibrationController::LevelFailedVibration)
+        .Field("LevelEndVibration", &VibrationController::LevelEndVibration)
+        .Field("DestructibleObjectHit", &VibrationController::DestructibleObjectHit)
+        .Field("SkinSelectorVibration", &VibrationController::SkinSelectorVibration)
+        .Field("CubesVibrationFrequency", &VibrationController::CubesVibrationFrequency)
+        .Field("_CopterVibrationFrequency", &VibrationController::_CopterVibrationFrequency)
+        .Field("PixelArtDestroy", &VibrationController::PixelArtDestroy);
 }
 
-void VibrationController::Play(const char* kind)
+void VibrationController::Play(HapticKind type, const char* what)
 {
     const GameManager* game = GameManager::Instance();
     if (game && game->VibrationMuted)
     {
         return;
     }
-    if (_pulses.size() >= PULSE_LIMIT)
+    Engine::Haptics::Play(type);
+    constexpr size_t LIMIT = 512;
+    if (_pulses.size() >= LIMIT)
     {
-        _pulses.erase(_pulses.begin(), _pulses.begin() + PULSE_LIMIT / 2);
+        _pulses.erase(_pulses.begin(), _pulses.begin() + LIMIT / 2);
     }
-    _pulses.push_back({kind, Engine::Time::Elapsed()});
-}
-
-void VibrationController::CubesVibration(bool activate)
-{
-    _cubes = activate;
-}
-
-void VibrationController::CopterVibration(bool activate, bool /*forced*/)
-{
-    _copter = activate;
-}
-
-void VibrationController::VibrateFailure()
-{
-    Play("failure");
-}
-
-void VibrationController::VibrateCollect()
-{
-    Play("collect");
+    _pulses.push_back({what, type, Engine::Time::Elapsed()});
 }
 
 void VibrationController::VibrateGrow()
 {
-    Play("grow");
+    CubesVibroActive = false;
+    Play(GrowOnCubesVibration, "grow");
 }
 
-void VibrationController::VibrateDestructibleHit()
+void VibrationController::CubesVibration(bool activate)
 {
-    Play("destructible");
+    if (CubeCollectionVibration)
+    {
+        CubesVibroActive = activate;
+    }
 }
 
-void VibrationController::VibrateLevelEnd()
+void VibrationController::CopterVibration(bool activate, bool forced)
 {
-    Play("level_end");
+    if (activate || forced)
+    {
+        CopterVibroActive = activate;
+        return;
+    }
+    if (!CopterDeactivationStarted)
+    {
+        CopterDeactivationStarted = true;
+        StartCoroutine(DelayedCopterVibroDeactiavation());
+    }
 }
 
-void VibrationController::VibrateWinLose(bool win)
+Engine::Routine VibrationController::DelayedCopterVibroDeactiavation()
 {
-    Play(win ? "win" : "lose");
+    co_await Engine::WaitSeconds{0.2f};
+    CopterDeactivationStarted = false;
+    CopterVibroActive = false;
+}
+
+void VibrationController::Start()
+{
+    CopterTimer = _CopterVibrationFrequency;
+}
+
+void VibrationController::Update()
+{
+    const GameManager* game = GameManager::Instance();
+    if (game && game->GameOver)
+    {
+        return;
+    }
+    const float dt = Engine::Time::DeltaTime();
+    if (CubesVibroActive)
+    {
+        CubesTimer -= dt;
+        if (CubesTimer <= 0.0f)
+        {
+            Play(CubeCollectVibration, "cube");
+            CubesTimer = CubesVibrationFrequency;
+        }
+    }
+    if (CopterVibroActive)
+    {
+        CopterTimer -= dt;
+        if (CopterTimer <= 0.0f)
+        {
+            Play(CopterCollectCubesVibration, "copter");
+            CopterTimer = _CopterVibrationFrequency;
+        }
+    }
 }
 
 } // namespace Brindlemoss::Casual::SDK

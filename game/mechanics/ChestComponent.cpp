@@ -35,7 +35,10 @@ void ChestComponent::Initialize(int capacity)
 void ChestComponent::OpenChest()
 {
     opened = true;
-    // The finish-explosion camera shake belongs to the mechanics manager, which has no such move yet.
+    if (auto* mechanics = SDK::AdditionalGameMechanicsManager::Instance())
+    {
+        mechanics->ShakeFinishExplosion();
+    }
     if (auto* particleController = SDK::ParticleController::Instance())
     {
         particleController->PlayWinChest();
