@@ -62,6 +62,8 @@ public:
     std::string Mesh = "cube"; // cube, sphere, cylinder, plane, ...
     Color BaseColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<std::string> Materials;
+    // Offset of the main texture of each material (texture units), for scrolling surfaces.
+    std::vector<Vec2> TextureOffsets;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 };

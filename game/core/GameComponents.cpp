@@ -10,6 +10,7 @@
 #include "game/core/LevelsManager.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/GraphicsManager.h"
+#include "game/feedback/MaterialOffsetAnimator.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/ShakeCameraController.h"
 #include "game/feedback/VibrationController.h"
@@ -75,6 +76,7 @@ void RegisterGameComponents()
     registry.Register<VibrationController>();
     registry.Register<AudioManager>();
     registry.Register<ShakeCameraController>();
+    registry.Register<MaterialOffsetAnimator>();
     // Interface.
     registry.Register<GuiController>();
     registry.Register<ScoreController>();

@@ -4,6 +4,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "engine/scene/RenderComponents.h"
+#include "game/feedback/MaterialOffsetAnimator.h"
 #include "game/feedback/ParticleController.h"
 #include "game/mechanics/NewMover.h"
 
@@ -101,4 +103,17 @@ TEST_F(Particles, UnsetTemplatesPlayNothing)
     EXPECT_EQ(_harness.World().ActiveScene().RootCount(), roots);
     _particles->PlayCoinsCollectedOnPlayer(false);
     EXPECT_EQ(_harness.World().ActiveScene().RootCount(), roots + 1) << "the set one plays at the ball";
+}
+
+TEST(TextureScroll, OffsetIsTimeTimesSpeedOnItsAxisOnly)
+{
+    Brindlemoss::RegisterGameComponents();
+    Engine::Harness harness(Engine::HarnessOptions{0.1f});
+    Engine::GameObject* belt = harness.World().CreateObject("Belt");
+    auto* mesh = belt->AddComponent<Engine::MeshRenderer>();
+    mesh->TextureOffsets = {Engine::Vec2(0.0f, 0.25f)};
+    belt->AddComponent<MaterialOffsetAnimator>();
+    harness.StepSeconds(10.0f);
+    EXPECT_NEAR(mesh->TextureOffsets[0].x, -1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(mesh->TextureOffsets[0].y, 0.25f);
 }
