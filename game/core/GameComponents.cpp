@@ -75,6 +75,7 @@ void RegisterGameComponents()
     registry.Register<ParticleController>();
     registry.Register<VibrationController>();
     registry.Register<AudioManager>();
+    registry.Register<AudioSourceController>();
     registry.Register<ShakeCameraController>();
     registry.Register<MaterialOffsetAnimator>();
     // Interface.

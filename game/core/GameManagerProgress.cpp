@@ -118,7 +118,7 @@ void GameManager::SwitchMusic()
     MusicMuted = !MusicMuted;
     if (AudioManager* audio = AudioManager::Instance())
     {
-        audio->MuteMusic(MusicMuted);
+        audio->MuteMusic();
     }
     Engine::PreferencesStore::Current().SetInt(MUSIC_SAVE, MusicMuted ? 1 : 0);
 }
@@ -128,7 +128,7 @@ void GameManager::SwitchSounds()
     SoundsMuted = !SoundsMuted;
     if (AudioManager* audio = AudioManager::Instance())
     {
-        audio->MuteSounds(SoundsMuted);
+        audio->MuteSounds();
     }
     Engine::PreferencesStore::Current().SetInt(SOUND_SAVE, SoundsMuted ? 1 : 0);
 }
