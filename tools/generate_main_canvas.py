@@ -42,8 +42,8 @@ main_screen = window("MainScreen", "window_shown", [
     obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-250),(460,90))], [
         text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
-    button("SettingsButton", rt((1,1),(1,1),(-60,-150),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
-    button("SkinsButton", rt((0,1),(0,1),(60,-150),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    button("SettingsButton", rt((1,1),(1,1),(-60,-250),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
+    button("SkinsButton", rt((0,1),(0,1),(60,-250),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
     button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
 ])
