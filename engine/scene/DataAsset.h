@@ -19,6 +19,8 @@ class DataAsset
 {
 public:
     const T* Get() const { return _value.get(); }
+    // The record itself, for holders that outlive this field's next change.
+    const std::shared_ptr<const T>& Shared() const { return _value; }
     const T* operator->() const { return _value.get(); }
     explicit operator bool() const { return static_cast<bool>(_value); }
     const std::string& Name() const { return _name; }
