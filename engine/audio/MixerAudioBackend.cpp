@@ -149,7 +149,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
     {
         // No sound card (or no sound server): the dummy driver still runs the mixer, so the game's timing and
         // sound bookkeeping behave as with a device.
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Override: a driver named in the environment would otherwise win over the hint.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string second;
         if (!OpenDevice(second))
         {

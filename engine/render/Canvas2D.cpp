@@ -47,10 +47,19 @@ void Canvas2D::Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, GLuint texture, 
     {
         return;
     }
-    if (_batches.empty() || _batches.back().Texture != texture)
+    // Untextured shapes never sample: they join whatever batch is open, so panels between texts cost no draw.
+    if (_batches.empty() || (textured && _batches.back().Texture != texture))
     {
-        _batches.push_back({texture, _vertices.size(), 0});
+        if (!_batches.empty() && !_batches.back().Textured)
+        {
+            _batches.back().Texture = texture;
+        }
+        else
+        {
+            _batches.push_back({texture, _vertices.size(), 0, textured});
+        }
     }
+    _batches.back().Textured = _batches.back().Textured || textured;
     radius = std::min({radius, shapeHalf.x, shapeHalf.y});
     auto vertex = [&](float x, float y, float u, float v) {
         return Vertex{{x, y},
@@ -131,8 +140,10 @@ void Canvas2D::Image(Vec2 min, Vec2 max, const TextureView& texture, Color color
         case FillKind::None:
             break;
     }
-    Quad(drawMin, drawMax, {uvLow.x, uvHigh.y}, {uvHigh.x, uvLow.y}, texture.Id ? texture.Id : _white.Id, color, radius,
-         texture.Id != 0, radial, radialStart, centre, half);
+    // Into the texture's own part of its texture.
+    auto uv = [&](Vec2 t) { return texture.UvMin + (texture.UvMax - texture.UvMin) * t; };
+    Quad(drawMin, drawMax, uv({uvLow.x, uvHigh.y}), uv({uvHigh.x, uvLow.y}), texture.Id ? texture.Id : _white.Id,
+         color, radius, texture.Id != 0, radial, radialStart, centre, half);
 }
 
 void Canvas2D::Text(Vec2 topLeft, const TextureView& texture, Color tint, float scale)
@@ -144,7 +155,8 @@ void Canvas2D::Text(Vec2 topLeft, const TextureView& texture, Color tint, float 
     const Vec2 size{static_cast<float>(texture.Width) * scale, static_cast<float>(texture.Height) * scale};
     const Vec2 min{topLeft.x, topLeft.y - size.y};
     const Vec2 max{topLeft.x + size.x, topLeft.y};
-    Quad(min, max, {0, 0}, {1, 1}, texture.Id, tint, 0.0f, true, 1.0f, 0.0f, (min + max) * 0.5f, size * 0.5f);
+    Quad(min, max, texture.UvMin, texture.UvMax, texture.Id, tint, 0.0f, true, 1.0f, 0.0f, (min + max) * 0.5f,
+         size * 0.5f);
 }
 
 void Canvas2D::End(FrameCounters& counters)

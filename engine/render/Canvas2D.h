@@ -70,6 +70,7 @@ private:
         GLuint Texture;
         size_t First;
         size_t Count;
+        bool Textured; // some quad of the batch samples its texture
     };
 
     void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, GLuint texture, Color color, float radius, bool textured,

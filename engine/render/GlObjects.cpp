@@ -11,13 +11,14 @@ namespace Engine::Gl
 namespace
 {
 
-Shader Compile(GLenum stage, std::string_view body, std::string& error)
+Shader Compile(GLenum stage, std::string_view body, std::string_view defines, std::string& error)
 {
     const std::string_view header = Shaders::Header();
-    const GLchar* parts[] = {header.data(), body.data()};
-    const GLint lengths[] = {static_cast<GLint>(header.size()), static_cast<GLint>(body.size())};
+    const GLchar* parts[] = {header.data(), defines.empty() ? "" : defines.data(), body.data()};
+    const GLint lengths[] = {static_cast<GLint>(header.size()), static_cast<GLint>(defines.size()),
+                             static_cast<GLint>(body.size())};
     Shader shader(glCreateShader(stage));
-    glShaderSource(shader.Id(), 2, parts, lengths);
+    glShaderSource(shader.Id(), 3, parts, lengths);
     glCompileShader(shader.Id());
     GLint ok = GL_FALSE;
     glGetShaderiv(shader.Id(), GL_COMPILE_STATUS, &ok);
@@ -36,10 +37,10 @@ Shader Compile(GLenum stage, std::string_view body, std::string& error)
 } // namespace
 
 Program BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                     std::string& error)
+                     std::string& error, std::string_view defines)
 {
-    Shader vertex = Compile(GL_VERTEX_SHADER, vertexBody, error);
-    Shader fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentBody, error) : Shader();
+    Shader vertex = Compile(GL_VERTEX_SHADER, vertexBody, defines, error);
+    Shader fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentBody, defines, error) : Shader();
     if (!vertex || !fragment)
     {
         error = std::string(name) + ": " + error;

@@ -116,9 +116,10 @@ inline Texture MakeTexture()
     return Texture(id);
 }
 
-// Compiles and links a vertex and a fragment shader written for the shared GLSL header (see Shaders.h);
-// an empty program with the compiler's message in error when either fails.
+// Compiles and links a vertex and a fragment shader written for the shared GLSL header (see Shaders.h), with
+// defines (lines of "#define ...") after it; an empty program with the compiler's message in error when either
+// fails.
 Program BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                     std::string& error);
+                     std::string& error, std::string_view defines = {});
 
 } // namespace Engine::Gl

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <vector>
 
 namespace Engine
 {
@@ -123,46 +125,61 @@ public:
         }
     }
 
-    // A cylinder along y with smooth sides and flat caps; each cap is a darker rim around a brighter disc
-    // (coins read as coins), raised by emboss.
-    void Cylinder(float radius, float y0, float y1, int segments, float emboss)
+    // A vertex of its own; returns its index, for shapes that share vertices between triangles.
+    uint32_t Vertex(Vec3 position, Vec3 normal, Vec4 tint)
     {
-        const uint32_t base = static_cast<uint32_t>(_mesh.Vertices.size());
-        for (int i = 0; i <= segments; ++i)
+        _mesh.Vertices.push_back({position, normal, tint});
+        return static_cast<uint32_t>(_mesh.Vertices.size() - 1);
+    }
+
+    // A triangle of shared vertices, ordered so that it faces along outward.
+    void Indexed(uint32_t a, uint32_t b, uint32_t c, Vec3 outward)
+    {
+        const Vec3 pa = _mesh.Vertices[a].Position;
+        const Vec3 normal = glm::cross(_mesh.Vertices[b].Position - pa, _mesh.Vertices[c].Position - pa);
+        if (glm::dot(normal, outward) < 0.0f)
         {
-            const float a = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * PI;
-            const Vec3 n{std::cos(a), 0.0f, std::sin(a)};
-            _mesh.Vertices.push_back({Vec3{n.x * radius, y0, n.z * radius}, n, Shade(0.9f)});
-            _mesh.Vertices.push_back({Vec3{n.x * radius, y1, n.z * radius}, n, Shade(0.9f)});
+            std::swap(b, c);
         }
-        for (int i = 0; i < segments; ++i)
-        {
-            const uint32_t a = base + static_cast<uint32_t>(2 * i);
-            _mesh.Indices.insert(_mesh.Indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-        }
-        const float inner = radius * 0.72f;
-        for (int cap = 0; cap < 2; ++cap)
-        {
-            const float y = cap == 0 ? y1 : y0;
-            const float sign = cap == 0 ? 1.0f : -1.0f;
-            const float raised = y + sign * emboss;
-            const Vec3 up{0.0f, sign, 0.0f};
+        _mesh.Indices.insert(_mesh.Indices.end(), {a, b, c});
+    }
+
+    // A cylinder along y with smooth sides and flat caps. Caps share their vertices: the fewer vertices and
+    // triangles, the cheaper the hundreds of coins are on a software rasterizer.
+    void Cylinder(float radius, float y0, float y1, int segments)
+    {
+        auto ring = [&](float r, float y, Vec3 normal, Vec4 tint, bool radialNormal) {
+            std::vector<uint32_t> indices;
             for (int i = 0; i < segments; ++i)
             {
-                const float a0 = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * PI;
-                const float a1 = static_cast<float>(i + 1) / static_cast<float>(segments) * 2.0f * PI;
-                const Vec3 o0{std::cos(a0) * radius, y, std::sin(a0) * radius};
-                const Vec3 o1{std::cos(a1) * radius, y, std::sin(a1) * radius};
-                const Vec3 i0{std::cos(a0) * inner, y, std::sin(a0) * inner};
-                const Vec3 i1{std::cos(a1) * inner, y, std::sin(a1) * inner};
-                Quad(o0, o1, i1, i0, up, Shade(0.86f));
-                const Vec3 r0{i0.x, raised, i0.z};
-                const Vec3 r1{i1.x, raised, i1.z};
-                if (emboss > 0.0f)
-                {
-                    Quad(i0, i1, r1, r0, {std::cos((a0 + a1) / 2), 0.0f, std::sin((a0 + a1) / 2)}, Shade(0.8f));
-                }
-                Triangle({0.0f, raised, 0.0f}, r0, r1, up, Shade(1.06f));
+                const float a = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * PI;
+                const Vec3 direction{std::cos(a), 0.0f, std::sin(a)};
+                indices.push_back(Vertex({direction.x * r, y, direction.z * r}, radialNormal ? direction : normal, tint));
+            }
+            return indices;
+        };
+        const std::vector<uint32_t> bottom = ring(radius, y0, {}, Shade(0.9f), true);
+        const std::vector<uint32_t> top = ring(radius, y1, {}, Shade(0.9f), true);
+        for (int i = 0; i < segments; ++i)
+        {
+            const int j = (i + 1) % segments;
+            Vec3 out = _mesh.Vertices[bottom[i]].Position;
+            out.y = 0.0f;
+            Indexed(bottom[i], bottom[j], top[j], out);
+            Indexed(bottom[i], top[j], top[i], out);
+        }
+        for (int cap = 0; cap < 2; ++cap)
+        {
+            const float sign = cap == 0 ? 1.0f : -1.0f;
+            const float y = cap == 0 ? y1 : y0;
+            const Vec3 up{0.0f, sign, 0.0f};
+            // A fan from a brighter middle to a darker rim: the shading of a coin's bevel for a fraction of the
+            // triangles of a modelled one.
+            const std::vector<uint32_t> rim = ring(radius, y, up, Shade(0.78f), false);
+            const uint32_t centre = Vertex({0.0f, y, 0.0f}, up, Shade(1.12f));
+            for (int i = 0; i < segments; ++i)
+            {
+                Indexed(centre, rim[i], rim[(i + 1) % segments], up);
             }
         }
     }
@@ -213,10 +230,11 @@ private:
     MeshData _mesh;
 };
 
+// One tint all round, so the eight corners are shared by the faces meeting there (see MakeFaceted).
 MeshData Cube()
 {
     MeshBuilder b;
-    b.Box(Vec3{-0.5f}, Vec3{0.5f}, Shade(0.97f), PLAIN, Shade(0.7f));
+    b.Box(Vec3{-0.5f}, Vec3{0.5f}, PLAIN);
     return b.Finish();
 }
 
@@ -341,17 +359,17 @@ MeshData Pad()
     return b.Finish();
 }
 
-MeshData Cylinder(float emboss)
+MeshData Cylinder()
 {
     MeshBuilder b;
-    b.Cylinder(0.5f, -0.5f, 0.5f, 24, emboss);
+    b.Cylinder(0.5f, -0.5f, 0.5f, 16);
     return b.Finish();
 }
 
 MeshData Sphere()
 {
     MeshBuilder b;
-    b.Sphere(Vec3{0.0f}, 0.5f, 28, 18, PLAIN);
+    b.Sphere(Vec3{0.0f}, 0.5f, 24, 16, PLAIN);
     return b.Finish();
 }
 
@@ -395,15 +413,57 @@ MeshData SkyQuad()
     return b.Finish();
 }
 
+// Drops the normals of a flat-shaded mesh and merges the vertices its faces then share: the shader lights each
+// triangle by its own plane, and a cube needs 8 vertices instead of 24, which is most of what hundreds of cubes
+// cost on a software rasterizer.
+void MakeFaceted(MeshData& mesh)
+{
+    std::map<std::array<float, 7>, uint32_t> seen;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> remap(mesh.Vertices.size());
+    for (size_t i = 0; i < mesh.Vertices.size(); ++i)
+    {
+        const MeshVertex& v = mesh.Vertices[i];
+        const std::array<float, 7> key = {v.Position.x, v.Position.y, v.Position.z, v.Tint.r,
+                                          v.Tint.g,     v.Tint.b,     v.Tint.a};
+        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(vertices.size()));
+        if (added)
+        {
+            vertices.push_back({v.Position, Vec3{0.0f}, v.Tint});
+        }
+        remap[i] = it->second;
+    }
+    for (uint32_t& index : mesh.Indices)
+    {
+        index = remap[index];
+    }
+    mesh.Vertices = std::move(vertices);
+}
+
 constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> NAMES = {
     "cube", "sphere", "cylinder", "plane", "track", "chest", "key", "spikes", "pad", "coin", "mountains", "sky",
-    "skysphere"};
+    "skysphere", "impostor"};
 
 } // namespace
 
+bool IsFaceted(MeshKind kind)
+{
+    switch (kind)
+    {
+        case MeshKind::Sphere:
+        case MeshKind::Cylinder:
+        case MeshKind::Coin:
+        case MeshKind::Sky:
+        case MeshKind::SkySphere:
+            return false;
+        default:
+            return true;
+    }
+}
+
 MeshKind MeshKindFromName(std::string_view name)
 {
-    for (size_t i = 0; i < NAMES.size(); ++i)
+    for (size_t i = 0; i < static_cast<size_t>(MeshKind::Impostor); ++i)
     {
         if (NAMES[i] == name)
         {
@@ -432,7 +492,10 @@ MeshMaterial MaterialOf(MeshKind kind)
     }
 }
 
-MeshData BuildMesh(MeshKind kind)
+namespace
+{
+
+MeshData BuildShape(MeshKind kind)
 {
     switch (kind)
     {
@@ -442,9 +505,8 @@ MeshData BuildMesh(MeshKind kind)
         case MeshKind::SkySphere:
             return Sphere();
         case MeshKind::Cylinder:
-            return Cylinder(0.0f);
         case MeshKind::Coin:
-            return Cylinder(0.12f);
+            return Cylinder();
         case MeshKind::Plane:
             return Plane();
         case MeshKind::Track:
@@ -460,11 +522,24 @@ MeshData BuildMesh(MeshKind kind)
         case MeshKind::Mountains:
             return Mountains();
         case MeshKind::Sky:
+        case MeshKind::Impostor:
             return SkyQuad();
         case MeshKind::Count:
             break;
     }
     return Cube();
+}
+
+} // namespace
+
+MeshData BuildMesh(MeshKind kind)
+{
+    MeshData mesh = BuildShape(kind);
+    if (IsFaceted(kind))
+    {
+        MakeFaceted(mesh);
+    }
+    return mesh;
 }
 
 } // namespace Engine

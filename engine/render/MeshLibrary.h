@@ -26,6 +26,8 @@ enum class MeshKind : uint8_t
     Mountains,
     Sky,
     SkySphere,
+    // A square facing the camera, standing in for a small mesh only a few pixels big (not a scene name).
+    Impostor,
     Count,
 };
 
@@ -40,6 +42,7 @@ enum class MeshMaterial : uint8_t
 struct MeshVertex
 {
     Vec3 Position;
+    // Zero on faceted (flat-shaded) meshes, whose triangles the shader lights by their own planes.
     Vec3 Normal;
     // rgb shades the object's colour; alpha 1 replaces the colour by rgb (fixed-colour details).
     Vec4 Tint;
@@ -57,6 +60,8 @@ struct MeshData
 MeshKind MeshKindFromName(std::string_view name);
 std::string_view MeshKindName(MeshKind kind);
 MeshMaterial MaterialOf(MeshKind kind);
+// Flat-shaded kinds: built without normals, their shared corners merged.
+bool IsFaceted(MeshKind kind);
 // Builds the geometry of a kind (CPU side; the renderer uploads it once).
 MeshData BuildMesh(MeshKind kind);
 

@@ -118,6 +118,7 @@ struct Renderer::Impl
     RenderStats Stats;
     std::string Version;
     bool DevOverlayOn = false;
+    bool InterfaceVisible = true;
 };
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error)
@@ -151,21 +152,27 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     // 1. What to draw: one walk over the active objects.
     CollectScene(world, r.Scene);
 
-    // 2. Clear to the main camera's background.
+    // 2. The world's meshes laid out and the shadow map drawn, before anything touches the frame's pixels.
     width = std::max(width, 1);
     height = std::max(height, 1);
+    ViewSetup view;
+    Lighting lighting;
+    if (r.Scene.MainCamera)
+    {
+        view = MakeView(*r.Scene.MainCamera, width, height);
+        lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
+        r.World.Prepare(r.Scene, view, lighting, counters);
+    }
+
+    // 3. Clear to the main camera's background, then the world through it: meshes, particles, floating texts.
     glViewport(0, 0, width, height);
     const Color clear = r.Scene.MainCamera ? r.Scene.MainCamera->BackgroundColor : NO_CAMERA_COLOR;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // 3. The world through the main camera: meshes, particles, floating texts.
     if (r.Scene.MainCamera)
     {
-        const ViewSetup view = MakeView(*r.Scene.MainCamera, width, height);
-        const Lighting lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
-        r.World.Draw(r.Scene, view, lighting, counters);
+        r.World.Draw(view, lighting, counters);
         r.Particles.Simulate(r.Scene.Particles, world.TimeData().DeltaTime);
         r.Particles.Draw(view, lighting, counters);
         r.WorldTexts.Draw(r.Scene.Texts, r.Texts, view, counters);
@@ -173,7 +180,10 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
 
     // 4. Screen space on top: the interface, then the developer overlay.
     r.Canvas.Begin(width, height);
-    r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+    if (r.InterfaceVisible)
+    {
+        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+    }
     if (r.DevOverlayOn)
     {
         r.Overlay.Draw(r.Canvas, r.Texts, r.Stats, world.TimeData().RealtimeSinceStartup, width, height);
@@ -215,6 +225,11 @@ std::string_view Renderer::GlVersion() const
 void Renderer::SetDevOverlay(bool on)
 {
     _impl->DevOverlayOn = on;
+}
+
+void Renderer::SetInterfaceVisible(bool visible)
+{
+    _impl->InterfaceVisible = visible;
 }
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,

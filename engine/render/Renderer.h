@@ -59,6 +59,8 @@ public:
     // The GL version string of the context ("4.5 (Core Profile) Mesa ...").
     std::string_view GlVersion() const;
     void SetDevOverlay(bool on);
+    // Whether the interface (the canvases) is drawn over the world; on by default.
+    void SetInterfaceVisible(bool visible);
 
 private:
     struct Impl;

@@ -16,36 +16,53 @@ const char* const LIT_VERTEX = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_tint;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
-layout(location = 7) in vec4 i_color;
+layout(location = 3) in float a_copy;
+
+// The instances of one draw: a vertex belongs to copy a_copy of the mesh, and copy i is drawn with instance i.
+struct Instance
+{
+    vec4 Rows[3]; // the model matrix's first three rows: its last row is always 0 0 0 1
+    vec4 Color;
+};
+layout(std140) uniform Instances
+{
+    Instance u_instances[INSTANCE_CHUNK];
+};
 
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
 
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec4 v_albedo;
-out vec4 v_lightPos;
 
+// Kept lean, reading as few floats as it can: a software rasterizer runs this on one thread for every vertex
+// (the fragments run on all of them), and each float read from the block is a load per vertex.
 void main()
 {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
-    // The cofactor matrix turns normals like the inverse transpose (right under the squashed boxes of the track
-    // and the pads) without a division, so a scale of zero during an animation gives no NaN.
-    vec3 c0 = model[0].xyz;
-    vec3 c1 = model[1].xyz;
-    vec3 c2 = model[2].xyz;
-    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
-    float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-    v_normal = handedness * (cofactor * a_normal);
+    int i = int(a_copy);
+    vec4 r0 = u_instances[i].Rows[0];
+    vec4 r1 = u_instances[i].Rows[1];
+    vec4 r2 = u_instances[i].Rows[2];
+    vec4 color = u_instances[i].Color;
+    vec4 position = vec4(a_position, 1.0);
+    vec4 world = vec4(dot(r0, position), dot(r1, position), dot(r2, position), 1.0);
+    // Rows a, b, c of the 3x3 give the inverse transpose's rows b x c, c x a, a x b (over the determinant,
+    // which only the sign of matters): right under the squashed boxes of the track and pads, and no NaN when an
+    // animation scales an object to zero.
+#ifdef FACETED
+    // Lit by the plane of each triangle in the fragment shader.
+    v_normal = vec3(0.0);
+#else
+    vec3 a = r0.xyz;
+    vec3 b = r1.xyz;
+    vec3 c = r2.xyz;
+    vec3 bc = cross(b, c);
+    float handedness = dot(a, bc) < 0.0 ? -1.0 : 1.0;
+    v_normal = handedness * vec3(dot(bc, a_normal), dot(cross(c, a), a_normal), dot(cross(a, b), a_normal));
+#endif
     v_worldPos = world.xyz;
-    v_lightPos = u_lightViewProj * world;
     // Tint: rgb shades the object's colour, alpha replaces it by the tint itself (metal bands, locks).
-    v_albedo = vec4(mix(i_color.rgb * a_tint.rgb, a_tint.rgb, a_tint.a), i_color.a);
+    v_albedo = vec4(mix(color.rgb * a_tint.rgb, a_tint.rgb, a_tint.a), color.a);
     gl_Position = u_viewProj * world;
 }
 )";
@@ -54,7 +71,6 @@ const char* const LIT_FRAGMENT = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_albedo;
-in vec4 v_lightPos;
 
 uniform vec3 u_cameraPos;
 uniform vec3 u_toLight;
@@ -62,41 +78,42 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
 uniform vec3 u_fogParams; // start, end, strength (0: no fog)
+uniform mat4 u_lightViewProj;
 uniform highp sampler2DShadow u_shadowMap;
 uniform vec3 u_shadowParams; // strength (0: no shadows), depth bias, one texel
 
 out vec4 o_color;
 
-// How much sun reaches the fragment: 3x3 filtered lookups soften the shadow's edge.
+// How much sun reaches the fragment.
 float Sunlight()
 {
     if (u_shadowParams.x <= 0.0)
     {
         return 1.0;
     }
-    vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
+    vec4 light = u_lightViewProj * vec4(v_worldPos, 1.0);
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
     {
         return 1.0;
     }
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-    {
-        for (int x = -1; x <= 1; ++x)
-        {
-            vec2 offset = vec2(float(x), float(y)) * u_shadowParams.z;
-            lit += texture(u_shadowMap, vec3(p.xy + offset, p.z - u_shadowParams.y));
-        }
-    }
-    return mix(1.0, lit / 9.0, u_shadowParams.x);
+    // Four filtered compares half a texel apart: each is itself a 2x2 blend, so the edge is a soft 3x3.
+    float h = 0.5 * u_shadowParams.z;
+    float z = p.z - u_shadowParams.y;
+    float lit = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, -h), z)) +
+                texture(u_shadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, h), z));
+    return mix(1.0, lit * 0.25, u_shadowParams.x);
 }
 
 void main()
 {
-    vec3 n = normalize(v_normal);
     vec3 toEye = u_cameraPos - v_worldPos;
     float distance = length(toEye);
     vec3 view = toEye / max(distance, 1e-4);
+    // Faceted meshes come without normals: each triangle is lit by its own plane, turned towards the eye.
+    vec3 face = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
+    face = dot(face, view) < 0.0 ? -face : face;
+    vec3 n = dot(v_normal, v_normal) > 1e-12 ? normalize(v_normal) : face;
     float facing = dot(n, u_toLight);
     // A wrapped diffuse term keeps the shaded sides bright and coloured, as casual games look.
     float sun = Sunlight();
@@ -123,7 +140,6 @@ const char* const SKY_FRAGMENT = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_albedo;
-in vec4 v_lightPos;
 
 uniform vec3 u_cameraPos;
 uniform vec3 u_skyTop;
@@ -190,6 +206,7 @@ layout(location = 0) in vec2 a_corner;
 uniform mat4 u_viewProj;
 uniform vec3 u_center;
 uniform vec2 u_size;
+uniform vec4 u_uvRect; // the text's part of its texture: min u, min v, max u, max v
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraUp;
 
@@ -198,7 +215,7 @@ out vec2 v_uv;
 void main()
 {
     vec3 world = u_center + u_cameraRight * (a_corner.x * u_size.x) + u_cameraUp * (a_corner.y * u_size.y);
-    v_uv = vec2(a_corner.x + 0.5, 0.5 - a_corner.y);
+    v_uv = mix(u_uvRect.xy, u_uvRect.zw, vec2(a_corner.x + 0.5, 0.5 - a_corner.y));
     gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";

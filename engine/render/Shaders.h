@@ -10,7 +10,9 @@ namespace Engine::Shaders
 // phone or browser (WebGL 2) context.
 std::string_view Header();
 
-// Lit, instanced world meshes: one sun, hemispheric ambient light, linear fog.
+// Lit, instanced world meshes: one sun with its shadow map, hemispheric ambient light, linear fog. Instances come
+// from the uniform block "Instances" (INSTANCE_CHUNK of them, defined when the program is built); with FACETED
+// defined the vertex shader skips the normals, which faceted meshes do not have.
 extern const char* const LIT_VERTEX;
 extern const char* const LIT_FRAGMENT;
 // Depth only, from the sun: the shadow map's casters.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/platform/Log.h"
+#include "engine/render/BuiltInIcons.h"
 #include "engine/platform/Resources.h"
 
 namespace Engine
@@ -16,6 +17,10 @@ namespace
 
 // About four seconds at 60 frames a second.
 constexpr uint64_t TEXT_IDLE_FRAMES = 240;
+// The text atlas: 2048 is the largest texture OpenGL ES 3.0 promises; a texel between texts keeps filtering
+// from bleeding one into the next.
+constexpr int ATLAS_SIZE = 2048;
+constexpr int ATLAS_PADDING = 1;
 
 uint32_t PackColor(Color c)
 {
@@ -43,6 +48,30 @@ TextTextureCache::TextTextureCache(TextRasterizer& rasterizer)
 {
 }
 
+bool TextTextureCache::Place(int width, int height, int& x, int& y)
+{
+    // A shelf a little taller than the text is fine; a much taller one would waste its rows.
+    for (Shelf& shelf : _shelves)
+    {
+        if (shelf.Height >= height && shelf.Height <= height + height / 4 + 2 && shelf.X + width <= ATLAS_SIZE)
+        {
+            x = shelf.X;
+            y = shelf.Y;
+            shelf.X += width + ATLAS_PADDING;
+            return true;
+        }
+    }
+    const int top = _shelves.empty() ? 0 : _shelves.back().Y + _shelves.back().Height + ATLAS_PADDING;
+    if (top + height > ATLAS_SIZE)
+    {
+        return false;
+    }
+    _shelves.push_back({top, height, width + ATLAS_PADDING});
+    x = 0;
+    y = top;
+    return true;
+}
+
 TextureView TextTextureCache::Get(std::string_view text, int pixelSize, Color color, TextAlign align, bool bold)
 {
     // Alpha fades are applied when drawing; the texture holds the opaque colour.
@@ -54,19 +83,54 @@ TextureView TextTextureCache::Get(std::string_view text, int pixelSize, Color co
         Entry entry;
         if (auto bitmap = _rasterizer.Render(text, pixelSize, {color.r, color.g, color.b, 1.0f}, align, bold))
         {
-            entry.Texture = UploadTexture(bitmap->Pixels.data(), bitmap->Width, bitmap->Height);
-            entry.Width = bitmap->Width;
-            entry.Height = bitmap->Height;
+            entry.View.Width = bitmap->Width;
+            entry.View.Height = bitmap->Height;
+            int x = 0;
+            int y = 0;
+            // A headline at a huge size would take the atlas over: it gets a texture of its own.
+            const bool fits = bitmap->Width <= ATLAS_SIZE && bitmap->Height <= ATLAS_SIZE / 8;
+            if (fits && !_atlasFull && Place(bitmap->Width, bitmap->Height, x, y))
+            {
+                if (!_atlas)
+                {
+                    // Cleared once to transparent, so the padding between texts never shows anything.
+                    const std::vector<uint8_t> clear(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE * 4, 0);
+                    _atlas = UploadTexture(clear.data(), ATLAS_SIZE, ATLAS_SIZE);
+                }
+                glBindTexture(GL_TEXTURE_2D, _atlas.Id());
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap->Width, bitmap->Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                bitmap->Pixels.data());
+                constexpr float SCALE = 1.0f / static_cast<float>(ATLAS_SIZE);
+                entry.View.Id = _atlas.Id();
+                entry.View.UvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) * SCALE;
+                entry.View.UvMax = Vec2(static_cast<float>(x + bitmap->Width), static_cast<float>(y + bitmap->Height)) * SCALE;
+                entry.InAtlas = true;
+            }
+            else
+            {
+                // Texts already queued this frame may still use the atlas: it starts over at the frame's end.
+                _atlasFull = _atlasFull || fits;
+                entry.Own = UploadTexture(bitmap->Pixels.data(), bitmap->Width, bitmap->Height);
+                entry.View.Id = entry.Own.Id();
+            }
         }
         it = _entries.emplace(lookup, std::move(entry)).first;
     }
     it->second.LastUsed = _frame;
-    return {it->second.Texture.Id(), it->second.Width, it->second.Height};
+    return it->second.View;
 }
 
 void TextTextureCache::EndFrame()
 {
     ++_frame;
+    if (_atlasFull)
+    {
+        // Everything in the atlas is rasterized again as it is next asked for.
+        std::erase_if(_entries, [](const auto& e) { return e.second.InAtlas; });
+        _shelves.clear();
+        _atlasFull = false;
+    }
     if (_frame % 60 != 0)
     {
         return;
@@ -98,6 +162,12 @@ TextureView ImageTextureCache::Get(std::string_view name)
             entry.Width = width;
             entry.Height = height;
             stbi_image_free(pixels);
+        }
+        else if (auto icon = DrawBuiltInIcon(name); icon && !std::filesystem::exists(file))
+        {
+            entry.Texture = UploadTexture(icon->Pixels.data(), icon->Width, icon->Height);
+            entry.Width = icon->Width;
+            entry.Height = icon->Height;
         }
         else
         {

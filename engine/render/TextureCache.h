@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/TextRasterizer.h"
@@ -14,16 +15,21 @@
 namespace Engine
 {
 
-// A texture the renderer draws with and its size in pixels.
+// A texture (or a part of one) the renderer draws with, and its size in pixels.
 struct TextureView
 {
     GLuint Id = 0;
     int Width = 0;
     int Height = 0;
+    // The part of the texture, in texture coordinates (rows top first).
+    Vec2 UvMin{0.0f};
+    Vec2 UvMax{1.0f};
 };
 
 // Textures of text, by (text, size, colour, alignment, weight): a label that does not change is rasterized once.
-// Entries unused for a few seconds of frames are dropped, so counters and timers do not pile textures up.
+// Texts share one atlas texture, so the whole interface draws in a few batches; a text too big for it, or one
+// that comes when the atlas is full, gets a texture of its own. Entries unused for a few seconds of frames are
+// dropped, and a full atlas starts over at the end of a frame, so counters and timers do not pile texts up.
 class TextTextureCache
 {
 public:
@@ -38,19 +44,32 @@ private:
     using Key = std::tuple<std::string, int, uint32_t, TextAlign, bool>;
     struct Entry
     {
-        Gl::Texture Texture;
-        int Width = 0;
-        int Height = 0;
+        TextureView View;
+        Gl::Texture Own; // set when the text is not in the atlas
+        bool InAtlas = false;
         uint64_t LastUsed = 0;
     };
+    struct Shelf
+    {
+        int Y;
+        int Height;
+        int X;
+    };
+
+    // Finds room for a width × height block in the atlas; false when it is full.
+    bool Place(int width, int height, int& x, int& y);
 
     TextRasterizer& _rasterizer;
     std::map<Key, Entry, std::less<>> _entries;
+    Gl::Texture _atlas;
+    std::vector<Shelf> _shelves;
+    bool _atlasFull = false;
     uint64_t _frame = 0;
 };
 
-// Image textures by name: assets/textures/<name>.png, loaded once. A missing or unreadable image logs one
-// error line and draws as plain white, so the element keeps its colour and the game goes on.
+// Image textures by name: assets/textures/<name>.png, loaded once; the game's icons ("icons/coin",
+// "icons/key", ...) are drawn in code when no file has them. A missing or unreadable image logs one error line
+// and draws as plain white, so the element keeps its colour and the game goes on.
 class ImageTextureCache
 {
 public:

@@ -18,6 +18,9 @@ namespace Engine
 namespace
 {
 
+// Labels brighter than this (luminance, 0..1) are drawn with a drop shadow.
+constexpr float LIGHT_TEXT = 0.7f;
+
 FillEdge EdgeOf(ImageFillOrigin origin)
 {
     switch (origin)
@@ -161,7 +164,15 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
                     Color tint = text->Tint;
                     tint.a = text->EffectiveAlpha() * text->Tint.a;
                     // Whole pixels keep the glyphs sharp.
-                    canvas.Text({std::round(x), std::round(top)}, texture, tint);
+                    const Vec2 at{std::round(x), std::round(top)};
+                    const Color c = text->GetColor();
+                    if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > LIGHT_TEXT)
+                    {
+                        // Light labels get a soft drop shadow, so they stay readable over the bright track and sky.
+                        const float drop = std::max(1.0f, std::round(2.0f * scale));
+                        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.3f});
+                    }
+                    canvas.Text(at, texture, tint);
                 }
             }
         }

@@ -12,14 +12,26 @@
 namespace Engine
 {
 
-// Draws the meshes of a frame: frustum culling, then one instanced draw per mesh kind (the sky first as a
-// backdrop, then the opaque meshes, then the see-through ones back to front, in runs of one kind).
+// Draws the meshes of a frame: frustum culling, then the sun's shadow map, the sky as a backdrop, the opaque
+// meshes, and the see-through ones back to front, each group drawn instanced by mesh kind.
+//
+// Instancing is done with a uniform block of instances and a vertex buffer holding many copies of the mesh, each
+// copy's vertices tagged with its number: one draw covers up to a block's worth of instances. Unlike
+// glDrawElementsInstanced this costs the same on a software rasterizer (Mesa's llvmpipe runs its whole vertex
+// pipeline once per hardware instance) and it needs nothing beyond OpenGL ES 3.0.
 class WorldRenderer
 {
 public:
     // Builds the meshes and programs; false with a reason when the GL context cannot run them.
     bool Initialize(std::string& error);
-    void Draw(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+    // Culls and batches the frame's meshes, uploads their instances and draws the shadow map. Call it before
+    // the frame's framebuffer is cleared: a software rasterizer then need not finish the clear (costly with
+    // multisampling) before it draws the shadow map, nor wait for both when the first mesh samples it.
+    void Prepare(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+    // Draws what Prepare laid out into the current framebuffer.
+    void Draw(const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+    // Instances one draw can take: bounded by the context's uniform block size.
+    int InstancesPerDraw() const { return _chunk; }
 
 private:
     struct GpuMesh
@@ -27,23 +39,27 @@ private:
         Gl::VertexArray Vao;
         Gl::Buffer Vertices;
         Gl::Buffer Indices;
-        GLsizei IndexCount = 0;
+        GLsizei IndicesPerCopy = 0;
+        int Copies = 1; // copies of the mesh in the vertex buffer: the most instances one draw of it takes
         Vec3 BoundsCenter{0.0f};
         float BoundsRadius = 0.0f;
     };
 
-    // Layout of one instance in the instance buffer.
+    // std140 layout of one instance in the uniform block: the model matrix's first three rows (its last is
+    // always 0 0 0 1), then the colour.
     struct Instance
     {
-        float Model[16];
+        float Rows[12];
         float Color[4];
     };
 
+    // Instances First .. First + Count of one kind, drawn in order; the first Casters of them cast shadows.
     struct Batch
     {
         MeshKind Kind;
         uint32_t First;
         uint32_t Count;
+        uint32_t Casters;
     };
 
     struct Sorted
@@ -52,26 +68,43 @@ private:
         uint32_t Item;
     };
 
-    // One instanced draw; countInstances false for the shadow pass, which draws the same meshes again.
-    void DrawBatch(const Batch& batch, FrameCounters& counters, bool countInstances = true);
-    void UseLit(const ViewSetup& view, const Lighting& lighting, float fogStrength);
-    // Renders the opaque casters into the shadow map from the sun; returns the map's view-projection.
+    void BuildMesh(MeshKind kind);
+    // Draws instances first .. first + count, in as many draws as the block and the mesh's copies need.
+    void DrawInstances(MeshKind kind, uint32_t first, uint32_t count, FrameCounters& counters);
+    // Makes program (one of the lit ones) current with the frame's camera, sun, fog and shadow map.
+    void UseLit(const Gl::Program& program, const ViewSetup& view, const Lighting& lighting, float fogStrength);
+    // The lit program for a kind: faceted meshes have their own, which skips the normals.
+    const Gl::Program& LitFor(MeshKind kind) const { return IsFaceted(kind) ? _litFaceted : _lit; }
+    // Renders the casters into the shadow map from the sun; returns the map's view-projection.
     Mat4 DrawShadowMap(const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+    void BindInstanceBlock(const Gl::Program& program);
+    // Pads the instance list so the next batch starts where a uniform buffer range may be bound.
+    void AlignInstances();
 
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> _meshes;
     Gl::Program _lit;
+    Gl::Program _litFaceted;
     Gl::Program _sky;
     Gl::Program _shadow;
+    Gl::Buffer _instanceBuffer;
+    size_t _instanceCapacity = 0;
+    int _chunk = 64;
+    uint32_t _alignment = 1; // instances between bindable offsets
     Gl::Texture _shadowDepth;
     Gl::Framebuffer _shadowTarget;
     Mat4 _lightViewProjection{1.0f};
     bool _shadowsThisFrame = false;
-    Gl::Buffer _instanceBuffer;
-    size_t _instanceCapacity = 0;
 
     // Reused every frame, so a frame allocates nothing once the scene stopped growing.
-    std::array<std::vector<uint32_t>, static_cast<size_t>(MeshKind::Count)> _opaqueByKind;
+    std::array<std::vector<uint32_t>, static_cast<size_t>(MeshKind::Count)> _castersByKind;
+    std::array<std::vector<uint32_t>, static_cast<size_t>(MeshKind::Count)> _othersByKind;
     std::vector<Sorted> _transparent;
+    struct Impostor
+    {
+        uint32_t Item;
+        float Radius; // metres
+    };
+    std::vector<Impostor> _impostors;
     std::vector<Instance> _instances;
     std::vector<Batch> _skyBatches;
     std::vector<Batch> _opaqueBatches;

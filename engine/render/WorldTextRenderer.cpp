@@ -82,6 +82,8 @@ void WorldTextRenderer::Draw(const std::vector<const TextMesh3D*>& texts, TextTe
         const float worldWidth = worldHeight * static_cast<float>(texture.Width) / static_cast<float>(texture.Height);
         glUniform3f(glGetUniformLocation(_program.Id(), "u_center"), centre.x, centre.y, centre.z);
         glUniform2f(glGetUniformLocation(_program.Id(), "u_size"), worldWidth, worldHeight);
+        glUniform4f(glGetUniformLocation(_program.Id(), "u_uvRect"), texture.UvMin.x, texture.UvMin.y, texture.UvMax.x,
+                    texture.UvMax.y);
         const Color& c = text->TextColor;
         glUniform4f(glGetUniformLocation(_program.Id(), "u_color"), 1.0f, 1.0f, 1.0f, c.a);
         glBindTexture(GL_TEXTURE_2D, texture.Id);

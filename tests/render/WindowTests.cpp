@@ -1,0 +1,243 @@
+// The window: SDL's events reach the world as touches, size changes and quit requests; screenshots are PNG
+// files of what was drawn; and the program opens a window where a video driver works, and says so in one line
+// and runs headless where none does.
+#include "RenderFixture.h"
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "support/TempDir.h"
+
+namespace
+{
+
+using Engine::Vec2;
+
+class WindowEvents : public RenderFixture
+{
+protected:
+    void TearDown() override { Engine::Application::ResetQuit(); }
+
+    void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 7;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+    }
+
+    // Hands the queued events to the world and runs a frame, so its input shows them.
+    void Pump()
+    {
+        Window().PumpEvents(_world);
+        _world.Frame(1.0f / 60.0f);
+    }
+
+    Engine::Runtime _world;
+};
+
+TEST_F(WindowEvents, FingersBecomeTouchesInDrawablePixelsFromTheBottomLeft)
+{
+    struct Step
+    {
+        Uint32 Type;
+        float X, Y; // SDL's fractions of the window from the top left
+        Engine::TouchPhase Phase;
+    };
+    const Step steps[] = {{SDL_FINGERDOWN, 0.25f, 0.25f, Engine::TouchPhase::Began},
+                          {SDL_FINGERMOTION, 0.5f, 0.75f, Engine::TouchPhase::Moved},
+                          {SDL_FINGERUP, 0.5f, 0.75f, Engine::TouchPhase::Ended}};
+    const float w = static_cast<float>(Width());
+    const float h = static_cast<float>(Height());
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(static_cast<int>(s.Phase));
+        PushFinger(s.Type, 3, s.X, s.Y);
+        Pump();
+        ASSERT_EQ(_world.GetInput().TouchCount(), 1);
+        const Engine::Touch& touch = _world.GetInput().GetTouch(0);
+        EXPECT_EQ(touch.Phase, s.Phase);
+        EXPECT_NEAR(touch.Position.x, s.X * w, 0.5f);
+        EXPECT_NEAR(touch.Position.y, (1.0f - s.Y) * h, 0.5f);
+    }
+    Pump();
+    EXPECT_EQ(_world.GetInput().TouchCount(), 0);
+}
+
+TEST_F(WindowEvents, TwoFingersAreTwoTouches)
+{
+    PushFinger(SDL_FINGERDOWN, 1, 0.2f, 0.5f);
+    PushFinger(SDL_FINGERDOWN, 2, 0.8f, 0.5f);
+    Pump();
+    ASSERT_EQ(_world.GetInput().TouchCount(), 2);
+    EXPECT_NE(_world.GetInput().GetTouch(0).FingerId, _world.GetInput().GetTouch(1).FingerId);
+}
+
+TEST_F(WindowEvents, MouseEventsAloneAreNotTouchesSoADragCountsOnce)
+{
+    // With mouse-as-touch on, SDL sends a drag as finger events too; the window reads only those.
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 100;
+    event.button.y = 100;
+    SDL_PushEvent(&event);
+    Pump();
+    EXPECT_EQ(_world.GetInput().TouchCount(), 0);
+}
+
+TEST_F(WindowEvents, ClosingTheWindowAsksTheApplicationToQuit)
+{
+    EXPECT_FALSE(Engine::Application::QuitRequested());
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    Pump();
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+}
+
+TEST_F(WindowEvents, ASizeChangeGivesTheWorldTheDrawableSize)
+{
+    _world.SetScreenSize(10, 20);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&event);
+    Pump();
+    EXPECT_EQ(_world.ScreenWidth(), Width());
+    EXPECT_EQ(_world.ScreenHeight(), Height());
+}
+
+TEST(Screenshot, APngHoldsThePixelsTopRowFirst)
+{
+    TempDir dir;
+    const int w = 4;
+    const int h = 3;
+    std::vector<uint8_t> bottomUp(w * h * 4);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t* p = &bottomUp[(y * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 60);
+            p[1] = static_cast<uint8_t>(y * 100);
+            p[2] = 7;
+            p[3] = 10; // screenshots are opaque whatever blending left in the alpha
+        }
+    }
+    const auto file = dir.Path() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(Engine::WritePng(file, w, h, bottomUp, error)) << error;
+    int rw = 0;
+    int rh = 0;
+    int channels = 0;
+    stbi_uc* read = stbi_load(file.c_str(), &rw, &rh, &channels, 4);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    // The file's first row is the bottom-up buffer's last.
+    EXPECT_EQ(read[1], 200);
+    EXPECT_EQ(read[(2 * w + 3) * 4 + 0], 180);
+    EXPECT_EQ(read[(2 * w + 3) * 4 + 1], 0);
+    EXPECT_EQ(read[3], 255);
+    stbi_image_free(read);
+    EXPECT_FALSE(Engine::WritePng(dir.Path() / "no" / "such" / "dir.png", w, h, bottomUp, error));
+}
+
+struct ProgramRun
+{
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the game's program with the given arguments and environment settings in front of it. Its leaks are not
+// this test's subject (the game's own tests check them); Mesa's, in a sanitizer build, would end it early.
+ProgramRun RunGame(std::string environment, const std::string& arguments, const TempDir& dir)
+{
+    environment = "ASAN_OPTIONS=detect_leaks=0 " + environment;
+    const auto out = dir.Path() / "stdout.txt";
+    const auto err = dir.Path() / "stderr.txt";
+    const std::string command = environment + " " + BRINDLEMOSS_GAME_BINARY + " --data-dir " + dir.Path().string() +
+                                " " + arguments + " >" + out.string() + " 2>" + err.string();
+    ProgramRun run;
+    run.Status = std::system(command.c_str());
+    auto slurp = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.Out = slurp(out);
+    run.Err = slurp(err);
+    return run;
+}
+
+TEST(GameProgram, InAWindowItWritesTheLastFrameAsAScreenshot)
+{
+    TempDir dir;
+    const auto shot = dir.Path() / "last.png";
+    const ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                                   "--frames 12 --fixed-dt 0.02 --seed 3 --screenshot " + shot.string(), dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("running headless"), std::string::npos) << run.Err;
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    int differing = 0;
+    for (int i = 3; i < w * h * 3; i += 3)
+    {
+        differing += pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2];
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(differing, w * h / 4);
+}
+
+TEST(GameProgram, InAWindowTheAutoplayOutputIsStillOnlyJsonLines)
+{
+    TempDir dir;
+    const ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                                   "--autoplay 1 --frames 100 --fixed-dt 0.05 --seed 5", dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream lines(run.Out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+    {
+        ++count;
+        EXPECT_EQ(line.front(), '{') << line;
+        EXPECT_EQ(line.back(), '}') << line;
+    }
+    EXPECT_GE(count, 1);
+}
+
+TEST(GameProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless)
+{
+    TempDir dir;
+    const ProgramRun run = RunGame("SDL_VIDEODRIVER=no-such-driver", "--frames 5 --seed 1", dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    size_t lines = 0;
+    for (size_t at = run.Err.find("running headless"); at != std::string::npos;
+         at = run.Err.find("running headless", at + 1))
+    {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << run.Err;
+    EXPECT_NE(run.Err.find("ran 5 frames"), std::string::npos) << run.Err;
+}
+
+} // namespace

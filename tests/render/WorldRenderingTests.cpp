@@ -1,0 +1,257 @@
+// The 3D world as the renderer draws it: batching, culling, the main camera, sun, fog, sky, transparency,
+// shadows, particles and floating texts, checked on small worlds made in code.
+#include "RenderFixture.h"
+
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/TextMesh3D.h"
+
+namespace
+{
+
+using Engine::Color;
+using Engine::Vec3;
+
+class WorldRendering : public RenderFixture
+{
+};
+
+TEST_F(WorldRendering, HundredsOfMeshesCostOneDrawPerKindAndBlock)
+{
+    struct Case
+    {
+        const char* Name;
+        int Cubes;
+        int Spheres;
+        int MaxDraws;
+    };
+    // A draw takes up to 512 instances (fewer for the sphere, whose copies fill the vertex budget sooner).
+    const Case cases[] = {{"a few", 3, 2, 2}, {"hundreds", 400, 100, 2}, {"two thousand cubes", 2000, 0, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SmallWorld w;
+        for (int i = 0; i < c.Cubes + c.Spheres; ++i)
+        {
+            const float x = static_cast<float>(i % 50) * 0.14f - 3.5f;
+            const float y = static_cast<float>(i / 50) * 0.2f - 4.0f;
+            w.Add(i < c.Cubes ? "cube" : "sphere", {x, y, 12.0f}, Vec3{0.1f}, Hex("#ffd23f"));
+        }
+        RenderFrames(w.world);
+        const Engine::RenderStats& stats = Renderer().LastFrameStats();
+        EXPECT_EQ(stats.MeshesDrawn, c.Cubes + c.Spheres);
+        EXPECT_LE(stats.DrawCalls, c.MaxDraws);
+    }
+}
+
+TEST_F(WorldRendering, MeshesOutsideTheViewAreCulled)
+{
+    SmallWorld w;
+    for (int i = 0; i < 10; ++i)
+    {
+        w.Add("cube", {static_cast<float>(i) * 0.4f - 2.0f, 0.0f, 10.0f}, Vec3{0.3f}, Hex("#ff0000"));
+        w.Add("cube", {static_cast<float>(i) * 0.4f - 2.0f, 0.0f, -10.0f}, Vec3{0.3f}, Hex("#00ff00"));
+        w.Add("cube", {200.0f, 0.0f, 10.0f + static_cast<float>(i)}, Vec3{0.5f}, Hex("#0000ff"));
+    }
+    const Picture picture = RenderFrames(w.world);
+    const Engine::RenderStats& stats = Renderer().LastFrameStats();
+    EXPECT_EQ(stats.MeshesDrawn, 10);
+    EXPECT_EQ(stats.MeshesCulled, 20);
+    EXPECT_GT(picture.Share([](Color c) { return c.r > 0.3f && c.g < 0.15f; }), 0.0);
+}
+
+TEST_F(WorldRendering, UnknownMeshNamesDrawAsCubes)
+{
+    auto render = [&](const char* mesh) {
+        SmallWorld w;
+        w.Add(mesh, {0.0f, 0.0f, 5.0f}, Vec3{1.0f}, Hex("#3a86ff"));
+        return RenderFrames(w.world);
+    };
+    const Picture teapot = render("teapot");
+    const Picture cube = render("cube");
+    EXPECT_GT(ColorDistance(teapot.At(0.5f, 0.5f), Hex("#203040")), 0.2f);
+    EXPECT_EQ(teapot.Rgba, cube.Rgba);
+}
+
+TEST_F(WorldRendering, TheFirstActiveCameraDrawsAndClearsToItsBackground)
+{
+    struct Case
+    {
+        const char* Name;
+        bool FirstParentActive;
+        bool FirstCameraEnabled;
+        const char* Expected;
+    };
+    const Case cases[] = {{"first camera in view", true, true, "#e63946"},
+                          {"first camera under an inactive parent", false, true, "#2a9d8f"},
+                          {"first camera disabled", true, false, "#2a9d8f"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Engine::Runtime world;
+        Engine::GameObject* rig = world.CreateObject("Rig");
+        auto* first = world.CreateObject("First", rig)->AddComponent<Engine::Camera>();
+        first->BackgroundColor = Hex("#e63946");
+        first->SetEnabled(c.FirstCameraEnabled);
+        rig->SetActive(c.FirstParentActive);
+        world.CreateObject("Second")->AddComponent<Engine::Camera>()->BackgroundColor = Hex("#2a9d8f");
+        const Picture picture = RenderFrames(world);
+        EXPECT_LT(ColorDistance(picture.At(0.1f, 0.1f), Hex(c.Expected)), 0.02f);
+    }
+}
+
+TEST_F(WorldRendering, FogFadesDistantMeshesIntoTheFogColour)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Fog;
+        float Distance;
+        bool NearFogColour;
+    };
+    const Case cases[] = {{"fog, far", true, 60.0f, true}, {"fog, before it starts", true, 8.0f, false},
+                          {"no fog, far", false, 60.0f, false}};
+    const Color fogColour = Hex("#ff66cc");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SmallWorld w;
+        w.world.Render().Fog = c.Fog;
+        w.world.Render().FogColor = fogColour;
+        w.world.Render().FogStartDistance = 10.0f;
+        w.world.Render().FogEndDistance = 50.0f;
+        w.Add("cube", {0.0f, 0.0f, c.Distance}, Vec3{c.Distance * 0.3f}, Hex("#2b9348"));
+        const Picture picture = RenderFrames(w.world);
+        const float distance = ColorDistance(picture.At(0.5f, 0.5f), fogColour);
+        if (c.NearFogColour)
+        {
+            EXPECT_LT(distance, 0.05f);
+        }
+        else
+        {
+            EXPECT_GT(distance, 0.5f);
+        }
+    }
+}
+
+TEST_F(WorldRendering, TheSunsColourAndIntensityLightTheFacesItReaches)
+{
+    auto litColour = [&](const char* sun, float intensity) {
+        SmallWorld w(Hex("#000000"));
+        w.world.Render().AmbientSkyColor = Hex("#000000");
+        w.Sun->LightColor = Hex(sun);
+        w.Sun->Intensity = intensity;
+        // From behind the camera, onto the face that looks at it.
+        w.Sun->GetTransform().SetLocalEulerAngles({20.0f, 10.0f, 0.0f});
+        w.Add("cube", {0.0f, 0.0f, 6.0f}, Vec3{2.0f}, Hex("#ffffff"));
+        return RenderFrames(w.world).At(0.5f, 0.5f);
+    };
+    const Color red = litColour("#ff0000", 1.0f);
+    const Color blue = litColour("#0000ff", 1.0f);
+    const Color dim = litColour("#ffffff", 0.3f);
+    const Color bright = litColour("#ffffff", 1.0f);
+    EXPECT_GT(red.r, 0.4f);
+    EXPECT_LT(red.b, 0.05f);
+    EXPECT_GT(blue.b, 0.4f);
+    EXPECT_LT(blue.r, 0.05f);
+    EXPECT_GT(bright.g, dim.g * 2.0f);
+}
+
+TEST_F(WorldRendering, SeeThroughMeshesBlendOverWhatIsBehindThem)
+{
+    SmallWorld w;
+    w.Add("cube", {0.0f, 0.0f, 20.0f}, Vec3{30.0f, 30.0f, 1.0f}, Hex("#0000ff"));
+    Color halfRed = Hex("#ff0000");
+    halfRed.a = 0.5f;
+    w.Add("cube", {0.0f, 0.0f, 6.0f}, Vec3{1.5f}, halfRed);
+    const Color mixed = RenderFrames(w.world).At(0.5f, 0.5f);
+    EXPECT_GT(mixed.r, 0.2f);
+    EXPECT_GT(mixed.b, 0.1f);
+}
+
+TEST_F(WorldRendering, TheSkyShadesFromTheFogAtTheHorizonToTheBackgroundAbove)
+{
+    SmallWorld w(Hex("#1d3557"));
+    w.world.Render().Fog = true;
+    w.world.Render().FogColor = Hex("#f1faee");
+    w.Add("sky", {0.0f, 0.0f, 100.0f}, Vec3{500.0f, 300.0f, 1.0f}, Hex("#ffffff"));
+    const Picture picture = RenderFrames(w.world);
+    EXPECT_LT(ColorDistance(picture.At(0.5f, 0.5f), Hex("#f1faee")), 0.05f);
+    EXPECT_LT(ColorDistance(picture.At(0.5f, 0.02f), Hex("#1d3557")), 0.05f);
+    EXPECT_EQ(Renderer().LastFrameStats().MeshesCulled, 0);
+}
+
+TEST_F(WorldRendering, ACasterShadowsTheGroundUnderItOnlyWhenTheSunCastsShadows)
+{
+    struct Case
+    {
+        Engine::LightShadows Shadows;
+        bool Darker;
+    };
+    for (const Case c : {Case{Engine::LightShadows::Soft, true}, Case{Engine::LightShadows::None, false}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.Shadows));
+        SmallWorld w;
+        w.CameraObject->GetTransform().SetLocalPosition({0.0f, 6.0f, -6.0f});
+        w.CameraObject->GetTransform().SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
+        w.Sun->GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        w.Sun->Shadows = c.Shadows;
+        w.Add("plane", {0.0f, 0.0f, 0.0f}, Vec3{20.0f}, Hex("#dddddd"));
+        w.Add("cube", {0.0f, 1.5f, 0.0f}, Vec3{1.0f}, Hex("#e76f51"));
+        const Picture picture = RenderFrames(w.world);
+        // Straight under the cube the ground shows just below it (the camera looks down at 45 degrees there);
+        // two metres aside it is in the sun.
+        const Color under = picture.At(0.5f, 0.5f);
+        const Color aside = picture.At(0.85f, 0.5f);
+        if (c.Darker)
+        {
+            EXPECT_LT(under.g, aside.g - 0.1f);
+        }
+        else
+        {
+            EXPECT_NEAR(under.g, aside.g, 0.05f);
+        }
+    }
+}
+
+TEST_F(WorldRendering, AParticleBurstDrawsAndDiesOutAfterItsLifetime)
+{
+    SmallWorld w;
+    Engine::GameObject* effect = w.world.CreateObject("Burst");
+    effect->GetTransform().SetLocalPosition({0.0f, 0.0f, 5.0f});
+    auto* particles = effect->AddComponent<Engine::ParticleSystem>();
+    particles->Duration = 0.1f;
+    particles->BurstCount = 40;
+    particles->RateOverTime = 0.0f;
+    particles->StartLifetime = 0.5f;
+    particles->StartSpeed = 1.0f;
+    particles->StartSize = 0.5f;
+    particles->StartColor = Hex("#00ff00");
+    particles->EndColor = Hex("#00ff00");
+    particles->Play();
+    const Picture during = RenderFrames(w.world, 5);
+    EXPECT_EQ(Renderer().LastFrameStats().Particles, 40);
+    EXPECT_GT(during.Share([](Color c) { return c.g > 0.5f && c.r < 0.3f; }), 0.001);
+    EXPECT_TRUE(particles->IsPlaying());
+    const Picture after = RenderFrames(w.world, 60);
+    EXPECT_EQ(Renderer().LastFrameStats().Particles, 0);
+    EXPECT_EQ(after.Share([](Color c) { return c.g > 0.5f && c.r < 0.3f; }), 0.0);
+    EXPECT_FALSE(particles->IsPlaying());
+}
+
+TEST_F(WorldRendering, FloatingTextFacesTheCameraInItsColour)
+{
+    SmallWorld w;
+    w.CameraObject->GetTransform().SetLocalEulerAngles({0.0f, 40.0f, 0.0f});
+    Engine::GameObject* label = w.world.CreateObject("Label");
+    label->GetTransform().SetLocalPosition(w.CameraObject->GetTransform().Forward() * 4.0f);
+    auto* text = label->AddComponent<Engine::TextMesh3D>();
+    text->Text = "+10";
+    text->Size = 0.4f;
+    text->TextColor = Hex("#ff0000");
+    const Picture picture = RenderFrames(w.world);
+    auto red = [](Color c) { return c.r > 0.8f && c.g < 0.2f; };
+    EXPECT_GT(picture.Share(red, 0.35f, 0.4f, 0.65f, 0.6f), 0.05);
+    EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 0.3f, 1.0f), 0.0);
+}
+
+} // namespace
