@@ -5,6 +5,8 @@
 #include "engine/platform/Random.h"
 
 #include <gtest/gtest.h>
+
+#include "support/ScopedTimeZone.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -149,40 +151,6 @@ std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::strin
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets TZ for one test and restores it after, so local-time conversions do not depend on the machine's zone.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-        {
-            _previous = previous;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-    ~ScopedTimeZone()
-    {
-        if (_previous)
-        {
-            setenv("TZ", _previous->c_str(), 1);
-        }
-        else
-        {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> _previous;
-};
 
 // Each test gets an empty data directory of its own, removed afterwards.
 class PreferencesStoreTest : public testing::Test
