@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
@@ -131,7 +132,8 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         const float seconds = options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real);
         world.Frame(seconds);
         ++frames;
-        const bool lastFrame = Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
+        const bool lastFrame =
+            Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
         if (lastFrame && !options.Screenshot.empty())
         {
             const int w = window.DrawableWidth();
@@ -143,6 +145,11 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
             }
         }
         window.SwapBuffers();
+        // Without vertical sync an open-ended run would spin as fast as it can: hold it to the phone's 60 Hz.
+        if (!window.VSynced() && options.Frames < 0)
+        {
+            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        }
     }
     world.SetRenderHook(nullptr);
     return frames;

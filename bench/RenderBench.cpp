@@ -3,13 +3,6 @@
 // frame and the CPU time to build and submit it (scene walk, culling, batching, uploads, GL calls); the
 // simulation step, the buffer swap and the rasterizing of the frame after its submission are outside the
 // measured time.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 #include "engine/platform/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
@@ -17,8 +10,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/SdkLogger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -99,7 +100,8 @@ void BM_GameplayFrame(benchmark::State& state)
             const float t = (static_cast<float>(i) + 0.5f) / 500.0f;
             const float polar = std::acos(1.0f - 2.0f * t);
             const float azimuth = static_cast<float>(i) * 2.39996f;
-            const Engine::Vec3 at{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            const Engine::Vec3 at{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                  std::sin(polar) * std::sin(azimuth)};
             AddCube(world, holder, at * 0.55f, 0.2f, "#ffd23f");
         }
         // 1,000 objects along the track: cube formations, coins and pads.
@@ -116,10 +118,12 @@ void BM_GameplayFrame(benchmark::State& state)
         harness.Step(2);
         window->SwapBuffers();
         renderer->WaitForGpu();
+        double build = 0.0;
         for (auto _ : state)
         {
             harness.Step(1);
             state.SetIterationTime(renderer->LastFrameStats().CpuMilliseconds / 1000.0);
+            build += renderer->LastFrameStats().BuildMilliseconds;
             window->SwapBuffers();
             // The software rasterizer finishes the frame here, outside the measured submission.
             renderer->WaitForGpu();
@@ -128,6 +132,8 @@ void BM_GameplayFrame(benchmark::State& state)
         state.counters["draw_calls"] = stats.DrawCalls;
         state.counters["meshes_drawn"] = stats.MeshesDrawn;
         state.counters["meshes_culled"] = stats.MeshesCulled;
+        // The engine's own share of the time: the scene walk, culling and batching, before the driver's.
+        state.counters["build_ms"] = build / static_cast<double>(state.iterations());
         world.SetRenderHook(nullptr);
     }
     renderer.reset();

@@ -1,10 +1,10 @@
 #include "engine/audio/AudioBackend.h"
 
+#include "engine/scene/Runtime.h"
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
-
-#include "engine/scene/Runtime.h"
 
 namespace Engine
 {
@@ -30,8 +30,7 @@ VoiceId AudioBackend::NewVoiceId()
 
 SilentAudioBackend::SilentAudioBackend(std::function<double()> clock)
     : _clock(std::move(clock))
-{
-}
+{}
 
 double SilentAudioBackend::Now() const
 {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/audio/AudioClip.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/audio/AudioClip.h"
 
 namespace Engine
 {
@@ -22,9 +22,9 @@ struct VoiceInfo
     float Volume = 1.0f;
     bool Loop = false;
     bool Muted = false;
-    double StartTime = 0.0;     // on the backend's clock, seconds
-    double ClipSeconds = 0.0;   // length of one pass through the clip
-    double StopTime = -1.0;     // when Stop ended it; negative while not stopped
+    double StartTime = 0.0;   // on the backend's clock, seconds
+    double ClipSeconds = 0.0; // length of one pass through the clip
+    double StopTime = -1.0;   // when Stop ended it; negative while not stopped
 };
 
 // Where sound goes: a device (the SDL_mixer backend of the windowed program) or nowhere (headless).
@@ -53,6 +53,7 @@ public:
     explicit SilentAudioBackend(std::function<double()> clock = {});
 
     std::string_view Name() const override { return "silent"; }
+
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
@@ -62,8 +63,10 @@ public:
     double PlayedSeconds(VoiceId voice) const;
     // Voices playing now, oldest first.
     std::vector<VoiceInfo> PlayingVoices() const;
+
     // Voices started, oldest first (the oldest are dropped past a few hundred).
     const std::vector<VoiceInfo>& History() const { return _voices; }
+
     const VoiceInfo* Find(VoiceId voice) const;
 
 private:

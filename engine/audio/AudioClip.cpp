@@ -170,8 +170,7 @@ std::shared_ptr<const AudioClip> AudioLibrary::Load(std::string_view name)
     {
         return it->second;
     }
-    const std::filesystem::path directory =
-        state.DirectorySet ? state.Directory : Resources::AssetsRoot() / "audio";
+    const std::filesystem::path directory = state.DirectorySet ? state.Directory : Resources::AssetsRoot() / "audio";
     const std::filesystem::path file = directory / (std::string(name) + ".wav");
     std::shared_ptr<const AudioClip> clip;
     std::error_code ec;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <string>
 
 namespace Engine
 {
@@ -18,16 +18,25 @@ public:
     static void Reflect(TypeBuilder<AudioSource>& t);
 
     const std::string& Clip() const { return _clip; }
+
     // Changing the clip stops the one playing.
     void SetClip(std::string name);
+
     float Volume() const { return _volume; }
+
     // Volume in [0, 1]; applies to the sound playing now.
     void SetVolume(float volume);
+
     bool Loop() const { return _loop; }
+
     void SetLoop(bool loop) { _loop = loop; }
+
     bool PlayOnAwake() const { return _playOnAwake; }
+
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+
     bool Mute() const { return _mute; }
+
     // A muted source keeps playing silently, so unmuting resumes mid-sound.
     void SetMute(bool mute);
 
@@ -35,6 +44,7 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
+
     VoiceId Voice() const { return _voice; }
 
 protected:

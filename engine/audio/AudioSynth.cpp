@@ -30,7 +30,7 @@ struct Note
     double EndFrequency; // Hz at the end (equal to Frequency: no glide)
     double Amplitude;
     Wave Shape = Wave::Sine;
-    double Decay = 6.0;  // e-folds per second
+    double Decay = 6.0; // e-folds per second
 };
 
 double Oscillator(Wave shape, double phase)
@@ -54,8 +54,7 @@ class Mix
 public:
     explicit Mix(double seconds)
         : _buffer(static_cast<size_t>(seconds * SAMPLE_RATE), 0.0)
-    {
-    }
+    {}
 
     void Add(const Note& note)
     {
@@ -76,8 +75,8 @@ public:
             level *= decay;
             // Attack, decay, and a short release so no note ends in a click.
             const double release = std::min(1.0, (note.Length - t) / 0.01);
-            _buffer[first + i] += note.Amplitude * std::min(1.0, t / attack) * level * release *
-                                  Oscillator(note.Shape, phase);
+            _buffer[first + i] +=
+                note.Amplitude * std::min(1.0, t / attack) * level * release * Oscillator(note.Shape, phase);
         }
     }
 
@@ -237,7 +236,7 @@ AudioClip Music()
         }
     }
     // The tune: C major pentatonic, two notes a beat, one rest a bar.
-    const int tune[] = {3, 5, 7, 10, 12, 10, 7, -1, 7, 5, 3, 5, 0, 3, 5, -1,
+    const int tune[] = {3, 5, 7,  10, 12, 10, 7,  -1, 7,  5,  3, 5, 0, 3, 5, -1,
                         5, 7, 10, 12, 15, 12, 10, -1, 12, 10, 7, 5, 3, 5, 3, -1};
     for (size_t i = 0; i < std::size(tune); ++i)
     {
@@ -255,8 +254,8 @@ AudioClip Music()
 
 const std::vector<std::string>& AudioSynth::Names()
 {
-    static const std::vector<std::string> names = {"CoinCollected", "Finish", "Tap",    "Deceleration", "SkinSelect",
-                                                   "SkinSelectFinish", "Water", "Impact", "Beep",         "Music"};
+    static const std::vector<std::string> names = {"CoinCollected",    "Finish", "Tap",    "Deceleration", "SkinSelect",
+                                                   "SkinSelectFinish", "Water",  "Impact", "Beep",         "Music"};
     return names;
 }
 

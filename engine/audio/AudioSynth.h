@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/audio/AudioClip.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/audio/AudioClip.h"
 
 namespace Engine
 {

@@ -1,5 +1,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 
+#include "engine/platform/Log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,8 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <vector>
-
-#include "engine/platform/Log.h"
 
 namespace Engine
 {
@@ -165,8 +165,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
 
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl)
     : _impl(std::move(impl))
-{
-}
+{}
 
 MixerAudioBackend::~MixerAudioBackend() = default;
 

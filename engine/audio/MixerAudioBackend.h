@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "engine/audio/AudioBackend.h"
 
 namespace Engine
 {
@@ -19,6 +19,7 @@ public:
     ~MixerAudioBackend() override;
 
     std::string_view Name() const override { return "sdl_mixer"; }
+
     // SDL's audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     std::string_view DriverName() const;
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;

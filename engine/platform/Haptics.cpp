@@ -1,8 +1,8 @@
 #include "engine/platform/Haptics.h"
 
-#include <utility>
-
 #include "engine/scene/Runtime.h"
+
+#include <utility>
 
 namespace Engine
 {

@@ -14,8 +14,7 @@ public:
     SdlRumble(SDL_Haptic* haptic, std::string name)
         : _haptic(haptic)
         , _name(std::move(name))
-    {
-    }
+    {}
 
     ~SdlRumble() override
     {
@@ -25,7 +24,8 @@ public:
 
     void Play(HapticKind kind) override
     {
-        SDL_HapticRumblePlay(_haptic, Haptics::Strength(kind), static_cast<Uint32>(Haptics::DurationMilliseconds(kind)));
+        SDL_HapticRumblePlay(_haptic, Haptics::Strength(kind),
+                             static_cast<Uint32>(Haptics::DurationMilliseconds(kind)));
     }
 
     std::string_view Name() const override { return _name; }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/platform/Haptics.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/platform/Haptics.h"
 
 namespace Engine
 {

@@ -1,11 +1,11 @@
 #include "engine/platform/Window.h"
 
-#include <SDL.h>
-
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
+
+#include <SDL.h>
 
 namespace Engine
 {
@@ -22,6 +22,7 @@ int64_t FingerKey(SDL_TouchID device, SDL_FingerID finger)
 struct SdlVideo
 {
     bool Initialized = false;
+
     ~SdlVideo()
     {
         if (Initialized)
@@ -41,6 +42,7 @@ struct Window::Impl
     int DrawableWidth = 0;
     int DrawableHeight = 0;
     bool Multisampled = false;
+    bool VSynced = false;
 
     ~Impl()
     {
@@ -113,9 +115,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = failure;
         return nullptr;
     }
-    if (SDL_GL_SetSwapInterval(options.VSync ? 1 : 0) != 0 && options.VSync)
+    // Without vertical sync (a virtual display has none) the program paces its own frames.
+    impl->VSynced = options.VSync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.VSync)
     {
-        Log::Info(std::string("no vertical sync here (") + SDL_GetError() + ")");
+        SDL_GL_SetSwapInterval(0);
     }
     impl->RefreshDrawableSize();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -123,8 +127,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
 Window::Window(std::unique_ptr<Impl> impl)
     : _impl(std::move(impl))
-{
-}
+{}
 
 Window::~Window() = default;
 
@@ -219,6 +222,11 @@ std::string_view Window::VideoDriver() const
 bool Window::Multisampled() const
 {
     return _impl->Multisampled;
+}
+
+bool Window::VSynced() const
+{
+    return _impl->VSynced;
 }
 
 } // namespace Engine

@@ -49,6 +49,8 @@ public:
     std::string_view VideoDriver() const;
     // Whether the context got the multisampled back buffer it asked for.
     bool Multisampled() const;
+    // Whether swaps wait for the display's refresh.
+    bool VSynced() const;
 
 private:
     struct Impl;

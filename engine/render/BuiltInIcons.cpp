@@ -1,12 +1,12 @@
 #include "engine/render/BuiltInIcons.h"
 
+#include "engine/scene/Math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <vector>
-
-#include "engine/scene/Math.h"
 
 namespace Engine
 {
@@ -35,8 +35,7 @@ class Painter
 public:
     Painter()
         : _image{ICON_SIZE, ICON_SIZE, std::vector<uint8_t>(ICON_SIZE * ICON_SIZE * 4, 0)}
-    {
-    }
+    {}
 
     void Layer(const std::function<float(Vec2)>& distance, Color color)
     {

@@ -79,8 +79,7 @@ void Canvas2D::Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, GLuint texture, 
 
 void Canvas2D::Rect(Vec2 min, Vec2 max, Color color, float radius)
 {
-    Quad(min, max, {0, 0}, {1, 1}, _white.Id, color, radius, false, 1.0f, 0.0f, (min + max) * 0.5f,
-         (max - min) * 0.5f);
+    Quad(min, max, {0, 0}, {1, 1}, _white.Id, color, radius, false, 1.0f, 0.0f, (min + max) * 0.5f, (max - min) * 0.5f);
 }
 
 void Canvas2D::Image(Vec2 min, Vec2 max, const TextureView& texture, Color color, float radius, const ImageFill& fill)
@@ -141,9 +140,11 @@ void Canvas2D::Image(Vec2 min, Vec2 max, const TextureView& texture, Color color
             break;
     }
     // Into the texture's own part of its texture.
-    auto uv = [&](Vec2 t) { return texture.UvMin + (texture.UvMax - texture.UvMin) * t; };
-    Quad(drawMin, drawMax, uv({uvLow.x, uvHigh.y}), uv({uvHigh.x, uvLow.y}), texture.Id ? texture.Id : _white.Id,
-         color, radius, texture.Id != 0, radial, radialStart, centre, half);
+    auto uv = [&](Vec2 t) {
+        return texture.UvMin + (texture.UvMax - texture.UvMin) * t;
+    };
+    Quad(drawMin, drawMax, uv({uvLow.x, uvHigh.y}), uv({uvHigh.x, uvLow.y}), texture.Id ? texture.Id : _white.Id, color,
+         radius, texture.Id != 0, radial, radialStart, centre, half);
 }
 
 void Canvas2D::Text(Vec2 topLeft, const TextureView& texture, Color tint, float scale)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/render/GlObjects.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TextureCache.h"
+
+#include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -54,6 +54,7 @@ public:
     void End(FrameCounters& counters);
 
     const TextureView& WhiteTexture() const { return _white; }
+
     void SetWhiteTexture(TextureView white) { _white = white; }
 
 private:
@@ -65,6 +66,7 @@ private:
         float Shape[4];  // local x, y from the centre; half width, half height
         float Params[4]; // corner radius, textured, radial amount (negative: anticlockwise), radial start
     };
+
     struct Batch
     {
         GLuint Texture;

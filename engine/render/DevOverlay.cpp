@@ -1,10 +1,10 @@
 #include "engine/render/DevOverlay.h"
 
+#include "engine/platform/Haptics.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include "engine/platform/Haptics.h"
 
 namespace Engine
 {

@@ -17,15 +17,17 @@ class Name
 {
 public:
     Name() = default;
+
     explicit Name(GLuint id)
         : _id(id)
-    {
-    }
+    {}
+
     ~Name() { Reset(); }
+
     Name(Name&& other) noexcept
         : _id(std::exchange(other._id, 0))
-    {
-    }
+    {}
+
     Name& operator=(Name&& other) noexcept
     {
         if (this != &other)
@@ -35,11 +37,14 @@ public:
         }
         return *this;
     }
+
     Name(const Name&) = delete;
     Name& operator=(const Name&) = delete;
 
     GLuint Id() const { return _id; }
+
     explicit operator bool() const { return _id != 0; }
+
     void Reset()
     {
         if (_id != 0)
@@ -59,22 +64,27 @@ inline void DeleteBuffer(GLuint id)
 {
     glDeleteBuffers(1, &id);
 }
+
 inline void DeleteVertexArray(GLuint id)
 {
     glDeleteVertexArrays(1, &id);
 }
+
 inline void DeleteTexture(GLuint id)
 {
     glDeleteTextures(1, &id);
 }
+
 inline void DeleteProgram(GLuint id)
 {
     glDeleteProgram(id);
 }
+
 inline void DeleteShader(GLuint id)
 {
     glDeleteShader(id);
 }
+
 inline void DeleteFramebuffer(GLuint id)
 {
     glDeleteFramebuffers(1, &id);

@@ -42,13 +42,6 @@ public:
         Emit({a, n, tint}, {b, n, tint}, {c, n, tint});
     }
 
-    // A flat triangle facing the way its corners turn (counter-clockwise seen from outside).
-    void Facet(Vec3 a, Vec3 b, Vec3 c, Vec4 tint)
-    {
-        const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-        Emit({a, n, tint}, {b, n, tint}, {c, n, tint});
-    }
-
     // A flat quad a b c d (in order around its edge) facing along outward.
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Vec4 tint)
     {
@@ -154,7 +147,8 @@ public:
             {
                 const float a = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * PI;
                 const Vec3 direction{std::cos(a), 0.0f, std::sin(a)};
-                indices.push_back(Vertex({direction.x * r, y, direction.z * r}, radialNormal ? direction : normal, tint));
+                indices.push_back(
+                    Vertex({direction.x * r, y, direction.z * r}, radialNormal ? direction : normal, tint));
             }
             return indices;
         };
@@ -377,10 +371,12 @@ MeshData Sphere()
 MeshData Mountains()
 {
     MeshBuilder b;
+
     struct Peak
     {
         float X, Z, Radius, Height;
     };
+
     // Laid out by hand: taller peaks to the sides, lower ones behind the track's vanishing point.
     constexpr std::array<Peak, 15> PEAKS = {{{-165, 10, 30, 11},
                                              {-135, -8, 24, 8},
@@ -441,8 +437,8 @@ void MakeFaceted(MeshData& mesh)
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> NAMES = {
-    "cube", "sphere", "cylinder", "plane", "track", "chest", "key", "spikes", "pad", "coin", "mountains", "sky",
-    "skysphere", "impostor"};
+    "cube",   "sphere", "cylinder", "plane",     "track", "chest",     "key",
+    "spikes", "pad",    "coin",     "mountains", "sky",   "skysphere", "impostor"};
 
 } // namespace
 

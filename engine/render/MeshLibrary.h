@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/scene/Math.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "engine/scene/Math.h"
 
 namespace Engine
 {

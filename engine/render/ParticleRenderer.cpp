@@ -170,8 +170,7 @@ void ParticleRenderer::Draw(const ViewSetup& view, const Lighting& lighting, Fra
     glUniformMatrix4fv(glGetUniformLocation(_program.Id(), "u_viewProj"), 1, GL_FALSE, &view.ViewProjection[0][0]);
     glUniform3f(glGetUniformLocation(_program.Id(), "u_cameraRight"), view.Right.x, view.Right.y, view.Right.z);
     glUniform3f(glGetUniformLocation(_program.Id(), "u_cameraUp"), view.Up.x, view.Up.y, view.Up.z);
-    glUniform3f(glGetUniformLocation(_program.Id(), "u_cameraPos"), view.Position.x, view.Position.y,
-                view.Position.z);
+    glUniform3f(glGetUniformLocation(_program.Id(), "u_cameraPos"), view.Position.x, view.Position.y, view.Position.z);
     glUniform3f(glGetUniformLocation(_program.Id(), "u_fogParams"), lighting.FogStart, lighting.FogEnd,
                 lighting.Fog ? 1.0f : 0.0f);
     glUniform3f(glGetUniformLocation(_program.Id(), "u_fogColor"), lighting.FogColor.x, lighting.FogColor.y,

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/render/GlObjects.h"
+#include "engine/render/RenderTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/render/GlObjects.h"
-#include "engine/render/RenderTypes.h"
 
 namespace Engine
 {

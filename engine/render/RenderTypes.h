@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
-
 #include "engine/scene/Math.h"
+
+#include <array>
+#include <chrono>
 
 namespace Engine
 {
@@ -17,7 +18,7 @@ struct ViewSetup
     Vec3 Right{1.0f, 0.0f, 0.0f};
     Vec3 Up{0.0f, 1.0f, 0.0f};
     Vec3 Forward{0.0f, 0.0f, 1.0f};
-    int Width = 1;  // pixels
+    int Width = 1; // pixels
     int Height = 1;
 };
 
@@ -44,6 +45,8 @@ struct FrameCounters
     int MeshesDrawn = 0;
     int MeshesCulled = 0;
     int Particles = 0;
+    // The frame so far when the world's meshes were culled and laid out, before any of them went to GL.
+    std::chrono::steady_clock::time_point LaidOut;
 };
 
 // The six planes of a view-projection matrix, normals pointing inwards.

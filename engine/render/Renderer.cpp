@@ -1,11 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <stb_image_write.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-
 #include "engine/platform/Haptics.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/DevOverlay.h"
@@ -18,6 +12,12 @@
 #include "engine/render/WorldTextRenderer.h"
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace Engine
 {
@@ -55,8 +55,8 @@ ViewSetup MakeView(const Camera& camera, int width, int height)
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const float nearClip = std::max(camera.NearClip, 0.01f);
     const float farClip = std::max(camera.FarClip, nearClip + 0.1f);
-    view.Projection = glm::perspective(glm::radians(std::clamp(camera.FieldOfView, 1.0f, 179.0f)), aspect, nearClip,
-                                       farClip);
+    view.Projection =
+        glm::perspective(glm::radians(std::clamp(camera.FieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
     view.ViewProjection = view.Projection * view.View;
     return view;
 }
@@ -70,7 +70,7 @@ Lighting MakeLighting(Runtime& world, const Camera& camera, const Light* sun)
         lighting.ToLight = -glm::normalize(sun->GetTransform().Forward());
         lighting.LightColor = Vec3(sun->LightColor) * std::max(sun->Intensity, 0.0f);
         // Soft shadows are filtered by the shader either way; hard ones are a little darker.
-        lighting.ShadowStrength = sun->Shadows == LightShadows::None ? 0.0f
+        lighting.ShadowStrength = sun->Shadows == LightShadows::None   ? 0.0f
                                   : sun->Shadows == LightShadows::Hard ? 0.65f
                                                                        : 0.5f;
     }
@@ -138,8 +138,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 
 Renderer::Renderer(std::unique_ptr<Impl> impl)
     : _impl(std::move(impl))
-{
-}
+{}
 
 Renderer::~Renderer() = default;
 
@@ -148,6 +147,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     const auto start = std::chrono::steady_clock::now();
     Impl& r = *_impl;
     FrameCounters counters;
+    counters.LaidOut = start;
 
     // 1. What to draw: one walk over the active objects.
     CollectScene(world, r.Scene);
@@ -196,7 +196,9 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     r.Stats.MeshesCulled = counters.MeshesCulled;
     r.Stats.Particles = counters.Particles;
     r.Stats.TextTextures = static_cast<int>(r.Texts.Size());
-    r.Stats.CpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.Stats.BuildMilliseconds = std::chrono::duration<double, std::milli>(counters.LaidOut - start).count();
+    r.Stats.CpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 const RenderStats& Renderer::LastFrameStats() const

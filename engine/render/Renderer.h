@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/render/TextRasterizer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/render/TextRasterizer.h"
 
 namespace Engine
 {
@@ -23,8 +23,10 @@ struct RenderStats
     int Particles = 0;
     int TextTextures = 0; // cached text textures alive
     // Wall time to build and submit the frame (scene walk, culling, uploads, draw calls); the GPU's work and
-    // the swap are not in it.
+    // the swap are not in it, but waits the driver makes inside GL calls are.
     double CpuMilliseconds = 0.0;
+    // The part of it before the first GL call for the world's meshes: the scene walk, culling and batching.
+    double BuildMilliseconds = 0.0;
 };
 
 struct RendererOptions

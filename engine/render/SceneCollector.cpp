@@ -1,13 +1,13 @@
 #include "engine/render/SceneCollector.h"
 
-#include <cstring>
-#include <string>
-#include <unordered_map>
-
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TextMesh3D.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace Engine
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/render/MeshLibrary.h"
 #include "engine/scene/Math.h"
+
+#include <vector>
 
 namespace Engine
 {

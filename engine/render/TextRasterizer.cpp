@@ -1,14 +1,14 @@
 #include "engine/render/TextRasterizer.h"
 
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-#include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
 
 namespace Engine
 {
@@ -44,7 +44,11 @@ std::vector<CodePoint> Decode(std::string_view text)
     while (i < text.size())
     {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 1;
         uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
         size_t end = i + 1;
         for (; end < i + length && end < text.size(); ++end)
@@ -61,6 +65,7 @@ struct SurfaceDeleter
 {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
+
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 } // namespace
@@ -198,11 +203,13 @@ std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixe
         Surface Pixels;
         TTF_Font* Font;
     };
+
     struct Line
     {
         std::vector<Run> Runs;
         int Width = 0;
     };
+
     std::vector<Line> lines(1);
     const std::vector<CodePoint> points = Decode(utf8);
     size_t i = 0;
@@ -262,7 +269,9 @@ std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixe
     for (size_t l = 0; l < lines.size(); ++l)
     {
         const Line& line = lines[l];
-        int x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (width - line.Width) / 2 : width - line.Width;
+        int x = align == TextAlign::Left     ? 0
+                : align == TextAlign::Center ? (width - line.Width) / 2
+                                             : width - line.Width;
         for (const Run& run : line.Runs)
         {
             const int top = static_cast<int>(l) * lineHeight + ascent - TTF_FontAscent(run.Font);

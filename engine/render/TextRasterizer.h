@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/Math.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -7,8 +9,6 @@
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "engine/scene/Math.h"
 
 namespace Engine
 {

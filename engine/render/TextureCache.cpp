@@ -1,13 +1,13 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/BuiltInIcons.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "engine/platform/Log.h"
-#include "engine/render/BuiltInIcons.h"
-#include "engine/platform/Resources.h"
 
 namespace Engine
 {
@@ -24,7 +24,9 @@ constexpr int ATLAS_PADDING = 1;
 
 uint32_t PackColor(Color c)
 {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
 }
 
@@ -45,8 +47,7 @@ Gl::Texture UploadTexture(const uint8_t* rgba, int width, int height)
 
 TextTextureCache::TextTextureCache(TextRasterizer& rasterizer)
     : _rasterizer(rasterizer)
-{
-}
+{}
 
 bool TextTextureCache::Place(int width, int height, int& x, int& y)
 {
@@ -104,7 +105,8 @@ TextureView TextTextureCache::Get(std::string_view text, int pixelSize, Color co
                 constexpr float SCALE = 1.0f / static_cast<float>(ATLAS_SIZE);
                 entry.View.Id = _atlas.Id();
                 entry.View.UvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) * SCALE;
-                entry.View.UvMax = Vec2(static_cast<float>(x + bitmap->Width), static_cast<float>(y + bitmap->Height)) * SCALE;
+                entry.View.UvMax =
+                    Vec2(static_cast<float>(x + bitmap->Width), static_cast<float>(y + bitmap->Height)) * SCALE;
                 entry.InAtlas = true;
             }
             else

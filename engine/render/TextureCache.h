@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/render/GlObjects.h"
+#include "engine/render/TextRasterizer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,9 +11,6 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-#include "engine/render/GlObjects.h"
-#include "engine/render/TextRasterizer.h"
 
 namespace Engine
 {
@@ -38,10 +38,12 @@ public:
     TextureView Get(std::string_view text, int pixelSize, Color color, TextAlign align, bool bold = false);
     // Ends a frame: drops what no frame used for a while.
     void EndFrame();
+
     size_t Size() const { return _entries.size(); }
 
 private:
     using Key = std::tuple<std::string, int, uint32_t, TextAlign, bool>;
+
     struct Entry
     {
         TextureView View;
@@ -49,6 +51,7 @@ private:
         bool InAtlas = false;
         uint64_t LastUsed = 0;
     };
+
     struct Shelf
     {
         int Y;
@@ -75,8 +78,10 @@ class ImageTextureCache
 public:
     ImageTextureCache();
     TextureView Get(std::string_view name);
+
     // The 1×1 white texture untextured shapes draw with.
     TextureView White() const { return {_white.Id(), 1, 1}; }
+
     void SetDirectory(std::filesystem::path directory) { _directory = std::move(directory); }
 
 private:

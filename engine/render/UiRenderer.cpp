@@ -1,8 +1,5 @@
 #include "engine/render/UiRenderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +8,9 @@
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Engine
 {
@@ -139,8 +139,8 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
                     // Fit the sprite inside the rectangle, centred, keeping its proportions.
                     const Vec2 size = rect.Size();
                     const float aspect = static_cast<float>(texture.Width) / static_cast<float>(texture.Height);
-                    const Vec2 fitted = size.x / size.y > aspect ? Vec2{size.y * aspect, size.y}
-                                                                 : Vec2{size.x, size.x / aspect};
+                    const Vec2 fitted =
+                        size.x / size.y > aspect ? Vec2{size.y * aspect, size.y} : Vec2{size.x, size.x / aspect};
                     min = rect.Center() - fitted * 0.5f;
                     max = rect.Center() + fitted * 0.5f;
                 }
@@ -148,7 +148,8 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
             }
             if (drawsText)
             {
-                const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->FontSize) * scale)));
+                const int pixels =
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(text->FontSize) * scale)));
                 const TextAlign align = HorizontalOf(text->Alignment);
                 const TextureView texture = texts.Get(text->GetText(), pixels, text->GetColor(), align, text->Bold);
                 if (texture.Id)

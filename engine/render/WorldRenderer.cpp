@@ -63,10 +63,10 @@ constexpr float OPAQUE_ALPHA = 0.995f;
 
 // Opaque kinds from small to large: what is drawn first hides the pixels of what follows, so the track and the
 // water, drawn last, skip the pixels the objects on them already cover.
-constexpr MeshKind OPAQUE_ORDER[] = {MeshKind::Sphere,   MeshKind::Cube,     MeshKind::Cylinder, MeshKind::Coin,
-                                     MeshKind::Key,      MeshKind::Spikes,   MeshKind::Pad,      MeshKind::Impostor,
-                                     MeshKind::Chest,    MeshKind::Track,    MeshKind::Plane,    MeshKind::Mountains,
-                                     MeshKind::Sky,      MeshKind::SkySphere};
+constexpr MeshKind OPAQUE_ORDER[] = {MeshKind::Sphere, MeshKind::Cube,     MeshKind::Cylinder, MeshKind::Coin,
+                                     MeshKind::Key,    MeshKind::Spikes,   MeshKind::Pad,      MeshKind::Impostor,
+                                     MeshKind::Chest,  MeshKind::Track,    MeshKind::Plane,    MeshKind::Mountains,
+                                     MeshKind::Sky,    MeshKind::SkySphere};
 static_assert(std::size(OPAQUE_ORDER) == static_cast<size_t>(MeshKind::Count));
 
 bool HasFewInstances(MeshKind kind)
@@ -128,8 +128,8 @@ bool WorldRenderer::Initialize(std::string& error)
     const std::string defines = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
     const std::string faceted = defines + "#define FACETED 1\n";
     _lit = Gl::BuildProgram("lit", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, defines);
-    _litFaceted =
-        _lit ? Gl::BuildProgram("lit faceted", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, faceted) : Gl::Program();
+    _litFaceted = _lit ? Gl::BuildProgram("lit faceted", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, faceted)
+                       : Gl::Program();
     _sky = _litFaceted ? Gl::BuildProgram("sky", Shaders::LIT_VERTEX, Shaders::SKY_FRAGMENT, error, faceted)
                        : Gl::Program();
     _shadow = _sky ? Gl::BuildProgram("shadow", Shaders::LIT_VERTEX, Shaders::SHADOW_FRAGMENT, error, faceted)
@@ -250,8 +250,7 @@ void WorldRenderer::UseLit(const Gl::Program& program, const ViewSetup& view, co
     SetVec3(program, "u_lightColor", lighting.LightColor);
     SetVec3(program, "u_ambient", lighting.Ambient);
     SetVec3(program, "u_fogColor", lighting.FogColor);
-    glUniform3f(Uniform(program, "u_fogParams"), lighting.FogStart, lighting.FogEnd,
-                lighting.Fog ? fogStrength : 0.0f);
+    glUniform3f(Uniform(program, "u_fogParams"), lighting.FogStart, lighting.FogEnd, lighting.Fog ? fogStrength : 0.0f);
     glUniformMatrix4fv(Uniform(program, "u_lightViewProj"), 1, GL_FALSE, &_lightViewProjection[0][0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowDepth.Id());
@@ -302,7 +301,8 @@ Mat4 WorldRenderer::DrawShadowMap(const ViewSetup& view, const Lighting& lightin
     const Vec4 origin = lightView * Vec4(centre, 1.0f);
     const Vec2 snapped{std::floor(origin.x / texel) * texel, std::floor(origin.y / texel) * texel};
     lightView = glm::translate(Mat4(1.0f), Vec3(snapped.x - origin.x, snapped.y - origin.y, 0.0f)) * lightView;
-    const Mat4 projection = glm::ortho(-SHADOW_RADIUS, SHADOW_RADIUS, -SHADOW_RADIUS, SHADOW_RADIUS, 0.1f, SHADOW_DEPTH);
+    const Mat4 projection =
+        glm::ortho(-SHADOW_RADIUS, SHADOW_RADIUS, -SHADOW_RADIUS, SHADOW_RADIUS, 0.1f, SHADOW_DEPTH);
     const Mat4 viewProjection = projection * lightView;
 
     GLint previous = 0;
@@ -410,8 +410,8 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
             if (!_impostors.empty())
             {
                 AlignInstances();
-                _opaqueBatches.push_back({kind, static_cast<uint32_t>(_instances.size()),
-                                          static_cast<uint32_t>(_impostors.size()), 0});
+                _opaqueBatches.push_back(
+                    {kind, static_cast<uint32_t>(_instances.size()), static_cast<uint32_t>(_impostors.size()), 0});
                 for (const Impostor& impostor : _impostors)
                 {
                     // A square as wide as the mesh looks, in the plane the camera looks at.
@@ -476,9 +476,12 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
     }
     if (_instances.empty())
     {
+        counters.LaidOut = std::chrono::steady_clock::now();
         _shadowsThisFrame = false;
         return;
     }
+
+    counters.LaidOut = std::chrono::steady_clock::now();
 
     // 3. One upload for the frame, orphaning the old storage so the driver need not wait for the last frame.
     // The slack after the last instance lets every draw bind a whole block.
@@ -493,8 +496,9 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
     glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instances.data());
 
     // 4. The sun's shadow map, from the casters in view.
-    _shadowsThisFrame = _shadowTarget && lighting.ShadowStrength > 0.0f &&
-                        std::any_of(_opaqueBatches.begin(), _opaqueBatches.end(), [](const Batch& b) { return b.Casters > 0; });
+    _shadowsThisFrame =
+        _shadowTarget && lighting.ShadowStrength > 0.0f &&
+        std::any_of(_opaqueBatches.begin(), _opaqueBatches.end(), [](const Batch& b) { return b.Casters > 0; });
     if (_shadowsThisFrame)
     {
         _lightViewProjection = DrawShadowMap(view, lighting, counters);

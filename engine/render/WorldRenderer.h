@@ -1,13 +1,13 @@
 #pragma once
 
-#include <array>
-#include <string>
-#include <vector>
-
 #include "engine/render/GlObjects.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SceneCollector.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -30,6 +30,7 @@ public:
     void Prepare(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
     // Draws what Prepare laid out into the current framebuffer.
     void Draw(const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+
     // Instances one draw can take: bounded by the context's uniform block size.
     int InstancesPerDraw() const { return _chunk; }
 
@@ -73,8 +74,10 @@ private:
     void DrawInstances(MeshKind kind, uint32_t first, uint32_t count, FrameCounters& counters);
     // Makes program (one of the lit ones) current with the frame's camera, sun, fog and shadow map.
     void UseLit(const Gl::Program& program, const ViewSetup& view, const Lighting& lighting, float fogStrength);
+
     // The lit program for a kind: faceted meshes have their own, which skips the normals.
     const Gl::Program& LitFor(MeshKind kind) const { return IsFaceted(kind) ? _litFaceted : _lit; }
+
     // Renders the casters into the shadow map from the sun; returns the map's view-projection.
     Mat4 DrawShadowMap(const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
     void BindInstanceBlock(const Gl::Program& program);
@@ -99,11 +102,13 @@ private:
     std::array<std::vector<uint32_t>, static_cast<size_t>(MeshKind::Count)> _castersByKind;
     std::array<std::vector<uint32_t>, static_cast<size_t>(MeshKind::Count)> _othersByKind;
     std::vector<Sorted> _transparent;
+
     struct Impostor
     {
         uint32_t Item;
         float Radius; // metres
     };
+
     std::vector<Impostor> _impostors;
     std::vector<Instance> _instances;
     std::vector<Batch> _skyBatches;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/render/GlObjects.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TextureCache.h"
+
+#include <string>
+#include <vector>
 
 namespace Engine
 {

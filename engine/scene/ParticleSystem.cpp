@@ -1,9 +1,9 @@
 #include "engine/scene/ParticleSystem.h"
 
+#include "engine/scene/Runtime.h"
+
 #include <algorithm>
 #include <utility>
-
-#include "engine/scene/Runtime.h"
 
 namespace Engine
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/scene/Component.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <cstdint>
 
 namespace Engine
 {
@@ -16,15 +16,15 @@ class ParticleSystem : public Component
 {
     ENGINE_COMPONENT("ParticleSystem")
 public:
-    float Duration = 1.0f;        // seconds of emission per play
-    bool Looping = false;         // emission restarts when the duration is over
+    float Duration = 1.0f; // seconds of emission per play
+    bool Looping = false;  // emission restarts when the duration is over
     bool PlayOnAwake = true;
-    int BurstCount = 0;           // particles emitted at once when a play starts
-    float RateOverTime = 10.0f;   // particles per second while emitting
-    float StartLifetime = 1.0f;   // seconds a particle lives
-    float StartSpeed = 3.0f;      // metres per second, outwards in the emission cone
-    float StartSize = 0.2f;       // metres, diameter of the billboard
-    float EndSizeFactor = 0.2f;   // size at the end of a particle's life, as a fraction of its start size
+    int BurstCount = 0;         // particles emitted at once when a play starts
+    float RateOverTime = 10.0f; // particles per second while emitting
+    float StartLifetime = 1.0f; // seconds a particle lives
+    float StartSpeed = 3.0f;    // metres per second, outwards in the emission cone
+    float StartSize = 0.2f;     // metres, diameter of the billboard
+    float EndSizeFactor = 0.2f; // size at the end of a particle's life, as a fraction of its start size
     Color StartColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color EndColor{1.0f, 1.0f, 1.0f, 0.0f};
     float GravityModifier = 0.0f; // 1 falls like a body under the world's gravity
@@ -48,8 +48,10 @@ public:
 
     // Renderer side: grows with every Play, so a simulation can tell a restart from the play it knows.
     uint32_t PlaySerial() const { return _playSerial; }
+
     // Scaled time of the last Play.
     double PlayStartTime() const { return _playStart; }
+
     // Particles asked for by Emit since the last call; the simulation takes them.
     int TakeEmitRequests();
 

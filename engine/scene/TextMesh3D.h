@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/scene/Component.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <string>
 
 namespace Engine
 {

@@ -1,12 +1,5 @@
 // Sound: the built-in synthesized clips, WAV reading, sources on the silent backend (which keeps time), and the
 // SDL_mixer backend on SDL's dummy driver, the one a machine without a sound card gets.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,6 +8,13 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -28,6 +28,7 @@ TEST(AudioSynth, EveryGameSoundIsAShortAudibleClipAndTheMusicALongLoop)
         double MaxSeconds;
         bool Streamed;
     };
+
     const Case cases[] = {{"CoinCollected", 0.1, 1.0, false}, {"Finish", 0.5, 2.0, false},
                           {"Tap", 0.02, 0.2, false},          {"Deceleration", 0.2, 1.5, false},
                           {"SkinSelect", 0.03, 0.3, false},   {"SkinSelectFinish", 0.3, 1.5, false},
@@ -73,12 +74,14 @@ TEST(AudioClip, FilesThatAreNotPcmWavAreRefusedWithAReason)
     floatFormat[20] = 3; // IEEE float
     std::vector<uint8_t> truncated(wav.begin(), wav.begin() + 50);
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'};
+
     struct Case
     {
         const char* Name;
         std::vector<uint8_t> Bytes;
         const char* Reason;
     };
+
     const Case cases[] = {{"text", text, "not a RIFF/WAVE"},
                           {"float samples", floatFormat, "expected 8- or 16-bit PCM"},
                           {"cut short", truncated, "past the end"},
@@ -101,6 +104,7 @@ protected:
         _backend = backend.get();
         _previous = Engine::Audio::SetBackend(std::move(backend));
     }
+
     void TearDown() override { Engine::Audio::SetBackend(std::move(_previous)); }
 
     Engine::AudioSource* Source(const char* clip, bool loop, bool playOnAwake = true)
@@ -131,6 +135,7 @@ protected:
 TEST_F(SilentAudio, ASourceSoundsForItsClipsLengthOrForeverWhenLooping)
 {
     const double finish = Engine::AudioLibrary::Load("Finish")->DurationSeconds();
+
     struct Case
     {
         const char* Name;
@@ -138,6 +143,7 @@ TEST_F(SilentAudio, ASourceSoundsForItsClipsLengthOrForeverWhenLooping)
         float Seconds;
         bool Playing;
     };
+
     const Case cases[] = {{"halfway through", false, static_cast<float>(finish / 2), true},
                           {"after the end", false, static_cast<float>(finish + 0.2), false},
                           {"looping, long after", true, static_cast<float>(finish * 3), true}};

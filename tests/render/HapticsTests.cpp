@@ -1,8 +1,9 @@
 // Haptic pulses: recorded with their kind and time whether or not a device exists, played on the device when
 // there is one, and shown on the developer overlay.
+#include "engine/platform/Haptics.h"
+
 #include "RenderFixture.h"
 
-#include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
 
 namespace
@@ -15,9 +16,10 @@ class RecordingDevice : public Engine::HapticDevice
 public:
     explicit RecordingDevice(std::vector<HapticKind>& played)
         : _played(played)
-    {
-    }
+    {}
+
     void Play(HapticKind kind) override { _played.push_back(kind); }
+
     std::string_view Name() const override { return "recording"; }
 
 private:
@@ -28,6 +30,7 @@ class HapticsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Engine::Haptics::ClearPulses(); }
+
     void TearDown() override
     {
         Engine::Haptics::SetDevice(nullptr);
@@ -40,7 +43,7 @@ TEST_F(HapticsTest, EveryPulseIsRecordedWithItsKindAndTimeAndReachesTheDevice)
     std::vector<HapticKind> played;
     Engine::Haptics::SetDevice(std::make_unique<RecordingDevice>(played));
     Engine::Runtime world;
-    const HapticKind kinds[] = {HapticKind::LightImpact, HapticKind::None, HapticKind::Success,
+    const HapticKind kinds[] = {HapticKind::LightImpact, HapticKind::None,      HapticKind::Success,
                                 HapticKind::HeavyImpact, HapticKind::Selection, HapticKind::Failure};
     std::vector<HapticKind> expected;
     std::vector<double> times;
@@ -101,7 +104,9 @@ TEST_F(HapticsOverlay, TheDeveloperOverlayFlashesABadgeForAFreshPulse)
     const Picture later = RenderFrames(w.world, 60);
     Renderer().SetDevOverlay(false);
 
-    auto lit = [](Engine::Color c) { return c.r + c.g + c.b > 0.3f; };
+    auto lit = [](Engine::Color c) {
+        return c.r + c.g + c.b > 0.3f;
+    };
     EXPECT_EQ(quiet.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);
     EXPECT_GT(pulse.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.01);
     EXPECT_EQ(later.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);

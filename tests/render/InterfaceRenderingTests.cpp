@@ -55,11 +55,13 @@ TEST_F(InterfaceRendering, FilledImagesShowTheirFillAmountFromTheirOrigin)
 {
     using Method = Engine::ImageFillMethod;
     using Origin = Engine::ImageFillOrigin;
+
     struct Probe
     {
         float X, Y; // fractions from the top left
         bool Filled;
     };
+
     struct Case
     {
         const char* Name;
@@ -69,16 +71,44 @@ TEST_F(InterfaceRendering, FilledImagesShowTheirFillAmountFromTheirOrigin)
         float Amount;
         std::vector<Probe> Probes;
     };
+
     const Case cases[] = {
-        {"horizontal from the left", Method::Horizontal, Origin::Default, true, 0.5f, {{0.25f, 0.5f, true}, {0.75f, 0.5f, false}}},
-        {"horizontal from the right", Method::Horizontal, Origin::Right, true, 0.25f, {{0.9f, 0.5f, true}, {0.6f, 0.5f, false}}},
-        {"vertical from the bottom", Method::Vertical, Origin::Default, true, 0.3f, {{0.5f, 0.9f, true}, {0.5f, 0.5f, false}}},
+        {"horizontal from the left",
+         Method::Horizontal,
+         Origin::Default,
+         true,
+         0.5f,
+         {{0.25f, 0.5f, true}, {0.75f, 0.5f, false}}},
+        {"horizontal from the right",
+         Method::Horizontal,
+         Origin::Right,
+         true,
+         0.25f,
+         {{0.9f, 0.5f, true}, {0.6f, 0.5f, false}}},
+        {"vertical from the bottom",
+         Method::Vertical,
+         Origin::Default,
+         true,
+         0.3f,
+         {{0.5f, 0.9f, true}, {0.5f, 0.5f, false}}},
         {"vertical from the top", Method::Vertical, Origin::Top, true, 0.5f, {{0.5f, 0.2f, true}, {0.5f, 0.8f, false}}},
-        {"radial, a quarter clockwise from the top", Method::Radial360, Origin::Top, true, 0.25f,
+        {"radial, a quarter clockwise from the top",
+         Method::Radial360,
+         Origin::Top,
+         true,
+         0.25f,
          {{0.75f, 0.3f, true}, {0.25f, 0.3f, false}, {0.75f, 0.7f, false}}},
-        {"radial, a quarter anticlockwise from the top", Method::Radial360, Origin::Top, false, 0.25f,
+        {"radial, a quarter anticlockwise from the top",
+         Method::Radial360,
+         Origin::Top,
+         false,
+         0.25f,
          {{0.25f, 0.3f, true}, {0.75f, 0.3f, false}}},
-        {"radial, half clockwise from the bottom", Method::Radial360, Origin::Default, true, 0.5f,
+        {"radial, half clockwise from the bottom",
+         Method::Radial360,
+         Origin::Default,
+         true,
+         0.5f,
          {{0.25f, 0.5f, true}, {0.75f, 0.5f, false}}},
         {"none: the whole image", Method::None, Origin::Default, true, 0.1f, {{0.1f, 0.1f, true}, {0.9f, 0.9f, true}}},
     };
@@ -122,6 +152,7 @@ TEST_F(InterfaceRendering, LabelsDrawTheirTextInTheirColourWhereTheirAlignmentPu
         Engine::TextAnchor Alignment;
         float X0, X1; // the band of the screen's width the ink must fall in
     };
+
     const Case cases[] = {{"left", Engine::TextAnchor::MiddleLeft, 0.0f, 0.5f},
                           {"centre", Engine::TextAnchor::MiddleCenter, 0.25f, 0.75f},
                           {"right", Engine::TextAnchor::MiddleRight, 0.5f, 1.0f}};
@@ -135,7 +166,9 @@ TEST_F(InterfaceRendering, LabelsDrawTheirTextInTheirColourWhereTheirAlignmentPu
         label->Alignment = c.Alignment;
         label->SetColor(Hex("#ff0000"));
         const Picture picture = Draw(ui);
-        auto red = [](Color p) { return p.r > 0.6f && p.g < 0.3f; };
+        auto red = [](Color p) {
+            return p.r > 0.6f && p.g < 0.3f;
+        };
         EXPECT_GT(picture.Share(red, c.X0, 0.4f, c.X1, 0.6f), 0.01);
         EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 1.0f, 0.38f), 0.0);
         EXPECT_EQ(picture.Share(red, c.X0 == 0.0f ? 0.5f : 0.0f, 0.4f, c.X0 == 0.0f ? 1.0f : c.X0, 0.6f), 0.0);

@@ -2,11 +2,12 @@
 // ball in the colours the scene gives them, where the camera puts them.
 #include "RenderFixture.h"
 
+#include "engine/platform/Harness.h"
+
+#include "game/core/GameComponents.h"
+
 #include <map>
 #include <tuple>
-
-#include "engine/platform/Harness.h"
-#include "game/core/GameComponents.h"
 
 namespace
 {
@@ -57,7 +58,9 @@ std::pair<float, float> HueSaturation(Color c)
     {
         return {0.0f, 0.0f};
     }
-    float hue = hi == c.r ? (c.g - c.b) / (hi - lo) : hi == c.g ? 2.0f + (c.b - c.r) / (hi - lo) : 4.0f + (c.r - c.g) / (hi - lo);
+    float hue = hi == c.r   ? (c.g - c.b) / (hi - lo)
+                : hi == c.g ? 2.0f + (c.b - c.r) / (hi - lo)
+                            : 4.0f + (c.r - c.g) / (hi - lo);
     hue = std::fmod(hue / 6.0f + 1.0f, 1.0f);
     return {hue, (hi - lo) / hi};
 }
@@ -114,8 +117,9 @@ TEST_F(MainSceneScreenshot, TheFirstFrameIsAPictureNotAFlatColour)
 TEST_F(MainSceneScreenshot, SkyTrackAndWaterShowInTheirColoursWhereTheyBelong)
 {
     Engine::Runtime& world = _harness->World();
-    const auto* camera = FindObject(world, [](const Engine::GameObject& o) { return o.GetComponent<Engine::Camera>(); })
-                             ->GetComponent<Engine::Camera>();
+    const auto* camera = FindObject(world, [](const Engine::GameObject& o) {
+                             return o.GetComponent<Engine::Camera>();
+                         })->GetComponent<Engine::Camera>();
     const Color sky = camera->BackgroundColor;
     const Color horizon = world.Render().FogColor;
     const Color track = MeshColour(FindObject(world, [](const Engine::GameObject& o) {
@@ -132,6 +136,7 @@ TEST_F(MainSceneScreenshot, SkyTrackAndWaterShowInTheirColoursWhereTheyBelong)
         std::vector<Color> Expected; // any of these, within the tolerance
         float Tolerance;
     };
+
     const Region regions[] = {
         {"the sky at the top", 0.5f, 0.02f, {sky, horizon}, 0.12f},
         {"the track under the ball", 0.5f, 0.93f, {track}, 0.2f},

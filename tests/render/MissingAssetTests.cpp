@@ -2,8 +2,6 @@
 // running and drawing, and the missing thing is silence or a plain shape.
 #include "RenderFixture.h"
 
-#include <fstream>
-
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -13,7 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
 #include "support/TempDir.h"
+
+#include <fstream>
 
 namespace
 {
@@ -110,6 +111,7 @@ TEST(MissingSound, AnUnreadableOrUnknownSoundIsOneErrorAndSilence)
         const char* Clip;
         const char* Reason;
     };
+
     for (const Case c : {Case{"Tap", "not a RIFF/WAVE"}, Case{"NoSuchSound", "no built-in sound"}})
     {
         SCOPED_TRACE(c.Clip);

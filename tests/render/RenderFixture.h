@@ -1,5 +1,12 @@
 #pragma once
 
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RenderComponents.h"
+#include "engine/scene/Runtime.h"
+
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <dlfcn.h>
-
-#include "engine/platform/Window.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/RenderComponents.h"
-#include "engine/scene/Runtime.h"
 
 // A frame read back from the window: rows top first, so At(x, y) reads like the picture looks.
 struct Picture
@@ -32,11 +31,13 @@ struct Picture
         const int y = std::clamp(static_cast<int>(fy * static_cast<float>(Height)), 0, Height - 1);
         return Pixel(x, y);
     }
+
     Engine::Color Pixel(int x, int y) const
     {
         const uint8_t* p = &Rgba[(static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 4];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
     }
+
     // Fraction of the pixels in the box (fractions from the top left) for which the test holds.
     double Share(const std::function<bool(Engine::Color)>& test, float x0 = 0, float y0 = 0, float x1 = 1,
                  float y1 = 1) const
@@ -91,8 +92,11 @@ public:
 
 protected:
     Engine::Renderer& Renderer() { return *Shared().Renderer; }
+
     Engine::Window& Window() { return *Shared().Window; }
+
     int Width() { return Window().DrawableWidth(); }
+
     int Height() { return Window().DrawableHeight(); }
 
     void SetUp() override
@@ -136,6 +140,7 @@ private:
         std::unique_ptr<Engine::Window> Window;
         std::unique_ptr<Engine::Renderer> Renderer;
     };
+
     static Devices& Shared()
     {
         static Devices devices;

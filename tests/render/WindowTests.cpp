@@ -3,6 +3,10 @@
 // and runs headless where none does.
 #include "RenderFixture.h"
 
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+
+#include "support/TempDir.h"
 #include <SDL.h>
 #include <stb_image.h>
 
@@ -10,10 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
-#include "support/TempDir.h"
 
 namespace
 {
@@ -54,6 +54,7 @@ TEST_F(WindowEvents, FingersBecomeTouchesInDrawablePixelsFromTheBottomLeft)
         float X, Y; // SDL's fractions of the window from the top left
         Engine::TouchPhase Phase;
     };
+
     const Step steps[] = {{SDL_FINGERDOWN, 0.25f, 0.25f, Engine::TouchPhase::Began},
                           {SDL_FINGERMOTION, 0.5f, 0.75f, Engine::TouchPhase::Moved},
                           {SDL_FINGERUP, 0.5f, 0.75f, Engine::TouchPhase::Ended}};

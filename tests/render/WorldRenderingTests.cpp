@@ -12,8 +12,7 @@ using Engine::Color;
 using Engine::Vec3;
 
 class WorldRendering : public RenderFixture
-{
-};
+{};
 
 TEST_F(WorldRendering, HundredsOfMeshesCostOneDrawPerKindAndBlock)
 {
@@ -24,6 +23,7 @@ TEST_F(WorldRendering, HundredsOfMeshesCostOneDrawPerKindAndBlock)
         int Spheres;
         int MaxDraws;
     };
+
     // A draw takes up to 512 instances (fewer for the sphere, whose copies fill the vertex budget sooner).
     const Case cases[] = {{"a few", 3, 2, 2}, {"hundreds", 400, 100, 2}, {"two thousand cubes", 2000, 0, 4}};
     for (const Case& c : cases)
@@ -41,6 +41,30 @@ TEST_F(WorldRendering, HundredsOfMeshesCostOneDrawPerKindAndBlock)
         EXPECT_EQ(stats.MeshesDrawn, c.Cubes + c.Spheres);
         EXPECT_LE(stats.DrawCalls, c.MaxDraws);
     }
+}
+
+TEST_F(WorldRendering, TheWorldsRightIsTheScreensRight)
+{
+    SmallWorld w;
+    w.Add("cube", {1.0f, 0.0f, 5.0f}, Vec3{1.0f}, Hex("#ff0000"));
+    const Picture picture = RenderFrames(w.world);
+    auto red = [](Color c) { return c.r > 0.3f && c.g < 0.1f && c.b < 0.1f; };
+    EXPECT_GT(picture.Share(red, 0.5f, 0.0f, 1.0f, 1.0f), 0.01);
+    EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.0);
+}
+
+TEST_F(WorldRendering, TheSideOfASphereFacingTheCameraIsWhatShows)
+{
+    // Lit from behind the camera, the near side is bright; lit from behind the sphere, it is in its own shade.
+    // Drawing the far side instead (faces culled the wrong way round) turns that around.
+    auto centre = [&](Vec3 sunAngles) {
+        SmallWorld w(Hex("#000000"));
+        w.world.Render().AmbientSkyColor = Hex("#000000");
+        w.Sun->GetTransform().SetLocalEulerAngles(sunAngles);
+        w.Add("sphere", {0.0f, 0.0f, 5.0f}, Vec3{2.0f}, Hex("#ffffff"));
+        return RenderFrames(w.world).At(0.5f, 0.5f).g;
+    };
+    EXPECT_GT(centre({10.0f, 0.0f, 0.0f}), centre({10.0f, 180.0f, 0.0f}) + 0.3f);
 }
 
 TEST_F(WorldRendering, MeshesOutsideTheViewAreCulled)
@@ -81,6 +105,7 @@ TEST_F(WorldRendering, TheFirstActiveCameraDrawsAndClearsToItsBackground)
         bool FirstCameraEnabled;
         const char* Expected;
     };
+
     const Case cases[] = {{"first camera in view", true, true, "#e63946"},
                           {"first camera under an inactive parent", false, true, "#2a9d8f"},
                           {"first camera disabled", true, false, "#2a9d8f"}};
@@ -108,7 +133,9 @@ TEST_F(WorldRendering, FogFadesDistantMeshesIntoTheFogColour)
         float Distance;
         bool NearFogColour;
     };
-    const Case cases[] = {{"fog, far", true, 60.0f, true}, {"fog, before it starts", true, 8.0f, false},
+
+    const Case cases[] = {{"fog, far", true, 60.0f, true},
+                          {"fog, before it starts", true, 8.0f, false},
                           {"no fog, far", false, 60.0f, false}};
     const Color fogColour = Hex("#ff66cc");
     for (const Case& c : cases)
@@ -187,6 +214,7 @@ TEST_F(WorldRendering, ACasterShadowsTheGroundUnderItOnlyWhenTheSunCastsShadows)
         Engine::LightShadows Shadows;
         bool Darker;
     };
+
     for (const Case c : {Case{Engine::LightShadows::Soft, true}, Case{Engine::LightShadows::None, false}})
     {
         SCOPED_TRACE(static_cast<int>(c.Shadows));
@@ -249,7 +277,9 @@ TEST_F(WorldRendering, FloatingTextFacesTheCameraInItsColour)
     text->Size = 0.4f;
     text->TextColor = Hex("#ff0000");
     const Picture picture = RenderFrames(w.world);
-    auto red = [](Color c) { return c.r > 0.8f && c.g < 0.2f; };
+    auto red = [](Color c) {
+        return c.r > 0.8f && c.g < 0.2f;
+    };
     EXPECT_GT(picture.Share(red, 0.35f, 0.4f, 0.65f, 0.6f), 0.05);
     EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 0.3f, 1.0f), 0.0);
 }
