@@ -2,6 +2,7 @@
 // so curves read exactly as they do in scene files.
 #include "engine/animation/AnimationLibrary.h"
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/FieldValue.h"
@@ -72,27 +73,7 @@ bool ParseJson(std::string_view text, const std::string& label, Json& out, std::
     }
     catch (const Json::parse_error& e)
     {
-        const size_t at = std::min(static_cast<size_t>(e.byte > 0 ? e.byte - 1 : 0), text.size());
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i < at; ++i)
-        {
-            if (text[i] == '\n')
-            {
-                ++line;
-                column = 1;
-            }
-            else
-            {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos)
-        {
-            what = what.substr(pos);
-        }
-        error = label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        error = DescribeJsonSyntaxError(text, label, e.byte, e.what());
         return false;
     }
 }

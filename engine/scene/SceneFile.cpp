@@ -4,6 +4,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -301,30 +302,9 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
     }
     catch (const Json::parse_error& e)
     {
-        // Line and column of the byte where parsing stopped.
-        const size_t at = std::min(static_cast<size_t>(e.byte > 0 ? e.byte - 1 : 0), text.size());
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i < at; ++i)
-        {
-            if (text[i] == '\n')
-            {
-                ++line;
-                column = 1;
-            }
-            else
-            {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        if (auto pos = what.find("syntax error"); pos != std::string::npos)
-        {
-            what = what.substr(pos);
-        }
         if (error)
         {
-            *error = impl->Label + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+            *error = DescribeJsonSyntaxError(text, impl->Label, e.byte, e.what());
         }
         return nullptr;
     }

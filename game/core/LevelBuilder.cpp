@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -216,14 +217,8 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
     }
     catch (const Json::parse_error& e)
     {
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i)
-        {
-            column = text[i] == '\n' ? 1 : column + 1;
-            line += text[i] == '\n' ? 1 : 0;
-        }
-        error = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+        const Engine::TextPosition at = Engine::PositionOfByte(text, e.byte);
+        error = file + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) + ": not valid JSON";
         return std::nullopt;
     }
     try

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/core/SdkLogger.h"
@@ -75,14 +76,8 @@ bool BrindlemossLocalization::ParseContent(const Callback& callback, const std::
     }
     catch (const nlohmann::json::parse_error& e)
     {
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < content.size(); ++i)
-        {
-            column = content[i] == '\n' ? 1 : column + 1;
-            line += content[i] == '\n' ? 1 : 0;
-        }
-        Engine::Log::Error(label + ":" + std::to_string(line) + ":" + std::to_string(column) +
+        const Engine::TextPosition at = Engine::PositionOfByte(content, e.byte);
+        Engine::Log::Error(label + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) +
                            ": not valid JSON; the English texts are used");
         return false;
     }
