@@ -37,13 +37,13 @@ def name_path(n): return n  # resolved later
 
 # ---- main screen ----
 main_screen = window("MainScreen", "window_shown", [
-    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-250),(460,90))], [
+    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
         text("LevelText", stretch(), "level 1", 56, "#ffffff", "MiddleCenter", True)]),
-    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-250),(460,90))], [
+    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
         text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
-    button("SettingsButton", rt((1,1),(1,1),(-60,-250),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
-    button("SkinsButton", rt((0,1),(0,1),(60,-250),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
+    button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
     button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
 ])
@@ -106,10 +106,10 @@ win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
         text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,70)), "Level complete", 44, "#06a77d"),
-        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-70,30),(56,56)), "#ffc300", "icons/coin"),
-        text("RewardText", rt((0.5,0.5),(0.5,0.5),(30,30),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
+        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-60,30),(56,56)), "#ffc300", "icons/coin"),
+        text("RewardText", rt((0.5,0.5),(0.5,0.5),(80,30),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
     ]),
-    obj("Info", [rt((0.5,0.5),(0.5,0.5),(0,200),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
+    obj("Info", [rt((0.5,0.5),(0.5,0.5),(0,330),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [
             text("LevelCaption", rt((0.5,1),(0.5,1),(0,-30),(400,50)), "level 1", 36, "#ffffff"),
             text("ScoreCopy", rt((0.5,0),(0.5,0),(0,30),(400,44)), "0", 30, "#ffffffcc", bold=False)], active=False)]),

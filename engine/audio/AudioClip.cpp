@@ -24,6 +24,15 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
     }
 }
 
+// A chunk name of four characters.
+void PutTag(std::vector<uint8_t>& out, const char (&tag)[5])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(static_cast<uint8_t>(tag[i]));
+    }
+}
+
 void PutU16(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
@@ -71,9 +80,10 @@ std::vector<uint8_t> AudioClip::EncodeWav() const
     const uint32_t dataBytes = static_cast<uint32_t>(Samples.size() * sizeof(int16_t));
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     PutU32(out, 16);
     PutU16(out, 1); // PCM
     PutU16(out, static_cast<uint16_t>(Channels));
@@ -81,7 +91,7 @@ std::vector<uint8_t> AudioClip::EncodeWav() const
     PutU32(out, static_cast<uint32_t>(SampleRate * Channels * 2));
     PutU16(out, static_cast<uint16_t>(Channels * 2));
     PutU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutU32(out, dataBytes);
     for (int16_t s : Samples)
     {

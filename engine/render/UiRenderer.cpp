@@ -144,7 +144,9 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
                     min = rect.Center() - fitted * 0.5f;
                     max = rect.Center() + fitted * 0.5f;
                 }
-                canvas.Image(min, max, texture, color, 0.0f, FillOf(*image));
+                // A flat image on a rounded panel is the panel's own face (its colour animates): rounded alike.
+                const float radius = drawsPanel && !texture.Id ? panel->CornerRadius * scale : 0.0f;
+                canvas.Image(min, max, texture, color, radius, FillOf(*image));
             }
             if (drawsText)
             {
@@ -171,7 +173,7 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
                     {
                         // Light labels get a soft drop shadow, so they stay readable over the bright track and sky.
                         const float drop = std::max(1.0f, std::round(2.0f * scale));
-                        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.3f});
+                        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.45f});
                     }
                     canvas.Text(at, texture, tint);
                 }

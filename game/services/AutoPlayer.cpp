@@ -300,7 +300,8 @@ void AutoPlayer::Steer()
     const float target = _targetLane;
     const float current = mover->GetTransform().Position().x;
     float pixels = (target - current) / std::max(mover->Sensitivity, 1e-4f);
-    pixels = std::clamp(pixels, -MaxDragPixelsPerFrame, MaxDragPixelsPerFrame);
+    const float reach = MaxDragPixelsPerSecond * Engine::Time::DeltaTime();
+    pixels = std::clamp(pixels, -reach, reach);
     if (std::abs(pixels) < 0.5f)
     {
         return;

@@ -35,8 +35,8 @@ public:
     int LevelsToPlay = 0;
     // How far ahead the player looks, in world units along the track.
     float LookAhead = 9.0f;
-    // Pixels a finger moves per frame at most (a quick, human swipe).
-    float MaxDragPixelsPerFrame = 28.0f;
+    // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
+    float MaxDragPixelsPerSecond = 1680.0f;
     // Called with each finished level, and once with everything when the last level is done.
     std::function<void(const LevelResult&)> OnLevel;
     std::function<void()> OnFinished;

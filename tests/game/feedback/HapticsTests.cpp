@@ -34,7 +34,7 @@ protected:
         return n;
     }
 
-    Engine::Harness _harness{Engine::HarnessOptions{1.0f / 60.0f}};
+    Engine::Harness _harness;
     GameManager* _game = nullptr;
     VibrationController* _vibration = nullptr;
 };
@@ -65,7 +65,9 @@ TEST_F(Vibration, CubeBuzzPulsesOncePerPeriodAndNeverTwiceInAFrame)
 TEST(VibrationLongFrames, FramesLongerThanThePeriodPulseEveryFrameButOnce)
 {
     Brindlemoss::RegisterGameComponents();
-    Engine::Harness slow(Engine::HarnessOptions{0.25f});
+    Engine::HarnessOptions quarterSecondFrames;
+    quarterSecondFrames.FrameSeconds = 0.25f;
+    Engine::Harness slow(quarterSecondFrames);
     auto* managers = slow.World().CreateObject("Managers");
     auto* game = managers->AddComponent<GameManager>();
     auto* vibration = managers->AddComponent<VibrationController>();

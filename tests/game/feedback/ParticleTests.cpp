@@ -108,7 +108,9 @@ TEST_F(Particles, UnsetTemplatesPlayNothing)
 TEST(TextureScroll, OffsetIsTimeTimesSpeedOnItsAxisOnly)
 {
     Brindlemoss::RegisterGameComponents();
-    Engine::Harness harness(Engine::HarnessOptions{0.1f});
+    Engine::HarnessOptions tenthSecondFrames;
+    tenthSecondFrames.FrameSeconds = 0.1f;
+    Engine::Harness harness(tenthSecondFrames);
     Engine::GameObject* belt = harness.World().CreateObject("Belt");
     auto* mesh = belt->AddComponent<Engine::MeshRenderer>();
     mesh->TextureOffsets = {Engine::Vec2(0.0f, 0.25f)};
