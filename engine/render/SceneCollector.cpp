@@ -51,7 +51,16 @@ void Walk(const GameObject& object, CollectedScene& out)
         if (IsType(type, MeshRenderer::StaticTypeName))
         {
             const auto& renderer = static_cast<const MeshRenderer&>(c);
-            out.Meshes.push_back({&object.GetTransform().LocalToWorld(), renderer.BaseColor, KindOf(renderer.Mesh)});
+            MeshItem item{&object.GetTransform().LocalToWorld(), renderer.BaseColor, KindOf(renderer.Mesh)};
+            if (!renderer.Materials.empty())
+            {
+                item.Pattern = PatternFromMaterial(renderer.Materials.front());
+                if (!renderer.TextureOffsets.empty())
+                {
+                    item.PatternOffset = renderer.TextureOffsets.front();
+                }
+            }
+            out.Meshes.push_back(item);
         }
         else if (IsType(type, ParticleSystem::StaticTypeName))
         {
@@ -83,6 +92,11 @@ void Walk(const GameObject& object, CollectedScene& out)
 }
 
 } // namespace
+
+SurfacePattern PatternFromMaterial(std::string_view material)
+{
+    return material == "water" ? SurfacePattern::Water : SurfacePattern::None;
+}
 
 void CollectedScene::Clear()
 {

@@ -3,6 +3,8 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/scene/Math.h"
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Engine
@@ -15,14 +17,26 @@ class MeshRenderer;
 class ParticleSystem;
 class TextMesh3D;
 
-// One mesh to draw: its kind, world matrix and colour. The matrix points into the object's transform and is
-// valid for the frame being drawn only.
+// A surface drawn with a moving pattern over its colour, named by the renderer's first material.
+enum class SurfacePattern : uint8_t
+{
+    None,
+    Water, // "water": soft ripples, scrolled by the first material's texture offset
+};
+
+// One mesh to draw: its kind, world matrix and colour, and its pattern with the pattern's offset (texture units).
+// The matrix points into the object's transform and is valid for the frame being drawn only.
 struct MeshItem
 {
     const Mat4* World;
     Color BaseColor;
     MeshKind Kind;
+    SurfacePattern Pattern = SurfacePattern::None;
+    Vec2 PatternOffset{0.0f};
 };
+
+// The pattern a material name stands for; None for the plain coloured look.
+SurfacePattern PatternFromMaterial(std::string_view material);
 
 // What one walk over the active objects of every loaded scene found for the renderer.
 struct CollectedScene

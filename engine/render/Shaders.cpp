@@ -84,6 +84,23 @@ uniform vec3 u_shadowParams; // strength (0: no shadows), depth bias, one texel
 
 out vec4 o_color;
 
+#ifdef WATER
+uniform vec3 u_pattern; // texture offset (u, v), metres a texture unit
+
+// Soft ripples: the crests of two crossing wave trains, lighter than the water, the troughs a little darker.
+// Texture space runs along the ground with v towards the camera (-z), so a falling v offset brings the waves
+// at the player. They fade out in the distance, where they would shimmer.
+vec3 WaterAlbedo(vec3 base, float distance)
+{
+    vec2 uv = vec2(v_worldPos.x, -v_worldPos.z) / u_pattern.z + u_pattern.xy;
+    const float turn = 6.2831853;
+    float waves = sin(turn * uv.y + 1.3 * sin(turn * 0.5 * uv.x)) + 0.6 * sin(turn * (0.7 * uv.x + 1.6 * uv.y) + 2.0);
+    float crest = smoothstep(0.9, 1.5, waves);
+    float near = 1.0 - smoothstep(30.0, 90.0, distance);
+    return mix(base * (1.0 - 0.06 * near), vec3(1.0), crest * 0.3 * near);
+}
+#endif
+
 // How much sun reaches the fragment.
 float Sunlight()
 {
@@ -122,7 +139,11 @@ void main()
     vec3 halfway = normalize(u_toLight + view);
     float specular = facing > 0.0 ? pow(max(dot(n, halfway), 0.0), 40.0) * 0.18 * sun : 0.0;
     float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.12;
-    vec3 color = v_albedo.rgb * (ambient * 0.55 + u_lightColor * diffuse * 0.6) + u_lightColor * specular +
+    vec3 albedo = v_albedo.rgb;
+#ifdef WATER
+    albedo = WaterAlbedo(albedo, distance);
+#endif
+    vec3 color = albedo * (ambient * 0.55 + u_lightColor * diffuse * 0.6) + u_lightColor * specular +
                  ambient * rim;
     float fog = clamp((distance - u_fogParams.x) / max(u_fogParams.y - u_fogParams.x, 1e-3), 0.0, 1.0);
     color = mix(color, u_fogColor, fog * u_fogParams.z);

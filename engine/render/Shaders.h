@@ -15,6 +15,8 @@ std::string_view Header();
 // defined the vertex shader skips the normals, which faceted meshes do not have.
 extern const char* const LIT_VERTEX;
 extern const char* const LIT_FRAGMENT;
+// With WATER defined, LIT_FRAGMENT lays scrolling ripples over the colour (uniform u_pattern: the texture
+// offset and the metres of one texture unit).
 // Depth only, from the sun: the shadow map's casters.
 extern const char* const SHADOW_FRAGMENT;
 // The sky backdrop: unlit, a gradient by the view direction's height from the horizon colour to the top.

@@ -57,6 +57,9 @@ bool HasImpostor(MeshKind kind)
     }
 }
 
+// Metres of water one texture unit of its scrolling ripples covers.
+constexpr float WATER_METRES_PER_UNIT = 6.0f;
+
 // Fog tints the distant mountains but never hides them.
 constexpr float BACKDROP_FOG = 0.55f;
 constexpr float OPAQUE_ALPHA = 0.995f;
@@ -132,9 +135,12 @@ bool WorldRenderer::Initialize(std::string& error)
                        : Gl::Program();
     _sky = _litFaceted ? Gl::BuildProgram("sky", Shaders::LIT_VERTEX, Shaders::SKY_FRAGMENT, error, faceted)
                        : Gl::Program();
-    _shadow = _sky ? Gl::BuildProgram("shadow", Shaders::LIT_VERTEX, Shaders::SHADOW_FRAGMENT, error, faceted)
-                   : Gl::Program();
-    if (!_lit || !_litFaceted || !_sky || !_shadow)
+    _litWater = _sky ? Gl::BuildProgram("lit water", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error,
+                                        defines + "#define WATER 1\n")
+                     : Gl::Program();
+    _shadow = _litWater ? Gl::BuildProgram("shadow", Shaders::LIT_VERTEX, Shaders::SHADOW_FRAGMENT, error, faceted)
+                        : Gl::Program();
+    if (!_lit || !_litFaceted || !_sky || !_litWater || !_shadow)
     {
         return false;
     }
@@ -344,6 +350,7 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
     }
     _transparent.clear();
     _impostors.clear();
+    _surfaces.clear();
     // Pixels on the screen per metre of size, one metre in front of the camera.
     const float pixelsPerMetre = view.Projection[1][1] * static_cast<float>(view.Height) * 0.5f;
     for (uint32_t i = 0; i < scene.Meshes.size(); ++i)
@@ -364,6 +371,10 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
         if (item.BaseColor.a < OPAQUE_ALPHA && material != MeshMaterial::Sky)
         {
             _transparent.push_back({glm::dot(centre - view.Position, view.Forward), i});
+        }
+        else if (item.Pattern != SurfacePattern::None)
+        {
+            _surfaces.push_back(i);
         }
         else if (const float depth = glm::dot(centre - view.Position, view.Forward);
                  HasImpostor(item.Kind) && radius * pixelsPerMetre < IMPOSTOR_PIXELS * depth)
@@ -389,6 +400,7 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
     _opaqueBatches.clear();
     _backdropBatches.clear();
     _transparentBatches.clear();
+    _surfaceBatches.clear();
     auto append = [&](uint32_t itemIndex) {
         const MeshItem& item = scene.Meshes[itemIndex];
         const Mat4& m = *item.World;
@@ -462,6 +474,14 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
                 _opaqueBatches.push_back(batch);
                 break;
         }
+    }
+    // Patterned surfaces one draw each, as each has its own offset (there are one or two: the water).
+    for (uint32_t itemIndex : _surfaces)
+    {
+        const MeshItem& item = scene.Meshes[itemIndex];
+        AlignInstances();
+        _surfaceBatches.push_back({{item.Kind, static_cast<uint32_t>(_instances.size()), 1, 0}, item.PatternOffset});
+        append(itemIndex);
     }
     for (const Sorted& s : _transparent)
     {
@@ -539,6 +559,15 @@ void WorldRenderer::Draw(const ViewSetup& view, const Lighting& lighting, FrameC
         }
         DrawInstances(b.Kind, b.First, b.Count, counters);
         counters.MeshesDrawn += static_cast<int>(b.Count);
+    }
+    for (const SurfaceBatch& s : _surfaceBatches)
+    {
+        // Water is the only pattern so far.
+        UseLit(_litWater, view, lighting, 1.0f);
+        glUniform3f(Uniform(_litWater, "u_pattern"), s.Offset.x, s.Offset.y, WATER_METRES_PER_UNIT);
+        current = nullptr;
+        DrawInstances(s.Draw.Kind, s.Draw.First, s.Draw.Count, counters);
+        counters.MeshesDrawn += static_cast<int>(s.Draw.Count);
     }
     for (const Batch& b : _backdropBatches)
     {

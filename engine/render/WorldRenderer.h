@@ -12,8 +12,9 @@
 namespace Engine
 {
 
-// Draws the meshes of a frame: frustum culling, then the sun's shadow map, the sky as a backdrop, the opaque
-// meshes, and the see-through ones back to front, each group drawn instanced by mesh kind.
+// Draws the meshes of a frame: frustum culling, then the sun's shadow map, the opaque meshes, the patterned
+// surfaces (the scrolling water), the sky as a backdrop, and the see-through ones back to front, each group
+// drawn instanced by mesh kind.
 //
 // Instancing is done with a uniform block of instances and a vertex buffer holding many copies of the mesh, each
 // copy's vertices tagged with its number: one draw covers up to a block's worth of instances. Unlike
@@ -63,6 +64,13 @@ private:
         uint32_t Casters;
     };
 
+    // One patterned surface and the offset its pattern is drawn at.
+    struct SurfaceBatch
+    {
+        Batch Draw;
+        Vec2 Offset;
+    };
+
     struct Sorted
     {
         float Depth;
@@ -88,6 +96,7 @@ private:
     Gl::Program _lit;
     Gl::Program _litFaceted;
     Gl::Program _sky;
+    Gl::Program _litWater;
     Gl::Program _shadow;
     Gl::Buffer _instanceBuffer;
     size_t _instanceCapacity = 0;
@@ -110,11 +119,13 @@ private:
     };
 
     std::vector<Impostor> _impostors;
+    std::vector<uint32_t> _surfaces;
     std::vector<Instance> _instances;
     std::vector<Batch> _skyBatches;
     std::vector<Batch> _opaqueBatches;
     std::vector<Batch> _backdropBatches;
     std::vector<Batch> _transparentBatches;
+    std::vector<SurfaceBatch> _surfaceBatches;
 };
 
 } // namespace Engine

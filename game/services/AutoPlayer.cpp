@@ -1,10 +1,5 @@
 #include "game/services/AutoPlayer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <vector>
-
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -16,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/GameStartHelper.h"
 #include "game/core/LevelController.h"
@@ -23,6 +19,11 @@
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace Brindlemoss::Services
 {
@@ -33,7 +34,7 @@ namespace
 {
 
 constexpr float LANE_STEP = 0.1f;
-constexpr float BALL_RADIUS = 0.3f;  // at the player root's normal scale
+constexpr float BALL_RADIUS = 0.3f; // at the player root's normal scale
 constexpr float HALF_CUBE = 0.06f;
 constexpr float FINGER_Y = 320.0f;
 constexpr int PLAN_EVERY_FRAMES = 3;
@@ -65,7 +66,7 @@ float Worth(const Sighting& seen, float dx, float radius)
     {
         // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
         return std::abs(dx) < seen.HalfWidth + radius + 0.08f && dz < 7.0f ? -100.0f * (8.0f - std::max(dz, 0.0f))
-                                                                             : 0.0f;
+                                                                           : 0.0f;
     }
     if (dz < 0.2f)
     {

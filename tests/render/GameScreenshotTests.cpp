@@ -17,6 +17,7 @@
 #include "game/services/AutoPlayer.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
+
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
@@ -68,8 +69,7 @@ protected:
 
     Brindlemoss::Services::AutoPlayer& StartAutoPlayer()
     {
-        auto* player =
-            World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
+        auto* player = World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         player->LevelsToPlay = 1;
         return *player;
     }

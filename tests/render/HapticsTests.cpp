@@ -97,7 +97,9 @@ TEST_F(HapticsOverlay, TheDeveloperOverlayFlashesABadgeForAFreshPulse)
     Renderer().SetDevOverlay(true);
     Engine::Haptics::ClearPulses();
     SmallWorld w(Hex("#000000"));
-    const Picture quiet = RenderFrames(w.world);
+    // Two frames: the counters line shows the frame before, which should be this small world's, not a big one
+    // an earlier test drew (its longer line would reach the badge's corner).
+    const Picture quiet = RenderFrames(w.world, 2);
     Engine::Haptics::Play(HapticKind::Success);
     const Picture pulse = RenderFrames(w.world);
     // Long after, the badge is gone again.

@@ -158,7 +158,9 @@ inline double Share(const Picture& picture, const Box& box, const std::function<
 
 inline std::function<bool(Engine::Color)> Near(Engine::Color wanted, float tolerance)
 {
-    return [=](Engine::Color c) { return ColorDistance(c, wanted) < tolerance; };
+    return [=](Engine::Color c) {
+        return ColorDistance(c, wanted) < tolerance;
+    };
 }
 
 // Share of the box in which two pictures of the same frame differ, e.g. with and without the interface.
@@ -193,8 +195,8 @@ inline void KeepForEyes(const Picture& picture, const std::string& name)
                     &bottomUp[static_cast<size_t>(picture.Height - 1 - y) * row]);
     }
     std::string error;
-    EXPECT_TRUE(Engine::WritePng(std::filesystem::path(dir) / (name + ".png"), picture.Width, picture.Height,
-                                 bottomUp, error))
+    EXPECT_TRUE(
+        Engine::WritePng(std::filesystem::path(dir) / (name + ".png"), picture.Width, picture.Height, bottomUp, error))
         << error;
 }
 

@@ -48,7 +48,9 @@ TEST_F(WorldRendering, TheWorldsRightIsTheScreensRight)
     SmallWorld w;
     w.Add("cube", {1.0f, 0.0f, 5.0f}, Vec3{1.0f}, Hex("#ff0000"));
     const Picture picture = RenderFrames(w.world);
-    auto red = [](Color c) { return c.r > 0.3f && c.g < 0.1f && c.b < 0.1f; };
+    auto red = [](Color c) {
+        return c.r > 0.3f && c.g < 0.1f && c.b < 0.1f;
+    };
     EXPECT_GT(picture.Share(red, 0.5f, 0.0f, 1.0f, 1.0f), 0.01);
     EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.0);
 }
@@ -239,6 +241,49 @@ TEST_F(WorldRendering, ACasterShadowsTheGroundUnderItOnlyWhenTheSunCastsShadows)
             EXPECT_NEAR(under.g, aside.g, 0.05f);
         }
     }
+}
+
+TEST_F(WorldRendering, WaterRipplesScrollWithItsTextureOffsetAndPlainSurfacesStayFlat)
+{
+    SmallWorld w;
+    w.CameraObject->GetTransform().SetLocalPosition({0.0f, 6.0f, -6.0f});
+    w.CameraObject->GetTransform().SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
+    w.Sun->GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    auto* surface =
+        w.Add("plane", {0.0f, 0.0f, 0.0f}, Vec3{60.0f}, Hex("#4cc9f0"))->GetComponent<Engine::MeshRenderer>();
+    auto shoot = [&](std::vector<std::string> materials, float offset) {
+        surface->Materials = std::move(materials);
+        surface->TextureOffsets = {{0.0f, offset}};
+        return RenderFrames(w.world);
+    };
+    // Share of the pixels for which test(a, b) holds.
+    auto share = [](const Picture& a, const Picture& b, const std::function<bool(Color, Color)>& test) {
+        int hits = 0;
+        for (int y = 0; y < a.Height; y += 2)
+        {
+            for (int x = 0; x < a.Width; x += 2)
+            {
+                hits += test(a.Pixel(x, y), b.Pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return static_cast<double>(hits) / ((a.Height / 2) * (a.Width / 2));
+    };
+    const auto differ = [](Color a, Color b) {
+        return ColorDistance(a, b) > 0.1f;
+    };
+
+    // A plain surface's offset moves nothing.
+    const Picture plain = shoot({}, 0.0f);
+    EXPECT_EQ(share(plain, shoot({}, -0.5f), differ), 0.0);
+
+    // Water is the same lit colour with lighter crests over it, and they move with the offset.
+    const Picture still = shoot({"water"}, 0.0f);
+    const double crests = share(still, plain, [](Color water, Color flat) {
+        return water.r + water.g + water.b > flat.r + flat.g + flat.b + 0.15f;
+    });
+    EXPECT_GT(crests, 0.02) << "light crests on the water";
+    EXPECT_LT(crests, 0.5) << "and the water's own colour between them";
+    EXPECT_GT(share(still, shoot({"water"}, -0.5f), differ), 0.02) << "the ripples moved with the offset";
 }
 
 TEST_F(WorldRendering, AParticleBurstDrawsAndDiesOutAfterItsLifetime)
