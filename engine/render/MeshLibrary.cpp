@@ -353,17 +353,17 @@ MeshData Pad()
     return b.Finish();
 }
 
-MeshData Cylinder()
+MeshData Cylinder(int segments)
 {
     MeshBuilder b;
-    b.Cylinder(0.5f, -0.5f, 0.5f, 16);
+    b.Cylinder(0.5f, -0.5f, 0.5f, segments);
     return b.Finish();
 }
 
-MeshData Sphere()
+MeshData Sphere(int slices, int stacks)
 {
     MeshBuilder b;
-    b.Sphere(Vec3{0.0f}, 0.5f, 24, 16, PLAIN);
+    b.Sphere(Vec3{0.0f}, 0.5f, slices, stacks, PLAIN);
     return b.Finish();
 }
 
@@ -437,8 +437,9 @@ void MakeFaceted(MeshData& mesh)
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(MeshKind::Count)> NAMES = {
-    "cube",   "sphere", "cylinder", "plane",     "track", "chest",     "key",
-    "spikes", "pad",    "coin",     "mountains", "sky",   "skysphere", "impostor"};
+    "cube",      "sphere",   "cylinder",     "plane",          "track",     "chest",
+    "key",       "spikes",   "pad",          "coin",           "mountains", "sky",
+    "skysphere", "impostor", "sphere (far)", "cylinder (far)", "coin (far)"};
 
 } // namespace
 
@@ -447,8 +448,11 @@ bool IsFaceted(MeshKind kind)
     switch (kind)
     {
         case MeshKind::Sphere:
+        case MeshKind::SphereFar:
         case MeshKind::Cylinder:
+        case MeshKind::CylinderFar:
         case MeshKind::Coin:
+        case MeshKind::CoinFar:
         case MeshKind::Sky:
         case MeshKind::SkySphere:
             return false;
@@ -472,6 +476,21 @@ MeshKind MeshKindFromName(std::string_view name)
 std::string_view MeshKindName(MeshKind kind)
 {
     return kind < MeshKind::Count ? NAMES[static_cast<size_t>(kind)] : "cube";
+}
+
+MeshKind FarVersion(MeshKind kind)
+{
+    switch (kind)
+    {
+        case MeshKind::Sphere:
+            return MeshKind::SphereFar;
+        case MeshKind::Cylinder:
+            return MeshKind::CylinderFar;
+        case MeshKind::Coin:
+            return MeshKind::CoinFar;
+        default:
+            return kind;
+    }
 }
 
 MeshMaterial MaterialOf(MeshKind kind)
@@ -499,10 +518,15 @@ MeshData BuildShape(MeshKind kind)
             return Cube();
         case MeshKind::Sphere:
         case MeshKind::SkySphere:
-            return Sphere();
+            return Sphere(24, 16);
+        case MeshKind::SphereFar:
+            return Sphere(12, 8);
         case MeshKind::Cylinder:
         case MeshKind::Coin:
-            return Cylinder();
+            return Cylinder(16);
+        case MeshKind::CylinderFar:
+        case MeshKind::CoinFar:
+            return Cylinder(8);
         case MeshKind::Plane:
             return Plane();
         case MeshKind::Track:

@@ -26,8 +26,12 @@ enum class MeshKind : uint8_t
     Mountains,
     Sky,
     SkySphere,
-    // A square facing the camera, standing in for a small mesh only a few pixels big (not a scene name).
+    // Not scene names: a square facing the camera, standing in for a small mesh only a few pixels big, and the
+    // fewer-sided versions of the round meshes, for when they are small on the screen.
     Impostor,
+    SphereFar,
+    CylinderFar,
+    CoinFar,
     Count,
 };
 
@@ -60,6 +64,8 @@ struct MeshData
 MeshKind MeshKindFromName(std::string_view name);
 std::string_view MeshKindName(MeshKind kind);
 MeshMaterial MaterialOf(MeshKind kind);
+// The fewer-sided version of a round kind, for when it is small on the screen; other kinds are their own.
+MeshKind FarVersion(MeshKind kind);
 // Flat-shaded kinds: built without normals, their shared corners merged.
 bool IsFaceted(MeshKind kind);
 // Builds the geometry of a kind (CPU side; the renderer uploads it once).

@@ -28,7 +28,7 @@ constexpr int FEW_COPIES = 8;
 
 // The shadow map: its size in texels, and the half-size in metres of the square it covers around the part of
 // the track the camera looks at (the ball and what comes at it).
-constexpr GLsizei SHADOW_MAP_SIZE = 1024;
+constexpr GLsizei SHADOW_MAP_SIZE = 512;
 constexpr float SHADOW_RADIUS = 14.0f;
 constexpr float SHADOW_DEPTH = 80.0f;
 // Objects smaller than this (metres of bounding radius) cast no shadow: a cube on the track would throw a
@@ -39,6 +39,9 @@ constexpr float SHADOW_CASTER_RADIUS = 0.2f;
 // camera: at that size the two look the same, and two triangles cost less than a dozen, which the hundreds of
 // cubes far down the track feel on a software rasterizer.
 constexpr float IMPOSTOR_PIXELS = 2.0f;
+// A round mesh whose bounding sphere covers fewer pixels (radius) than this is drawn with half the sides: at
+// that size the facets are a pixel or two long either way, and the round meshes have the most triangles.
+constexpr float FAR_VERSION_PIXELS = 14.0f;
 
 bool HasImpostor(MeshKind kind)
 {
@@ -66,10 +69,11 @@ constexpr float OPAQUE_ALPHA = 0.995f;
 
 // Opaque kinds from small to large: what is drawn first hides the pixels of what follows, so the track and the
 // water, drawn last, skip the pixels the objects on them already cover.
-constexpr MeshKind OPAQUE_ORDER[] = {MeshKind::Sphere, MeshKind::Cube,     MeshKind::Cylinder, MeshKind::Coin,
-                                     MeshKind::Key,    MeshKind::Spikes,   MeshKind::Pad,      MeshKind::Impostor,
-                                     MeshKind::Chest,  MeshKind::Track,    MeshKind::Plane,    MeshKind::Mountains,
-                                     MeshKind::Sky,    MeshKind::SkySphere};
+constexpr MeshKind OPAQUE_ORDER[] = {
+    MeshKind::Sphere,   MeshKind::SphereFar, MeshKind::Cube,  MeshKind::Cylinder, MeshKind::CylinderFar,
+    MeshKind::Coin,     MeshKind::CoinFar,   MeshKind::Key,   MeshKind::Spikes,   MeshKind::Pad,
+    MeshKind::Impostor, MeshKind::Chest,     MeshKind::Track, MeshKind::Plane,    MeshKind::Mountains,
+    MeshKind::Sky,      MeshKind::SkySphere};
 static_assert(std::size(OPAQUE_ORDER) == static_cast<size_t>(MeshKind::Count));
 
 bool HasFewInstances(MeshKind kind)
@@ -367,17 +371,18 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
             ++counters.MeshesCulled;
             continue;
         }
-        const auto k = static_cast<size_t>(item.Kind);
+        const float depth = glm::dot(centre - view.Position, view.Forward);
+        const bool small = radius * pixelsPerMetre < FAR_VERSION_PIXELS * depth;
+        const auto k = static_cast<size_t>(small ? FarVersion(item.Kind) : item.Kind);
         if (item.BaseColor.a < OPAQUE_ALPHA && material != MeshMaterial::Sky)
         {
-            _transparent.push_back({glm::dot(centre - view.Position, view.Forward), i});
+            _transparent.push_back({depth, i});
         }
         else if (item.Pattern != SurfacePattern::None)
         {
             _surfaces.push_back(i);
         }
-        else if (const float depth = glm::dot(centre - view.Position, view.Forward);
-                 HasImpostor(item.Kind) && radius * pixelsPerMetre < IMPOSTOR_PIXELS * depth)
+        else if (HasImpostor(item.Kind) && radius * pixelsPerMetre < IMPOSTOR_PIXELS * depth)
         {
             _impostors.push_back({i, radius});
         }

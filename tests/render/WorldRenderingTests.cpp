@@ -85,6 +85,39 @@ TEST_F(WorldRendering, MeshesOutsideTheViewAreCulled)
     EXPECT_GT(picture.Share([](Color c) { return c.r > 0.3f && c.g < 0.15f; }), 0.0);
 }
 
+TEST_F(WorldRendering, RoundMeshesKeepTheirShapeAndColourNearAndFar)
+{
+    // Near, far (fewer sides) and very far (a square): each shows in its colour where it stands, and about as
+    // wide as it is, whichever version draws it.
+    struct Case
+    {
+        const char* Mesh;
+        float Distance;
+    };
+
+    for (const Case c : {Case{"sphere", 4.0f}, Case{"sphere", 40.0f}, Case{"cylinder", 60.0f}, Case{"coin", 60.0f},
+                         Case{"coin", 400.0f}})
+    {
+        SCOPED_TRACE(std::string(c.Mesh) + " at " + std::to_string(c.Distance));
+        SmallWorld w;
+        w.Add(c.Mesh, {0.0f, 0.0f, c.Distance}, Vec3{1.0f}, Hex("#e63946"));
+        const Picture picture = RenderFrames(w.world);
+        const auto red = [](Color col) {
+            return col.r > 0.35f && col.g < 0.3f && col.b < 0.3f;
+        };
+        EXPECT_TRUE(red(picture.At(0.5f, 0.5f)));
+        // Pixels across the middle row, against the width a metre has at that distance.
+        int across = 0;
+        for (int x = 0; x < picture.Width; ++x)
+        {
+            across += red(picture.Pixel(x, picture.Height / 2)) ? 1 : 0;
+        }
+        Engine::Camera& camera = *w.Camera;
+        const float metre = picture.Height / (2.0f * std::tan(glm::radians(camera.FieldOfView) / 2.0f) * c.Distance);
+        EXPECT_NEAR(across, metre, std::max(2.0f, metre * 0.25f));
+    }
+}
+
 TEST_F(WorldRendering, UnknownMeshNamesDrawAsCubes)
 {
     auto render = [&](const char* mesh) {
