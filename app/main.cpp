@@ -66,6 +66,9 @@ public:
             _window.reset();
             return false;
         }
+        // Desktop contexts name only the version ("4.5 (Core Profile) Mesa ..."), ES ones say "OpenGL ES 3.2 ...".
+        const std::string version(_renderer->GlVersion());
+        Engine::Log::Info("renderer: " + (version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version));
         if (auto mixer = Engine::MixerAudioBackend::Open(error))
         {
             Engine::Audio::SetBackend(std::move(mixer));

@@ -66,9 +66,17 @@ struct Window::Impl
 
     bool Create(const WindowOptions& options, bool multisample, std::string& error)
     {
+#ifdef BRINDLEMOSS_GLES
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        const char* const CONTEXT_NAME = "OpenGL ES 3.0";
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        const char* const CONTEXT_NAME = "OpenGL 3.3 core";
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
@@ -88,7 +96,7 @@ struct Window::Impl
         Context = SDL_GL_CreateContext(Handle);
         if (!Context)
         {
-            error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+            error = std::string("no ") + CONTEXT_NAME + " context: " + SDL_GetError();
             SDL_DestroyWindow(Handle);
             Handle = nullptr;
             return false;
