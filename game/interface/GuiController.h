@@ -190,6 +190,8 @@ private:
     void OnNextLevelMultipliedSuccess();
     void OnGetAccumulatedSkinSuccess();
     void OnSkipOrRevive();
+    // When the accumulation goal is reached its prize shows first and the level waits for it: true then.
+    bool ShowAccumulationPrizeIfReady();
     void AdvanceAfterWin(bool skipOrReviveAds);
     void ResetScoreData(int maximum);
     Engine::Routine DelayedWinShow(bool needDelay);

@@ -211,16 +211,25 @@ void GuiController::NextLevel(bool coinsMultiplied)
     game->SaveCollectedCoins(false);
     game->SaveCollectedKeys();
     ClearRevive();
-    if (AccumulationGoalReady)
+    if (ShowAccumulationPrizeIfReady())
     {
-        Engine::Animator* group = AccumulationGroup.Get();
-        if (group && group->CurrentStateName(0) != "ShowPrize")
-        {
-            group->Play("ShowPrize");
-        }
         return;
     }
     AdvanceAfterWin(false);
+}
+
+bool GuiController::ShowAccumulationPrizeIfReady()
+{
+    if (!AccumulationGoalReady)
+    {
+        return false;
+    }
+    Engine::Animator* group = AccumulationGroup.Get();
+    if (group && group->CurrentStateName(0) != "ShowPrize")
+    {
+        group->Play("ShowPrize");
+    }
+    return true;
 }
 
 void GuiController::AdvanceAfterWin(bool skipOrReviveAds)
@@ -243,13 +252,8 @@ void GuiController::OnNextLevelMultipliedSuccess()
     game->SaveCollectedCoins(true);
     game->SaveCollectedKeys();
     ClearRevive();
-    if (AccumulationGoalReady)
+    if (ShowAccumulationPrizeIfReady())
     {
-        Engine::Animator* group = AccumulationGroup.Get();
-        if (group && group->CurrentStateName(0) != "ShowPrize")
-        {
-            group->Play("ShowPrize");
-        }
         return;
     }
     AdvanceAfterWin(true);
