@@ -167,6 +167,14 @@ void AutoPlayer::Update()
     }
 }
 
+bool AutoPlayer::CanPress(const Engine::Button& button)
+{
+    const Engine::GameObject& object = button.GetGameObject();
+    const auto* graphic = object.GetComponent<Engine::Graphic>();
+    return button.Interactable && button.IsActiveAndEnabled() && graphic && graphic->EffectiveAlpha() >= 0.99f &&
+           Engine::CanvasGroup::AllowsInput(object);
+}
+
 bool AutoPlayer::PressButton(const std::string& name)
 {
     // The button must be on screen and pressable, as a person would see it.
@@ -180,14 +188,11 @@ bool AutoPlayer::PressButton(const std::string& name)
     }
     for (Engine::Button* button : buttons)
     {
-        const Engine::GameObject& object = button->GetGameObject();
-        const auto* graphic = object.GetComponent<Engine::Graphic>();
-        if (object.Name() != name || !button->Interactable || !button->IsActiveAndEnabled() || !graphic ||
-            graphic->EffectiveAlpha() < 0.99f || !Engine::CanvasGroup::AllowsInput(object))
+        if (button->GetGameObject().Name() != name || !CanPress(*button))
         {
             continue;
         }
-        const Engine::UiRect rect = graphic->ScreenRect();
+        const Engine::UiRect rect = button->GetGameObject().GetComponent<Engine::Graphic>()->ScreenRect();
         const Engine::Vec2 centre = rect.Center();
         Engine::Input& input = GetRuntime().GetInput();
         input.FingerDown(++_fingerId, centre);

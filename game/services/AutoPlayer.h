@@ -1,11 +1,16 @@
 #pragma once
 
+#include "engine/scene/Component.h"
+#include "engine/scene/Math.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
+namespace Engine
+{
+class Button;
+}
 
 namespace Brindlemoss::Services
 {
@@ -45,6 +50,9 @@ public:
 
     // The JSON line of a result, as --autoplay prints it.
     static std::string ToJsonLine(const LevelResult& result);
+    // Whether a person could press the button now: shown in full, interactable, and not behind a group that
+    // takes no input.
+    static bool CanPress(const Engine::Button& button);
 
 protected:
     void Update() override;

@@ -5,10 +5,7 @@
 #include "ScreenshotChecks.h"
 
 #include "engine/platform/Harness.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 #include "game/core/GameComponents.h"
@@ -154,11 +151,8 @@ protected:
 
     bool Pressable(const std::string& path)
     {
-        const Engine::GameObject& object = Ui(path);
-        const auto* button = object.GetComponent<Engine::Button>();
-        const auto* graphic = object.GetComponent<Engine::Graphic>();
-        return button && graphic && button->IsActiveAndEnabled() && button->Interactable &&
-               graphic->EffectiveAlpha() > 0.99f && Engine::CanvasGroup::AllowsInput(object);
+        const auto* button = Ui(path).GetComponent<Engine::Button>();
+        return button && Brindlemoss::Services::AutoPlayer::CanPress(*button);
     }
 
     TempDir _dir;
