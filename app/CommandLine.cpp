@@ -41,6 +41,10 @@ const char* UsageText()
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
            "  --dev                 editor mode: logs always on\n"
            "  --scene NAME          start in this scene instead of the game's first one\n"
+           "  --autoplay-ads MODE   take or skip: the built-in player accepts or declines every rewarded offer\n"
+           "                        (default skip)\n"
+           "  --now DATETIME        the clock's local date and time at start (2027-01-05T23:59:50); it runs on\n"
+           "                        from there\n"
            "  --help                this text\n";
 }
 
@@ -130,6 +134,34 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                         ", got '" + *v + "'";
                 return std::nullopt;
             }
+        }
+        else if (arg == "--now")
+        {
+            const std::string* v = value("a date and time");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            options.Now = Engine::ParseIsoDateTime(*v);
+            if (!options.Now)
+            {
+                error = "--now needs a local date and time like 2027-01-05T23:59:50, got '" + *v + "'";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--autoplay-ads")
+        {
+            const std::string* v = value("take or skip");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (*v != "take" && *v != "skip")
+            {
+                error = "--autoplay-ads needs take or skip, got '" + *v + "'";
+                return std::nullopt;
+            }
+            options.AutoplayTakesAds = *v == "take";
         }
         else if (arg == "--fixed-dt")
         {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Clock.h"
+
 namespace Brindlemoss::App
 {
 
@@ -25,6 +27,8 @@ struct CommandLine
     bool Dev = false;
     bool Help = false;
     std::string Scene;                 // start scene; empty: the game's first scene
+    std::optional<Engine::LocalDateTime> Now; // the clock's local date and time at start; it runs on from there
+    bool AutoplayTakesAds = false;     // --autoplay-ads take: the built-in player accepts every rewarded offer
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.

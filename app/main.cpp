@@ -11,6 +11,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Harness.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
@@ -212,10 +213,18 @@ int main(int argc, char** argv)
         runtimeOptions.ScreenHeight = backends.Window().DrawableHeight();
     }
     Engine::Runtime world(runtimeOptions);
+    if (options->Now)
+    {
+        // The game's date runs on from --now with the game's own unscaled time, so a run with a fixed frame
+        // time reaches the same moments every time.
+        const double startedAt = world.TimeData().UnscaledElapsed;
+        Engine::Clock::SetStart(options->Now, [&world, startedAt] { return world.TimeData().UnscaledElapsed - startedAt; });
+    }
     const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
     if (!world.LoadSceneNow(scene))
     {
         Engine::Log::Error("the first scene '" + scene + "' could not be loaded");
+        Engine::Clock::SetStart(std::nullopt);
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
     }
@@ -228,6 +237,7 @@ int main(int argc, char** argv)
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
+        player->TakeRewardedOffers = options->AutoplayTakesAds;
         player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
@@ -262,6 +272,7 @@ int main(int argc, char** argv)
     {
         std::printf("%s\n", Engine::DumpVisibleUi(world).c_str());
     }
+    Engine::Clock::SetStart(std::nullopt);
     Engine::PreferencesStore::SetCurrent(nullptr);
     return 0;
 }

@@ -23,16 +23,17 @@ def image(name, r, color="#ffffff", sprite="", raycast=False, extra=None, childr
     return obj(name, comps, children, active)
 def panel(name, r, color="#ffffffee", radius=24, children=None):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
-def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None):
+def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None, target="Canvas"):
     lbl = text("Label", stretch(), label, size, "#ffffff", "MiddleCenter", True)
     b = obj(name, [r, {"type":"Image","color":color,"raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":color},
-                   {"type":"Button","onClick":[{"target":"Canvas","method":method}]}], [lbl])
+                   {"type":"Button","onClick":[{"target":target,"method":method}]}], [lbl])
     if key: LOC_BUTTONS.append((key, name))
     return b
 def window(name, controller, children, group=True):
     comps = [stretch(), {"type":"CanvasGroup","alpha":1 if controller=="window_shown" else 0}, {"type":"Animator","controller":controller}]
     return obj(name, comps, [obj("Panel", [stretch()], children, active=(controller=="window_shown"))])
 LOC=[]; LOC_BUTTONS=[]
+W = "Canvas/"
 def name_path(n): return n  # resolved later
 
 # ---- main screen ----
@@ -44,6 +45,8 @@ main_screen = window("MainScreen", "window_shown", [
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    obj("DailiesButton", [rt((1,1),(1,1),(-60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},
+        {"type":"Button","onClick":[{"target":"Canvas","method":"OpenDailies"}]}], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,0),(56,56)), "#ffffff", "icons/star")]),
     button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
     button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
 ])
@@ -152,7 +155,121 @@ skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#000000aa"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-60),(480,420)), "#ffffff", 32, [
         text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Skins", 40, "#073b4c"),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSkins", "#118ab2")])])
-dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
+# ---- daily rewards: seven days, four on the first row and three below ----
+DAILY_DAYS = 7
+def day_tile(n):
+    row, col = (0, n - 1) if n <= 4 else (1, n - 5)
+    x = -180 + col * 120 if row == 0 else -120 + col * 120
+    y = 150 if row == 0 else 0
+    p = W + "Dailies/Panel/Card/Days/Day%d/" % n
+    return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(108,136)), {"type":"CanvasGroup","alpha":1},
+        {"type":"DailyDayController","DayNumber":n,"ActiveDayBG":p+"ActiveBG","NotActiveDayBG":p+"NotActiveBG",
+         "CoinsReward":p+"CoinsGroup/Amount","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
+        panel("NotActiveBG", stretch(), "#e3eaf2", 18),
+        panel("ActiveBG", stretch(), "#ffd166", 18),
+        text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(100,28)), "Day %d" % n, 22, "#073b4c"),
+        obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
+                                        text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
+        obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ef476f", "icons/star"),
+                                      text("Label", rt((0.5,0),(0.5,0),(0,22),(100,30)), "Skin", 22, "#ef476f")], active=False)])
+DW = W + "Dailies/Panel/Card/"
+dailies = obj("Dailies", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
+    {"type":"DailyWindowController","Days":[DW + "Days/Day%d" % n for n in range(1, DAILY_DAYS + 1)],
+     "ButtonsGroup":DW+"ButtonsGroup","OneButtonGroup":DW+"OneButtonGroup","CounterGroup":DW+"CounterGroup",
+     "Counter":DW+"CounterGroup/Counter","NoAdsAvailable":W+"Dailies/Panel/NoVideoDaily",
+     "MultipliedRewardText":DW+"ButtonsGroup/ClaimX3Button/Label"}], [
+    obj("Panel", [stretch()], [
+        image("Dim", stretch(), "#000000aa", raycast=True),
+        panel("Card", rt((0.5,0.5),(0.5,0.5),(0,20),(500,640)), "#ffffff", 32, [
+            text("Title", rt((0.5,1),(0.5,1),(0,-50),(440,60)), "Daily rewards", 40, "#073b4c"),
+            obj("Days", [rt((0.5,0.5),(0.5,0.5),(0,40),(500,300))], [day_tile(n) for n in range(1, DAILY_DAYS + 1)]),
+            obj("ButtonsGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+                button("ClaimButton", rt((0.5,0.5),(0.5,0.5),(-115,0),(200,80)), "Claim", "GetReward", "#2ec27e", target=W+"Dailies"),
+                button("ClaimX3Button", rt((0.5,0.5),(0.5,0.5),(115,0),(200,80)), "x3", "GetRewardMultiplied", "#f77f00", target=W+"Dailies")], active=False),
+            obj("OneButtonGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+                button("ClaimSkinButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,80)), "Claim", "GetReward", "#2ec27e", target=W+"Dailies")], active=False),
+            obj("CounterGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+                text("Counter", stretch(), "NEW IN 0:00:00", 36, "#118ab2")], active=False),
+            button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseDailies", "#118ab2")]),
+        obj("NoVideoDaily", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    ], active=False)])
+# ---- ads chests: a closed chest that a video opens ----
+AC = W + "AdsChests/Panel/"
+ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
+    {"type":"AdsChestsWindowController","_animator":W+"AdsChests","_tapToContinueButton":AC+"ContinueButton",
+     "_skipButton":AC+"SkipButton","_adsButton":AC+"OpenButton","_skinRewardIcon":AC+"Card/SkinReward/Icon",
+     "_coinsCountText":AC+"Card/CoinsReward/Amount","_closedChest":AC+"Card/Chest","_coinsReward":AC+"Card/CoinsReward",
+     "_skinReward":AC+"Card/SkinReward","NoAdsAvailable":AC+"NoVideoChest"}], [
+    obj("Panel", [stretch()], [
+        image("Dim", stretch(), "#000000aa", raycast=True),
+        panel("Card", rt((0.5,0.5),(0.5,0.5),(0,80),(460,460)), "#ffffff", 36, [
+            text("Title", rt((0.5,1),(0.5,1),(0,-55),(420,60)), "Bonus chest!", 42, "#f77f00"),
+            obj("Chest", [rt((0.5,0.5),(0.5,0.5),(0,10),(260,220))], [
+                panel("Body", rt((0.5,0.5),(0.5,0.5),(0,-30),(230,130)), "#a0522d", 16),
+                panel("Lid", rt((0.5,0.5),(0.5,0.5),(0,55),(250,70)), "#7b3f1d", 20),
+                panel("Band", rt((0.5,0.5),(0.5,0.5),(0,0),(44,200)), "#ffc300", 8),
+                image("Lock", rt((0.5,0.5),(0.5,0.5),(0,12),(56,56)), "#ffffff", "icons/key")]),
+            obj("CoinsReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
+                image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(120,120)), "#ffc300", "icons/coin"),
+                text("Amount", rt((0.5,0),(0.5,0),(0,30),(380,60)), "+0", 52, "#073b4c")], active=False),
+            obj("SkinReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
+                image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(130,130)), "#ef476f", "icons/star"),
+                text("Label", rt((0.5,0),(0.5,0),(0,30),(380,60)), "New skin!", 44, "#ef476f")], active=False),
+            text("Hint", rt((0.5,0),(0.5,0),(0,50),(420,40)), "Watch a video to open it", 26, "#073b4c", bold=False)]),
+        button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
+        button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"),
+        button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(240,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"),
+        obj("NoVideoChest", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    ], active=False)])
+# ---- prize machine: nine boxes opened with keys, the skin on offer above them ----
+PM = W + "PrizeMachine/Panel/"
+PRIZE_BOXES = 9
+def prize_box(i):
+    x = -150 + (i % 3) * 150
+    y = 60 - (i // 3) * 150
+    p = PM + "Main/Boxes/Box%d/" % i
+    return obj("Box%d" % i, [rt((0.5,0.5),(0.5,0.5),(x,y),(130,130)), {"type":"Image","color":"#7b2cbf","raycastTarget":True},
+        {"type":"PanelStyle","cornerRadius":22,"color":"#7b2cbf"},
+        {"type":"Button","onClick":[{"target":PM + "Main/Boxes/Box%d" % i,"method":"ClickToPrize_GUIAction"}]},
+        {"type":"Animator","controller":"prize_box"},
+        {"type":"PrizeComponent","SkinIcon":p+"Skin","SkinIconObject":p+"Skin","Coins":p+"Coins","CoinsCountText":p+"Coins/Amount",
+         "Button":p[:-1],"Animator":p[:-1]}], [
+        text("Lid", stretch(), "?", 64, "#ffffff"),
+        obj("Coins", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,14),(60,60)), "#ffc300", "icons/coin"),
+                                   text("Amount", rt((0.5,0),(0.5,0),(0,22),(120,32)), "0", 28, "#ffffff")], active=False),
+        image("Skin", rt((0.5,0.5),(0.5,0.5),(0,0),(90,90)), "#ffffff", "icons/star", active=False)])
+def key_mark(i):
+    return image("KeyMark%d" % i, rt((0.5,0.5),(0.5,0.5),(-60 + i * 60,0),(48,48)), "#ffd166", "icons/key")
+prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"prize_machine"},
+    {"type":"PrizeMachineWindowController","_animator":W+"PrizeMachine","_adsButton":PM+"Ads/Card/KeysButton",
+     "_cancelAnimation":PM+"Ads/Cancel","_selectBoxTextAnimator":PM+"Main/Hint","_skinReward":PM+"Main/SkinOffer",
+     "_skinRewardIcon":PM+"Main/SkinOffer/Icon","_progressBarElements":[PM+"Main/KeyMarks/KeyMark%d" % i for i in range(3)],
+     "_lockUiObject":PM+"Lock","_prizeComponents":[PM+"Main/Boxes/Box%d" % i for i in range(PRIZE_BOXES)],
+     "NoAdsAvailable":PM+"NoVideoKeys"}], [
+    obj("Panel", [stretch()], [
+        image("Dim", stretch(), "#000000bb", raycast=True),
+        obj("Main", [stretch(), {"type":"CanvasGroup","alpha":1}], [
+            text("Title", rt((0.5,0.5),(0.5,0.5),(0,350),(460,60)), "Prize machine", 44, "#ffd166"),
+            obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(300,90))], [
+                panel("Back", stretch(), "#ffffff22", 24),
+                image("Icon", rt((0,0.5),(0,0.5),(50,0),(70,70)), "#ef476f", "icons/star"),
+                text("Label", rt((0,0),(1,1),(45,0),(-100,0)), "Win a skin!", 30, "#ffffff")]),
+            obj("KeyMarks", [rt((0.5,0.5),(0.5,0.5),(0,185),(220,56))], [panel("Back", stretch(), "#00000055", 28)] + [key_mark(i) for i in range(3)]),
+            obj("Boxes", [rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460))], [prize_box(i) for i in range(PRIZE_BOXES)]),
+            obj("Hint", [rt((0.5,0.5),(0.5,0.5),(0,-330),(460,90)), {"type":"Animator","controller":"prize_hint"}], [
+                text("SelectText", stretch(), "Tap a box to open it", 32, "#ffffff"),
+                button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,84)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"PrizeMachine")])]),
+        obj("Ads", [stretch(), {"type":"CanvasGroup","alpha":0}], [
+            panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,400)), "#ffffff", 32, [
+                text("Title", rt((0.5,1),(0.5,1),(0,-55),(400,60)), "Out of keys!", 40, "#073b4c"),
+                image("Keys", rt((0.5,0.5),(0.5,0.5),(0,40),(90,90)), "#ffd166", "icons/key"),
+                text("Body", rt((0.5,0.5),(0.5,0.5),(0,-30),(400,44)), "Watch a video for 3 more keys", 26, "#073b4c", bold=False),
+                button("KeysButton", rt((0.5,0),(0.5,0),(0,70),(300,84)), "+3 keys", "ShowAds_GUIAction", "#f77f00", target=W+"PrizeMachine")]),
+            obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(240,60)), {"type":"Animator","controller":"prize_cancel"}], [
+                button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine")])], active=False),
+        image("Lock", stretch(), "#00000000", raycast=True, active=False),
+        obj("NoVideoKeys", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    ], active=False)])
 chapter = window("ChapterProgress", "window_hidden", [])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
 no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
@@ -170,7 +287,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "VibrationAnimator":W+"Settings/Panel/Card/VibrationRow/VibrationSwitch","SkinsAnimator":W+"Skins","CurrencyAnimator":W+"Currency",
   "CoinsObject":W+"Currency/Panel/Coins","KeysObject":W+"Currency/Panel/Keys",
   "KeysActive":[W+"Currency/Panel/Keys/KeyOn%d"%i for i in range(3)],"KeysInActive":[W+"Currency/Panel/Keys/KeyOff%d"%i for i in range(3)],
-  "MainScreenAnimator":W+"MainScreen","ScoreAnimator":W+"Score","SettingsAnimator":W+"Settings","DailiesAnimator":W+"Dailies",
+  "MainScreenAnimator":W+"MainScreen","ScoreAnimator":W+"Score","SettingsAnimator":W+"Settings","DailiesAnimator":W+"Dailies","DailiesWindow":W+"Dailies",
   "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress",
   "SkinsButton":W+"MainScreen/Panel/SkinsButton","SettingsButton":W+"MainScreen/Panel/SettingsButton",
   "TapToMoveUnpauseHelper":W+"TapToContinue","GamblingCoinsStartPos":W+"GamblingCoinsStart",
@@ -191,11 +308,17 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
-  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+  ("tap_to_continue",W+"TapToContinue/Label"),("daily_rewards",DW+"Title"),("claim",DW+"ButtonsGroup/ClaimButton/Label"),
+  ("claim",DW+"OneButtonGroup/ClaimSkinButton/Label"),("close",DW+"CloseButton/Label"),("not_enough_video",W+"Dailies/Panel/NoVideoDaily"),
+  ("bonus_chest",AC+"Card/Title"),("chest_hint",AC+"Card/Hint"),("open",AC+"OpenButton/Label"),("continue",AC+"ContinueButton/Label"),
+  ("no_thanks",AC+"SkipButton/Label"),("new_skin",AC+"Card/SkinReward/Label"),("not_enough_video",AC+"NoVideoChest"),
+  ("prize_machine",PM+"Main/Title"),("win_a_skin",PM+"Main/SkinOffer/Label"),("select_box",PM+"Main/Hint/SelectText"),
+  ("continue",PM+"Main/Hint/ContinueButton/Label"),("out_of_keys",PM+"Ads/Card/Title"),("keys_video",PM+"Ads/Card/Body"),
+  ("more_keys",PM+"Ads/Card/KeysButton/Label"),("no_thanks",PM+"Ads/Cancel/CancelButton/Label"),("not_enough_video",PM+"NoVideoKeys"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
+  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc] + points}
 
 import pathlib
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'

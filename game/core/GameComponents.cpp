@@ -41,6 +41,13 @@
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
+#include "game/meta/AdsChestsController.h"
+#include "game/meta/AdsChestsWindowController.h"
+#include "game/meta/DailyDayController.h"
+#include "game/meta/DailyWindowController.h"
+#include "game/meta/PrizeComponent.h"
+#include "game/meta/PrizeMachineController.h"
+#include "game/meta/PrizeMachineWindowController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -112,6 +119,13 @@ void RegisterGameComponents()
     registry.Register<GamblingChunkHelper>();
     // Meta-game.
     registry.Register<SkinsController>();
+    registry.Register<DailyWindowController>();
+    registry.Register<DailyDayController>();
+    registry.Register<AdsChestsController>();
+    registry.Register<AdsChestsWindowController>();
+    registry.Register<PrizeMachineController>();
+    registry.Register<PrizeMachineWindowController>();
+    registry.Register<PrizeComponent>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
 }

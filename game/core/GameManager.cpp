@@ -53,7 +53,7 @@ void GameManager::Start()
         Gui->InitializeGui(points);
         if (DailyRewardActive)
         {
-            Gui->InitializeDailies();
+            Gui->InitializeDailies(DailyRewards);
         }
     }
     if (CameraController* camera = Camera.Get())
@@ -64,7 +64,7 @@ void GameManager::Start()
     {
         audio->InitializeAudio();
     }
-    if (DailyRewardActive && Gui && Gui->IsDailyRewardAvailable())
+    if (DailyRewardActive && Gui && IsDailyRewardAvailable() && Gui->DailiesUsable())
     {
         Gui->ShowHideDailies(true);
     }

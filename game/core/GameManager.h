@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,13 +8,13 @@
 #include "engine/platform/Clock.h"
 #include "game/core/GameTypes.h"
 #include "game/core/GenericMBSingletone.h"
+#include "game/meta/DailyRewardEntity.h"
 
 namespace Brindlemoss::Casual::SDK
 {
 class GuiController;
 class LevelController;
 class CameraController;
-class DailyRewardEntity;
 } // namespace Brindlemoss::Casual::SDK
 
 namespace Brindlemoss::Casual::Ball
@@ -45,6 +46,9 @@ public:
     static constexpr const char* ACCUMULATION_PROGRESS = "accprogress";
     static constexpr const char* CURRENT_DAY = "cday";
     static constexpr const char* LAST_DAILY_REWARD = "lreward";
+    // Keys a video granted inside the prize machine and not yet spent: kept over a restart.
+    static constexpr const char* ADS_KEYS_COUNT = "adskeys";
+    static constexpr int SECONDS_PER_DAY = 24 * 60 * 60;
 
     static void Reflect(Engine::TypeBuilder<GameManager>& t);
 
@@ -90,6 +94,7 @@ public:
     float SizeDecreaseSpeedAfterGate = 0.7f;
     Engine::Handle<CameraController> Camera;
     bool DailyRewardActive = false;
+    std::vector<DailyRewardEntity> DailyRewards;
     float CubesDestroyDelayBeforeCopterSpawn = 0.7f;
     float CubesDestroyDelayBeforeStartMovingCubes = 0.2f;
     float CubesDestroyDelayBetweenStartMovingAndGuiImage = 2.0f;
@@ -175,13 +180,43 @@ public:
                                      float delayStep);
     void GetFreeCoins();
     int GetGamblingReward() const;
+    // Reward coins shown but still being counted into CoinsCount one by one.
+    int CoinsStillCounting() const { return _coinsPendingStore; }
     int GetMultipliedCurrentCoinsCount() const;
     void SaveCollectedCoins(bool multiplied);
     void IncreaseKeys();
     void SaveCollectedKeys();
     void DecreaseKeys();
     void DecreaseAdsKeys();
-    void ShowKeysRewarded();
+    // Asks for the keys video; false when none could be shown.
+    bool ShowKeysRewarded();
+
+    // ---- Daily rewards ----
+    // Due once a full day has passed since the last claim (at once when nothing was ever claimed).
+    bool IsDailyRewardAvailable() const;
+    void GetDailyReward(bool multiplied);
+    int GetTotalDailyRewards() const { return static_cast<int>(DailyRewards.size()); }
+    // The calendar entry of the day to claim (0-based).
+    int GetDailyRewardIndex() const;
+    // Whether the day to claim pays its skin: a skin day on the first pass whose skin is not owned yet.
+    bool DailyRewardPaysSkin() const;
+    // The coins the day to claim pays unmultiplied (0 when it pays a skin).
+    int GetDailyRewardCoins() const;
+    // Seconds until the next reward is due (0 or less when one is due).
+    double SecondsUntilDailyReward() const;
+    // The x3 claim: a rewarded video under MoPub; false when none could be shown.
+    bool ShowDailyRewardRewarded(std::function<void()> afterClaim);
+
+    // ---- Ads chests ----
+    bool CanShowAdsChests() const;
+    // Asks for the chest video; false when none could be shown.
+    bool ShowAdsChestsRewarded();
+    void OnAdsChestsRewardedSuccess();
+    void AdsChestsWasClosed(bool videoWatched);
+
+    // ---- Prize machine ----
+    bool CanShowPrizeMachine();
+    void PrizeMachineWasClosed();
 
     // ---- Skins ----
     int GetSkinCost() const { return SkinCost * _skinCostMultiplier; }

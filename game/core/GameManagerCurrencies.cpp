@@ -9,6 +9,7 @@
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/meta/PrizeMachineController.h"
 #include "game/services/ads/MopubAdsManager.h"
 
 namespace Brindlemoss::Casual::SDK
@@ -194,24 +195,28 @@ void GameManager::DecreaseAdsKeys()
         Engine::Log::Error("AdsKeys decreasing failed: result value is less than zero");
         AdsKeysCount = 0;
     }
+    Engine::PreferencesStore::Current().SetInt(ADS_KEYS_COUNT, AdsKeysCount);
 }
 
-void GameManager::ShowKeysRewarded()
+bool GameManager::ShowKeysRewarded()
 {
     if (CurrentAdsProvider != AdsProvider::MoPub)
     {
-        return;
+        return false;
     }
-    if (Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance())
+    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    if (!ads || !ads->RewardedReady)
     {
-        Engine::Handle<GameManager> self(this);
-        ads->ShowRewarded([self] {
-            if (GameManager* game = self.Get())
-            {
-                game->OnKeysRewardedSuccess();
-            }
-        });
+        return false;
     }
+    Engine::Handle<GameManager> self(this);
+    ads->ShowRewarded([self] {
+        if (GameManager* game = self.Get())
+        {
+            game->OnKeysRewardedSuccess();
+        }
+    });
+    return true;
 }
 
 void GameManager::OnKeysRewardedSuccess()
@@ -219,7 +224,12 @@ void GameManager::OnKeysRewardedSuccess()
     RewardedAdsWasShown(AdsPlacement::keys);
     CurrentKeysCollected = 0;
     AdsKeysCount = MaxKeysCount;
-    // The prize machine window opens its boxes from AdsKeysCount when it lands.
+    // Watched for, so kept until spent: quitting in the middle of a visit loses none of them.
+    Engine::PreferencesStore::Current().SetInt(ADS_KEYS_COUNT, AdsKeysCount);
+    if (PrizeMachineController* machine = PrizeMachineController::Instance())
+    {
+        machine->OnRewardedSuccess();
+    }
 }
 
 } // namespace Brindlemoss::Casual::SDK

@@ -1,4 +1,5 @@
 // GameManager: the saved progress — loading, the settings switches and the stored text formats.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -92,7 +93,13 @@ void GameManager::InitializePlayerSettings()
         }
     }
     CurrentAccumulationProgress = prefs.GetInt(ACCUMULATION_PROGRESS, 0);
+    AdsKeysCount = std::max(0, prefs.GetInt(ADS_KEYS_COUNT, 0));
     CurrentDay = prefs.GetInt(CURRENT_DAY, 1);
+    if (CurrentDay < 1)
+    {
+        Engine::Log::Error("saved daily reward day " + std::to_string(CurrentDay) + " is below 1; day 1 is next");
+        CurrentDay = 1;
+    }
     LastDailyReward = Engine::LocalDateTime{1, 1, 1, 0, 0, 0};
     if (prefs.HasKey(LAST_DAILY_REWARD))
     {

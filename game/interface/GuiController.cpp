@@ -3,6 +3,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -11,6 +12,7 @@
 #include "game/feedback/AudioManager.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
+#include "game/meta/DailyWindowController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
@@ -119,13 +121,35 @@ void GuiController::InitializeGui(int progressionPoints)
     ShowHeader();
 }
 
-void GuiController::InitializeDailies()
+void GuiController::InitializeDailies(const std::vector<DailyRewardEntity>& rewards)
 {
-    // The daily calendar window hangs here once it exists.
+    if (DailyWindowController* window = DailiesWindow.Get())
+    {
+        window->InitializeDailies(rewards);
+    }
+    else
+    {
+        Engine::Log::Error("GuiController: daily rewards are on but DailiesWindow is not set; the calendar stays closed");
+    }
+}
+
+bool GuiController::DailiesUsable() const
+{
+    const DailyWindowController* window = DailiesWindow.Get();
+    return window && window->CalendarUsable();
 }
 
 void GuiController::ShowHideDailies(bool show)
 {
+    DailyWindowController* window = DailiesWindow.Get();
+    if (show && !DailiesUsable())
+    {
+        return; // a calendar the window cannot draw stays closed (reported when it was handed over)
+    }
+    if (window)
+    {
+        show ? window->ReinitilizeWindow() : window->StartStopTimer(false);
+    }
     ShowHideWindow(DailiesAnimator.Get(), show, WindowRest::Hidden);
     ShowHideMainScreen(!show);
     ShowHideScore(!show);

@@ -18,6 +18,8 @@ namespace Brindlemoss::Casual::SDK
 {
 
 class ScoreController;
+class DailyWindowController;
+struct DailyRewardEntity;
 
 // The screen interface of the main scene: the main screen and its header, score and currency bar with the key
 // slots, the settings window and its switches, the side windows, and the win and lose windows. Every window is
@@ -67,6 +69,7 @@ public:
     Engine::Handle<Engine::Animator> ScoreAnimator;
     Engine::Handle<Engine::Animator> SettingsAnimator;
     Engine::Handle<Engine::Animator> DailiesAnimator;
+    Engine::Handle<DailyWindowController> DailiesWindow;
     Engine::Handle<Engine::Animator> ErrorAnimator;
     Engine::Handle<Engine::Animator> RateAppAnimator;
     Engine::Handle<Engine::Animator> ChapterProgressAnimator;
@@ -106,8 +109,9 @@ public:
 
     // ---- Main screen and side windows ----
     void InitializeGui(int progressionPoints);
-    void InitializeDailies();
-    bool IsDailyRewardAvailable() const { return false; }
+    void InitializeDailies(const std::vector<DailyRewardEntity>& rewards);
+    // The daily window exists and its calendar is sound.
+    bool DailiesUsable() const;
     void ShowHideDailies(bool show);
     void ShowHideRateApp(bool show);
     void RateAppOpenStore();
@@ -155,6 +159,8 @@ public:
     void UnlockAccumulationScreen();
     void ShowPrizeMachineOrDone();
     void PrizeMachineWasClosed() { ActionsAfterComplete(); }
+    // The ads chests closed: the run is credited and the level advances, then the prize machine or done.
+    void AdsChestsWasClosed(bool videoWatched);
     void ActionsAfterComplete();
     void HideWinWindow();
     void HideLoseWindow();
@@ -180,6 +186,8 @@ private:
     void CloseRateApp_Binding();
     void CloseError_Binding();
     void GetFreeCoins_Binding();
+    void OpenDailies_Binding();
+    void CloseDailies_Binding();
 
     void RefreshSwitch(Engine::Animator* animator, bool muted);
     void TapSound();

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/interface/GuiController.h"
+#include "game/meta/DailyWindowController.h"
 #include "game/interface/ScoreController.h"
 
 namespace Brindlemoss::Casual::SDK
@@ -40,6 +41,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("ScoreAnimator", &GuiController::ScoreAnimator)
         .Field("SettingsAnimator", &GuiController::SettingsAnimator)
         .Field("DailiesAnimator", &GuiController::DailiesAnimator)
+        .Field("DailiesWindow", &GuiController::DailiesWindow)
         .Field("ErrorAnimator", &GuiController::ErrorAnimator)
         .Field("RateAppAnimator", &GuiController::RateAppAnimator)
         .Field("ChapterProgressAnimator", &GuiController::ChapterProgressAnimator)
@@ -86,6 +88,8 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
     t.Event("WithdrawConsentClick_GUIAction", &GuiController::WithdrawConsentClick_GUIAction);
     t.Event("ShowPrivacyPolicy", &GuiController::ShowPrivacyPolicy);
     t.Event("GetFreeCoins", &GuiController::GetFreeCoins_Binding);
+    t.Event("OpenDailies", &GuiController::OpenDailies_Binding);
+    t.Event("CloseDailies", &GuiController::CloseDailies_Binding);
     t.Event("AccumulationGoalReached", &GuiController::AccumulationGoalReached);
     t.Event("UnlockAccumulationScreen", &GuiController::UnlockAccumulationScreen);
 }
@@ -128,6 +132,18 @@ void GuiController::CloseRateApp_Binding()
 void GuiController::CloseError_Binding()
 {
     ShowHideError(false);
+}
+
+void GuiController::OpenDailies_Binding()
+{
+    TapSound();
+    ShowHideDailies(true);
+}
+
+void GuiController::CloseDailies_Binding()
+{
+    TapSound();
+    ShowHideDailies(false);
 }
 
 void GuiController::GetFreeCoins_Binding()

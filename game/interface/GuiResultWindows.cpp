@@ -11,6 +11,8 @@
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/meta/AdsChestsController.h"
+#include "game/meta/PrizeMachineController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/LocalizationKeys.h"
@@ -82,7 +84,16 @@ void GuiController::GameOver(bool failed)
         StartCoroutine(DelayedLoseShow());
         return;
     }
-    // The ads chests take the win window's place on the levels they are offered on, once they exist.
+    // On the levels the ads chests are offered on they take the win window's place.
+    GameManager* game = GameManager::Instance();
+    if (game && game->CanShowAdsChests())
+    {
+        if (AdsChestsController* chests = AdsChestsController::Instance())
+        {
+            chests->ShowWindow();
+            return;
+        }
+    }
     LevelDone(true);
 }
 
@@ -315,9 +326,32 @@ void GuiController::UnlockAccumulationScreen()
     }
 }
 
+void GuiController::AdsChestsWasClosed(bool videoWatched)
+{
+    // As after any other win: the run's coins and keys are banked and the next level put in place (no
+    // interstitial right after a watched video).
+    GameManager* game = GameManager::Instance();
+    if (!game)
+    {
+        return;
+    }
+    game->SaveCollectedCoins(false);
+    game->SaveCollectedKeys();
+    ClearRevive();
+    AdvanceAfterWin(videoWatched);
+}
+
 void GuiController::ShowPrizeMachineOrDone()
 {
-    // The prize machine opens here for players holding enough keys, once it exists.
+    GameManager* game = GameManager::Instance();
+    PrizeMachineController* machine = PrizeMachineController::Instance();
+    if (game && machine && game->CanShowPrizeMachine())
+    {
+        ShowHideScore(false);
+        ShowCoinsForced(true, true);
+        machine->ShowPrizeMachine();
+        return;
+    }
     ActionsAfterComplete();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Random.h"
 #include "engine/scene/SceneFile.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/mechanics/PlayerController.h"

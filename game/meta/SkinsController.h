@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "game/core/GenericMBSingletone.h"
 #include "game/meta/Skin.h"
+
+#include <optional>
+#include <vector>
 
 namespace Brindlemoss::Casual::SDK
 {

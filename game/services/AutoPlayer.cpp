@@ -19,6 +19,7 @@
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ namespace Brindlemoss::Services
 {
 
 using Casual::SDK::GameManager;
+using Services::MopubAdsManager;
 
 namespace
 {
@@ -87,9 +89,9 @@ std::string AutoPlayer::ToJsonLine(const LevelResult& r)
     char line[512];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"template\":\"%s\",\"bonus\":%s,\"result\":\"%s\",\"reason\":%d,\"cubes\":%d,"
-                  "\"target\":%d,\"coins\":%d,\"reward\":%d,\"sim_seconds\":%.1f}",
+                  "\"target\":%d,\"coins\":%d,\"reward\":%d,\"bank\":%d,\"sim_seconds\":%.1f}",
                   r.Level, r.Template.c_str(), r.Bonus ? "true" : "false", r.Won ? "won" : "lost", r.Reason, r.Cubes,
-                  r.Target, r.Coins, r.Reward, r.SimSeconds);
+                  r.Target, r.Coins, r.Reward, r.Bank, r.SimSeconds);
     return line;
 }
 
@@ -110,6 +112,7 @@ void AutoPlayer::Update()
         case Phase::WaitingForLevel:
             if (!gui.ReadyToStart)
             {
+                AnswerWindows(); // the daily reward at start
                 return;
             }
             _startDelay -= Engine::Time::DeltaTime();
@@ -143,24 +146,31 @@ void AutoPlayer::Update()
             {
                 return;
             }
-            // Moving on also banks the run's coins, so the last level is continued too before stopping.
-            if (!PressButton(_current.Won ? "ContinueButton" : "RestartButton"))
+            _phase = Phase::Answering;
+            return;
+        case Phase::Answering:
+            // The level is over for the player once the main screen is back, no video is up and every reward
+            // coin has been counted in: that is the bank of this stretch.
+            if (AnswerWindows() || !gui.ReadyToStart || game->CoinsStillCounting() > 0)
             {
-                return; // the window is not up yet
+                return;
+            }
+            _current.Bank = game->CoinsCount;
+            if (OnLevel)
+            {
+                OnLevel(_current);
             }
             _startDelay = 0.5f;
-            _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
-            return;
-        case Phase::Finishing:
-            // The last press has to land (the run's coins are banked by it) before the player stops.
-            if (gui.ReadyToStart)
+            if (LevelsToPlay > 0 && _played >= LevelsToPlay)
             {
                 _phase = Phase::Done;
                 if (OnFinished)
                 {
                     OnFinished();
                 }
+                return;
             }
+            _phase = Phase::WaitingForLevel;
             return;
         case Phase::Done:
             return;
@@ -216,10 +226,59 @@ void AutoPlayer::FinishLevel()
     ++_played;
     _endedAt = Engine::Time::Elapsed();
     _phase = Phase::Ended;
-    if (OnLevel)
+}
+
+bool AutoPlayer::RewardedVideoReady() const
+{
+    const GameManager* game = GameManager::Instance();
+    const MopubAdsManager* ads = MopubAdsManager::Instance();
+    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub && ads && ads->RewardedReady &&
+           !ads->WaitingForRewardedShown;
+}
+
+bool AutoPlayer::VideoOnScreen() const
+{
+    const MopubAdsManager* ads = MopubAdsManager::Instance();
+    return ads && ads->WaitingForRewardedShown;
+}
+
+bool AutoPlayer::AnswerWindows()
+{
+    if (VideoOnScreen())
     {
-        OnLevel(_current);
+        return true; // watched to its end
     }
+    const double now = Engine::Time::Elapsed();
+    if (now < _nextTapAt)
+    {
+        return true; // a person takes a moment between taps
+    }
+    const bool take = TakeRewardedOffers && RewardedVideoReady();
+    // Most specific first: several windows have a button named "ContinueButton", but only one window is up.
+    std::vector<std::string> order;
+    if (take)
+    {
+        order.insert(order.end(), {"ClaimX3Button", "OpenButton"});
+    }
+    order.insert(order.end(), {"ClaimButton", "ClaimSkinButton", "CloseButton"});
+    for (int box = 0; box < 9; ++box)
+    {
+        order.push_back("Box" + std::to_string(box));
+    }
+    if (take)
+    {
+        order.insert(order.end(), {"KeysButton", "MultiplyButton"});
+    }
+    order.insert(order.end(), {"ContinueButton", "SkipButton", "CancelButton", "RestartButton"});
+    for (const std::string& name : order)
+    {
+        if (PressButton(name))
+        {
+            _nextTapAt = now + 0.4;
+            return true;
+        }
+    }
+    return false;
 }
 
 void AutoPlayer::ReleaseFinger()

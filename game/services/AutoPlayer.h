@@ -33,11 +33,15 @@ public:
         int Target = 0;
         int Coins = 0;
         int Reward = 0;
+        // Coins held once the level's bookkeeping (and any daily, chest or prize coins since) is done.
+        int Bank = 0;
         double SimSeconds = 0.0;
     };
 
     // Levels to play; 0 plays on forever.
     int LevelsToPlay = 0;
+    // Accept every rewarded offer (when a video is ready) instead of declining it.
+    bool TakeRewardedOffers = false;
     // How far ahead the player looks, in world units along the track.
     float LookAhead = 9.0f;
     // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
@@ -63,7 +67,7 @@ private:
         WaitingForLevel,
         Playing,
         Ended,
-        Finishing,
+        Answering,
         Done,
     };
 
@@ -73,6 +77,11 @@ private:
     // Taps the named button if it is on screen and pressable; true when it was tapped.
     bool PressButton(const std::string& name);
     void FinishLevel();
+    // Answers whatever window is up (daily rewards, ads chests, prize machine, win and lose windows) as a person
+    // would, one tap at a time; true while a window or a video still needs the player.
+    bool AnswerWindows();
+    bool RewardedVideoReady() const;
+    bool VideoOnScreen() const;
 
     Phase _phase = Phase::WaitingForLevel;
     int _played = 0;
@@ -84,6 +93,7 @@ private:
     double _levelStart = 0.0;
     double _endedAt = 0.0;
     float _startDelay = 0.5f;
+    double _nextTapAt = 0.0;
     LevelResult _current;
 };
 
