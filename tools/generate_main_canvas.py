@@ -244,7 +244,7 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
     {"type":"PrizeMachineWindowController","_animator":W+"PrizeMachine","_adsButton":PM+"Ads/Card/KeysButton",
      "_cancelAnimation":PM+"Ads/Cancel","_selectBoxTextAnimator":PM+"Main/Hint","_skinReward":PM+"Main/SkinOffer",
      "_skinRewardIcon":PM+"Main/SkinOffer/Icon","_progressBarElements":[PM+"Main/KeyMarks/KeyMark%d" % i for i in range(3)],
-     "_lockUiObject":PM+"Lock","_prizeComponents":[PM+"Main/Boxes/Box%d" % i for i in range(PRIZE_BOXES)],
+     "_lockUiObject":PM+"Main/Lock","_prizeComponents":[PM+"Main/Boxes/Box%d" % i for i in range(PRIZE_BOXES)],
      "NoAdsAvailable":PM+"NoVideoKeys"}], [
     obj("Panel", [stretch()], [
         image("Dim", stretch(), "#000000bb", raycast=True),
@@ -258,7 +258,9 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
             obj("Boxes", [rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460))], [prize_box(i) for i in range(PRIZE_BOXES)]),
             obj("Hint", [rt((0.5,0.5),(0.5,0.5),(0,-330),(460,90)), {"type":"Animator","controller":"prize_hint"}], [
                 text("SelectText", stretch(), "Tap a box to open it", 32, "#ffffff"),
-                button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,84)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"PrizeMachine")])]),
+                button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,84)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"PrizeMachine")]),
+            # Over the boxes only: while a box opens, or once the keys are out, no other box takes a tap.
+            image("Lock", rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460)), "#00000000", raycast=True, active=False)]),
         obj("Ads", [stretch(), {"type":"CanvasGroup","alpha":0}], [
             panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,400)), "#ffffff", 32, [
                 text("Title", rt((0.5,1),(0.5,1),(0,-55),(400,60)), "Out of keys!", 40, "#073b4c"),
@@ -267,7 +269,6 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
                 button("KeysButton", rt((0.5,0),(0.5,0),(0,70),(300,84)), "+3 keys", "ShowAds_GUIAction", "#f77f00", target=W+"PrizeMachine")]),
             obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(240,60)), {"type":"Animator","controller":"prize_cancel"}], [
                 button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine")])], active=False),
-        image("Lock", stretch(), "#00000000", raycast=True, active=False),
         obj("NoVideoKeys", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 chapter = window("ChapterProgress", "window_hidden", [])

@@ -347,6 +347,8 @@ void GuiController::ShowPrizeMachineOrDone()
     PrizeMachineController* machine = PrizeMachineController::Instance();
     if (game && machine && game->CanShowPrizeMachine())
     {
+        // The machine takes the screen; the win window behind it is done.
+        HideWinWindow();
         ShowHideScore(false);
         ShowCoinsForced(true, true);
         machine->ShowPrizeMachine();

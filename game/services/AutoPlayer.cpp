@@ -9,6 +9,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -204,6 +205,12 @@ bool AutoPlayer::PressButton(const std::string& name)
         }
         const Engine::UiRect rect = button->GetGameObject().GetComponent<Engine::Graphic>()->ScreenRect();
         const Engine::Vec2 centre = rect.Center();
+        // A button under another window cannot be reached by a finger.
+        if (Engine::EventSystem::ReceiverFor(Engine::EventSystem::Raycast(GetRuntime(), centre)) !=
+            &button->GetGameObject())
+        {
+            continue;
+        }
         Engine::Input& input = GetRuntime().GetInput();
         input.FingerDown(++_fingerId, centre);
         input.FingerUp(_fingerId, centre);

@@ -77,8 +77,17 @@ protected:
         options.DataDir = _dir.Path();
         options.FrameSeconds = frameSeconds;
         _harness = std::make_unique<Engine::Harness>(options);
+        // The daily reward would open its window over the main screen on a fresh store: tests that are not
+        // about it start with today's reward claimed.
+        if (!DailyRewardDue && !_harness->Prefs().HasKey(GameManager::LAST_DAILY_REWARD))
+        {
+            _harness->Prefs().SetString(GameManager::LAST_DAILY_REWARD, GameManager::DateToString(Engine::Clock::Now()));
+        }
         return *_harness;
     }
+
+    // Leave the store without a claimed daily reward (the first start then shows the calendar).
+    bool DailyRewardDue = false;
 
     // Loads the main scene; levels, when given, replace the catalogue's list before anything starts.
     GameManager& StartMainScene(const std::vector<std::string>& levels = {})

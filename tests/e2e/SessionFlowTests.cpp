@@ -17,6 +17,7 @@ const Engine::Vec2 SCREEN_CENTRE{270.0f, 480.0f};
 
 TEST_F(GameFixture, FreshStoreStartsLevelOneAndWritesNothing)
 {
+    DailyRewardDue = true; // a store exactly as a fresh install has it
     GameManager& game = StartMainScene();
     EXPECT_EQ(game.CurrentLevel, 1);
     EXPECT_EQ(game.CoinsCount, 0);

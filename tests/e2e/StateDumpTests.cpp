@@ -51,8 +51,13 @@ TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
 TEST(UiDump, MainScreenTextsInTheChosenLanguage)
 {
     TempDir dir;
+    {
+        // Today's daily reward is claimed, so the main screen is what shows.
+        auto store = Engine::PreferencesStore::Open(dir.Path());
+        store->SetString("lreward", "1/5/2027 9:00:00 AM");
+    }
     const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) +
-                                       " --headless --frames 120 --lang Russian --dump-ui --data-dir " +
+                                       " --headless --frames 120 --lang Russian --now 2027-01-05T10:00:00 --dump-ui --data-dir " +
                                        dir.Path().string() + " 2>/dev/null");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), '[');

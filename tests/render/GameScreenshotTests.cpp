@@ -5,6 +5,7 @@
 #include "ScreenshotChecks.h"
 
 #include "engine/platform/Harness.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -48,6 +49,8 @@ protected:
         options.ScreenHeight = Height();
         options.DataDir = _dir.Path();
         _harness = std::make_unique<Engine::Harness>(options);
+        // Today's daily reward is claimed: the main screen is what the first frame shows.
+        _harness->Prefs().SetString(GameManager::LAST_DAILY_REWARD, GameManager::DateToString(Engine::Clock::Now()));
         ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
         _harness->World().SetScreenSize(Width(), Height());
         _harness->Step();
