@@ -86,6 +86,9 @@ protected:
         return *_harness;
     }
 
+    // Ends the run (the store file stays); Open starts the next.
+    void Close() { _harness.reset(); }
+
     // Leave the store without a claimed daily reward (the first start then shows the calendar).
     bool DailyRewardDue = false;
 
