@@ -180,15 +180,15 @@ dailies = obj("Dailies", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"
      "MultipliedRewardText":DW+"ButtonsGroup/ClaimX3Button/Label"}], [
     obj("Panel", [stretch()], [
         image("Dim", stretch(), "#000000aa", raycast=True),
-        panel("Card", rt((0.5,0.5),(0.5,0.5),(0,20),(500,640)), "#ffffff", 32, [
-            text("Title", rt((0.5,1),(0.5,1),(0,-50),(440,60)), "Daily rewards", 40, "#073b4c"),
-            obj("Days", [rt((0.5,0.5),(0.5,0.5),(0,40),(500,300))], [day_tile(n) for n in range(1, DAILY_DAYS + 1)]),
-            obj("ButtonsGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+        panel("Card", rt((0.5,0.5),(0.5,0.5),(0,20),(500,680)), "#ffffff", 32, [
+            text("Title", rt((0.5,1),(0.5,1),(0,-55),(440,60)), "Daily rewards", 40, "#073b4c"),
+            obj("Days", [rt((0.5,0.5),(0.5,0.5),(0,10),(500,300))], [day_tile(n) for n in range(1, DAILY_DAYS + 1)]),
+            obj("ButtonsGroup", [rt((0.5,0.5),(0.5,0.5),(0,-150),(460,100))], [
                 button("ClaimButton", rt((0.5,0.5),(0.5,0.5),(-115,0),(200,80)), "Claim", "GetReward", "#2ec27e", target=W+"Dailies"),
                 button("ClaimX3Button", rt((0.5,0.5),(0.5,0.5),(115,0),(200,80)), "x3", "GetRewardMultiplied", "#f77f00", target=W+"Dailies")], active=False),
-            obj("OneButtonGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+            obj("OneButtonGroup", [rt((0.5,0.5),(0.5,0.5),(0,-150),(460,100))], [
                 button("ClaimSkinButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,80)), "Claim", "GetReward", "#2ec27e", target=W+"Dailies")], active=False),
-            obj("CounterGroup", [rt((0.5,0.5),(0.5,0.5),(0,-140),(460,100))], [
+            obj("CounterGroup", [rt((0.5,0.5),(0.5,0.5),(0,-150),(460,100))], [
                 text("Counter", stretch(), "NEW IN 0:00:00", 36, "#118ab2")], active=False),
             button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseDailies", "#118ab2")]),
         obj("NoVideoDaily", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
@@ -208,14 +208,14 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
                 panel("Body", rt((0.5,0.5),(0.5,0.5),(0,-30),(230,130)), "#a0522d", 16),
                 panel("Lid", rt((0.5,0.5),(0.5,0.5),(0,55),(250,70)), "#7b3f1d", 20),
                 panel("Band", rt((0.5,0.5),(0.5,0.5),(0,0),(44,200)), "#ffc300", 8),
-                image("Lock", rt((0.5,0.5),(0.5,0.5),(0,12),(56,56)), "#ffffff", "icons/key")]),
+                image("Lock", rt((0.5,0.5),(0.5,0.5),(0,12),(56,56)), "#ffffff", "icons/key"),
+                text("Hint", rt((0.5,0.5),(0.5,0.5),(0,-190),(420,40)), "Watch a video to open it", 26, "#073b4c", bold=False)]),
             obj("CoinsReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(120,120)), "#ffc300", "icons/coin"),
                 text("Amount", rt((0.5,0),(0.5,0),(0,30),(380,60)), "+0", 52, "#073b4c")], active=False),
             obj("SkinReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(130,130)), "#ef476f", "icons/star"),
-                text("Label", rt((0.5,0),(0.5,0),(0,30),(380,60)), "New skin!", 44, "#ef476f")], active=False),
-            text("Hint", rt((0.5,0),(0.5,0),(0,50),(420,40)), "Watch a video to open it", 26, "#073b4c", bold=False)]),
+                text("Label", rt((0.5,0),(0.5,0),(0,30),(380,60)), "New skin!", 44, "#ef476f")], active=False)]),
         button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
         button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"),
         button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(240,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"),
@@ -226,7 +226,7 @@ PM = W + "PrizeMachine/Panel/"
 PRIZE_BOXES = 9
 def prize_box(i):
     x = -150 + (i % 3) * 150
-    y = 60 - (i // 3) * 150
+    y = 90 - (i // 3) * 150
     p = PM + "Main/Boxes/Box%d/" % i
     return obj("Box%d" % i, [rt((0.5,0.5),(0.5,0.5),(x,y),(130,130)), {"type":"Image","color":"#7b2cbf","raycastTarget":True},
         {"type":"PanelStyle","cornerRadius":22,"color":"#7b2cbf"},
@@ -256,11 +256,11 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
                 text("Label", rt((0,0),(1,1),(45,0),(-100,0)), "Win a skin!", 30, "#ffffff")]),
             obj("KeyMarks", [rt((0.5,0.5),(0.5,0.5),(0,185),(220,56))], [panel("Back", stretch(), "#00000055", 28)] + [key_mark(i) for i in range(3)]),
             obj("Boxes", [rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460))], [prize_box(i) for i in range(PRIZE_BOXES)]),
-            obj("Hint", [rt((0.5,0.5),(0.5,0.5),(0,-330),(460,90)), {"type":"Animator","controller":"prize_hint"}], [
+            obj("Hint", [rt((0.5,0.5),(0.5,0.5),(0,-350),(460,90)), {"type":"Animator","controller":"prize_hint"}], [
                 text("SelectText", stretch(), "Tap a box to open it", 32, "#ffffff"),
                 button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(300,84)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"PrizeMachine")]),
             # Over the boxes only: while a box opens, or once the keys are out, no other box takes a tap.
-            image("Lock", rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460)), "#00000000", raycast=True, active=False)]),
+            image("Lock", rt((0.5,0.5),(0.5,0.5),(0,10),(460,460)), "#00000000", raycast=True, active=False)]),
         obj("Ads", [stretch(), {"type":"CanvasGroup","alpha":0}], [
             panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,400)), "#ffffff", 32, [
                 text("Title", rt((0.5,1),(0.5,1),(0,-55),(400,60)), "Out of keys!", 40, "#073b4c"),
@@ -311,7 +311,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
   ("tap_to_continue",W+"TapToContinue/Label"),("daily_rewards",DW+"Title"),("claim",DW+"ButtonsGroup/ClaimButton/Label"),
   ("claim",DW+"OneButtonGroup/ClaimSkinButton/Label"),("close",DW+"CloseButton/Label"),("not_enough_video",W+"Dailies/Panel/NoVideoDaily"),
-  ("bonus_chest",AC+"Card/Title"),("chest_hint",AC+"Card/Hint"),("open",AC+"OpenButton/Label"),("continue",AC+"ContinueButton/Label"),
+  ("bonus_chest",AC+"Card/Title"),("chest_hint",AC+"Card/Chest/Hint"),("open",AC+"OpenButton/Label"),("continue",AC+"ContinueButton/Label"),
   ("no_thanks",AC+"SkipButton/Label"),("new_skin",AC+"Card/SkinReward/Label"),("not_enough_video",AC+"NoVideoChest"),
   ("prize_machine",PM+"Main/Title"),("win_a_skin",PM+"Main/SkinOffer/Label"),("select_box",PM+"Main/Hint/SelectText"),
   ("continue",PM+"Main/Hint/ContinueButton/Label"),("out_of_keys",PM+"Ads/Card/Title"),("keys_video",PM+"Ads/Card/Body"),
