@@ -77,17 +77,17 @@ protected:
         return ads;
     }
 
-    bool Reported(const std::string& event)
+    int TimesReported(const std::string& event)
     {
+        int times = 0;
         for (const auto& line : AnalyticsLines())
         {
-            if (line.find(event) != std::string::npos)
-            {
-                return true;
-            }
+            times += line.find(event) != std::string::npos ? 1 : 0;
         }
-        return false;
+        return times;
     }
+
+    bool Reported(const std::string& event) { return TimesReported(event) > 0; }
 
     void Restart()
     {
@@ -308,4 +308,50 @@ TEST(NowOption, ABadDateIsRefusedWithItsReason)
 {
     const std::string out = RunGame("--now 2027-02-30T10:00:00 --frames 1; echo status=$?");
     EXPECT_NE(out.find("status=2"), std::string::npos) << out;
+}
+
+TEST_F(MetaRewards, TheBuiltInPlayerTakesOrSkipsTheChestAndItsBankHoldsEveryCoin)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Take;
+    };
+
+    for (const Case c : {Case{"take", true}, Case{"skip", false}})
+    {
+        SCOPED_TRACE(c.Name);
+        Close();
+        WriteStore([](Engine::PreferencesStore& p) {
+            p.SetInt("clevel", 3);
+            p.SetInt("coins", 0);
+        });
+        Open();
+        const int chestVideos = TimesReported("AdResource:Rewarded:ads_chests");
+        GameManager& game = StartMainScene();
+        game.CurrentAdsProvider = AdsProvider::MoPub;
+        auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
+        player->LevelsToPlay = 1;
+        player->TakeRewardedOffers = c.Take;
+        std::vector<Brindlemoss::Services::AutoPlayer::LevelResult> results;
+        player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& r) {
+            results.push_back(r);
+        };
+        ASSERT_TRUE(H().StepUntil([&] { return !results.empty(); }, 120.0f));
+        const auto& result = results.front();
+        ASSERT_TRUE(result.Won) << "the built-in player wins level 3";
+        EXPECT_EQ(game.CurrentLevel, 4);
+        EXPECT_EQ(result.Bank, game.CoinsCount) << "the line's bank is what the player holds";
+        EXPECT_EQ(H().Prefs().GetInt("coins"), game.CoinsCount);
+        EXPECT_EQ(TimesReported("AdResource:Rewarded:ads_chests") - chestVideos, c.Take ? 1 : 0);
+        // Skipped, the bank is the run's coins and its reward plus what the prize machine paid; taken, a chest
+        // prize (100 coins at least, or a skin) comes on top.
+        EXPECT_GE(result.Bank, result.Coins + result.Reward);
+        if (c.Take)
+        {
+            const bool skin = game.IsSkinUnlocked(30) || game.IsSkinUnlocked(31) || game.IsSkinUnlocked(32);
+            EXPECT_TRUE(skin || result.Bank >= result.Coins + result.Reward + 100);
+        }
+        EXPECT_TRUE(game.Gui->ReadyToStart);
+    }
 }
