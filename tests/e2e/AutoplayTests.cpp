@@ -62,17 +62,22 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
     ASSERT_EQ(run.Lines.size(), 17u) << "one line per level and the summary";
     int won = 0;
     int lastWon = 0;
-    int expectedCoins = 0;
+    int bank = 0;
     for (size_t i = 0; i < 16; ++i)
     {
         const std::string& line = run.Lines[i];
         ASSERT_EQ(line.rfind("{\"level\":", 0), 0u) << line;
+        // The bank grows by at least what the level paid; beyond that by the daily reward, the chests and the
+        // prize machine of the same stretch.
+        int paid = 0;
         if (line.find("\"result\":\"won\"") != std::string::npos)
         {
             ++won;
             lastWon = Number(line, "level");
-            expectedCoins += Number(line, "coins") + Number(line, "reward");
+            paid = Number(line, "coins") + Number(line, "reward");
         }
+        EXPECT_GE(Number(line, "bank"), bank + paid) << line;
+        bank = Number(line, "bank");
     }
     EXPECT_GE(won, 12) << "most levels are won";
     EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
@@ -80,7 +85,8 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
 
     auto store = Engine::PreferencesStore::Open(dir.Path());
     EXPECT_EQ(store->GetInt("clevel"), lastWon + 1);
-    EXPECT_EQ(store->GetInt("coins"), expectedCoins) << "the coins of the runs plus their rewards";
+    EXPECT_EQ(store->GetInt("coins"), bank) << "the last line's bank is what the store holds";
+    EXPECT_GE(Number(run.Lines.front(), "bank"), 40) << "the first day's reward is claimed before level 1";
 }
 
 TEST(Autoplay, SameSeedPlaysTheSameLevels)

@@ -203,7 +203,20 @@ TEST_F(MetaRewards, SkippingTheChestAlsoMovesOnAndOtherLevelsShowTheWinWindow)
     EXPECT_EQ(game.CurrentLevel, 7);
     EXPECT_TRUE(game.Gui->ReadyToStart);
 
-    // Level 7 is not a multiple of three: the win window as usual.
+    // Level 7 is not a multiple of three: the win window as usual (as on level 3 with no video ready).
+    H().Tap({270, 300});
+    H().Step(5);
+    game.LevelCompleted(false, false, 0);
+    H().StepSeconds(3.5f);
+    EXPECT_FALSE(Shown("AdsChests"));
+    EXPECT_TRUE(Shown("WinWindow"));
+}
+
+TEST_F(MetaRewards, WithoutAVideoReadyTheThirdLevelShowsTheWinWindow)
+{
+    WriteStore([](Engine::PreferencesStore& p) { p.SetInt("clevel", 3); });
+    GameManager& game = Start();
+    game.CurrentAdsProvider = AdsProvider::NoAds; // no video is ever ready
     H().Tap({270, 300});
     H().Step(5);
     game.LevelCompleted(false, false, 0);

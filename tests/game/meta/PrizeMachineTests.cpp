@@ -1,3 +1,4 @@
+#include "engine/animation/Animator.h"
 #include "engine/platform/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -54,6 +55,11 @@ protected:
         Engine::GameObject* windowObject = world.CreateObject("PrizeMachine");
         _window = windowObject->AddComponent<PrizeMachineWindowController>();
         _window->_lockUiObject = world.CreateObject("Lock", windowObject);
+        _window->_animator = windowObject->AddComponent<Engine::Animator>();
+        _window->_animator->SetController("prize_machine");
+        Engine::GameObject* hint = world.CreateObject("Hint", windowObject);
+        _window->_selectBoxTextAnimator = hint->AddComponent<Engine::Animator>();
+        _window->_selectBoxTextAnimator->SetController("prize_hint");
         for (int i = 0; i < 3; ++i)
         {
             _window->_progressBarElements.push_back(world.CreateObject("Mark" + std::to_string(i), windowObject));
@@ -138,9 +144,11 @@ TEST_F(PrizeMachine, RangesFollowTheWeightsOfThePrizesStillInPlay)
 
 TEST_F(PrizeMachine, EachKeyOpensOneBoxThenTwoVideosRefillThreeKeysAndThenOnlyContinueIsLeft)
 {
-    Build(std::vector<ChestReward>(9, Gold(10, 1)));
+    // More boxes than keys and videos can open: the two videos are the limit, not the boxes.
+    Build(std::vector<ChestReward>(12, Gold(10, 1)), 12);
     Open(3);
     EXPECT_EQ(_game->KeysCount, 3);
+    EXPECT_EQ(_window->_animator->CurrentStateName(0), "ShowMain");
     for (int tap = 1; tap <= 3; ++tap)
     {
         ASSERT_TRUE(TapBox());
@@ -150,6 +158,7 @@ TEST_F(PrizeMachine, EachKeyOpensOneBoxThenTwoVideosRefillThreeKeysAndThenOnlyCo
     EXPECT_EQ(OpenedBoxes(), 3);
     EXPECT_EQ(_harness.Prefs().GetInt("keys"), 0) << "spent keys are stored at once";
     EXPECT_TRUE(_window->_lockUiObject->ActiveSelf()) << "out of keys: the boxes take no more taps";
+    EXPECT_EQ(_window->_animator->CurrentStateName(0), "SwitchMainToAds") << "the video panel";
     TapBox();
     EXPECT_EQ(OpenedBoxes(), 3) << "a tap past the lock still needs a key";
 
@@ -165,6 +174,9 @@ TEST_F(PrizeMachine, EachKeyOpensOneBoxThenTwoVideosRefillThreeKeysAndThenOnlyCo
         {}
     }
     EXPECT_EQ(OpenedBoxes(), 9) << "3 keys and two videos of 3: nine boxes a visit at most";
+    EXPECT_EQ(_window->_selectBoxTextAnimator->CurrentStateName(0), "Switch") << "no third video: only continue";
+    EXPECT_NE(_window->_animator->CurrentStateName(0), "SwitchMainToAds");
+    EXPECT_NE(_window->_animator->CurrentStateName(0), "AdsIdle");
 }
 
 TEST_F(PrizeMachine, ABoxNeverOpensWithoutAKey)
