@@ -129,7 +129,8 @@ void GuiController::InitializeDailies(const std::vector<DailyRewardEntity>& rewa
     }
     else
     {
-        Engine::Log::Error("GuiController: daily rewards are on but DailiesWindow is not set; the calendar stays closed");
+        Engine::Log::Error(
+            "GuiController: daily rewards are on but DailiesWindow is not set; the calendar stays closed");
     }
 }
 

@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/interface/GuiController.h"
-#include "game/meta/DailyWindowController.h"
 #include "game/interface/ScoreController.h"
+#include "game/meta/DailyWindowController.h"
 
 namespace Brindlemoss::Casual::SDK
 {
