@@ -212,6 +212,28 @@ TEST_F(MetaRewards, SkippingTheChestAlsoMovesOnAndOtherLevelsShowTheWinWindow)
     EXPECT_TRUE(Shown("WinWindow"));
 }
 
+TEST_F(MetaRewards, AChestVideoThatCannotBeShownBringsTheButtonsBackAndPaysNothing)
+{
+    WriteStore([](Engine::PreferencesStore& p) { p.SetInt("clevel", 3); });
+    GameManager& game = Start();
+    auto& ads = VideoReady(game);
+    H().Tap({270, 300});
+    H().Step(5);
+    game.LevelCompleted(false, false, 0);
+    H().Step(2);
+    ASSERT_TRUE(Shown("AdsChests"));
+    ads.RewardedReady = false; // the video went away between the offer and the tap
+    ASSERT_TRUE(TapButton("AdsChests/Panel/OpenButton"));
+    EXPECT_TRUE(Visible("AdsChests/Panel/OpenButton")) << "the offer stands again";
+    EXPECT_TRUE(Visible("AdsChests/Panel/SkipButton")) << "and the way out with it";
+    EXPECT_EQ(game.CoinsCount, 0);
+    EXPECT_FALSE(Reported("AdResource:Rewarded:ads_chests"));
+    ASSERT_TRUE(TapButton("AdsChests/Panel/SkipButton"));
+    H().StepSeconds(0.5f);
+    EXPECT_EQ(game.CurrentLevel, 4);
+    EXPECT_TRUE(game.Gui->ReadyToStart);
+}
+
 TEST_F(MetaRewards, WithoutAVideoReadyTheThirdLevelShowsTheWinWindow)
 {
     WriteStore([](Engine::PreferencesStore& p) { p.SetInt("clevel", 3); });
