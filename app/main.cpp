@@ -195,10 +195,6 @@ int main(int argc, char** argv)
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
     }
-    if (options->DumpUi)
-    {
-        Engine::Log::Warning("--dump-ui is not available in this build yet");
-    }
 
     // The services the bootstrap starts before the main scene: analytics and the player's cohort.
     Brindlemoss::Services::GameAnalyticsSDKService::Initialize(dataDir);
