@@ -4,7 +4,7 @@
 #include "ScreenshotChecks.h"
 
 #include "engine/platform/Clock.h"
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -1,5 +1,5 @@
 #include "engine/animation/Animator.h"
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
