@@ -274,6 +274,43 @@ TEST_F(MetaRewards, KeysOpenThePrizeMachineAfterAWinAndItsBoxesPay)
     EXPECT_EQ(H().Prefs().GetInt("coins"), game.CoinsCount) << "the boxes' coins are stored";
 }
 
+TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
+{
+    WriteStore([](Engine::PreferencesStore& p) { p.SetInt("keys", 3); });
+    GameManager& game = Start();
+    auto& ads = VideoReady(game);
+    H().Tap({270, 300});
+    H().Step(5);
+    game.LevelCompleted(false, false, 0);
+    ASSERT_TRUE(TapButton("WinWindow/Panel/MultiplyGroup/Panel/ContinueButton", 4.0f));
+    H().StepSeconds(0.5f);
+    ASSERT_TRUE(Shown("PrizeMachine"));
+    int box = 0;
+    for (int video = 0; video <= 2; ++video)
+    {
+        SCOPED_TRACE(video);
+        for (int key = 0; key < 3; ++key, ++box)
+        {
+            ASSERT_TRUE(TapButton("PrizeMachine/Panel/Main/Boxes/Box" + std::to_string(box))) << box;
+        }
+        if (video == 2)
+        {
+            break;
+        }
+        ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 10.0f)) << "the next video has loaded";
+        ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Card/KeysButton", 1.0f));
+        H().StepSeconds(3.0f);
+        EXPECT_EQ(game.AdsKeysCount, 3);
+        EXPECT_EQ(H().Prefs().GetInt("adskeys"), 3) << "kept over a restart until spent";
+    }
+    EXPECT_EQ(TimesReported("AdResource:Rewarded:keys"), 2);
+    EXPECT_TRUE(TapButton("PrizeMachine/Panel/Main/Hint/ContinueButton")) << "no third video: continue";
+    EXPECT_FALSE(Visible("PrizeMachine/Panel/Ads"));
+    H().StepSeconds(0.5f);
+    EXPECT_FALSE(Shown("PrizeMachine"));
+    EXPECT_EQ(game.AdsKeysCount, 0);
+}
+
 namespace
 {
 
