@@ -3,8 +3,8 @@
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Clock.h"
 #include "engine/host/Harness.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -265,4 +265,17 @@ TEST_F(MetaWindowsScreenshot, ThePrizeMachineShowsNineBoxesTheKeysAndAnOpenedBox
     }
     EXPECT_FALSE(Ui(box + "/Lid").ActiveInHierarchy());
     EXPECT_FALSE(Ui(main + "/KeyMarks/KeyMark0").ActiveInHierarchy()) << "one key mark spent";
+
+    // Out of keys: the video panel, and its way out a moment later.
+    ASSERT_TRUE(Tap(main + "/Boxes/Box0"));
+    ASSERT_TRUE(Tap(main + "/Boxes/Box8"));
+    ASSERT_TRUE(_harness->StepUntil([&] { return Pressable("PrizeMachine/Panel/Ads/Cancel/CancelButton"); }, 3.0f));
+    _harness->StepSeconds(0.4f);
+    Shoot("prize_machine_keys_video");
+    const std::string card = "PrizeMachine/Panel/Ads/Card";
+    ExpectLabel(card + "/Title", card);
+    ExpectLabel(card + "/Body", card);
+    ExpectLabel(card + "/KeysButton/Label", card + "/KeysButton");
+    ExpectLabel("PrizeMachine/Panel/Ads/Cancel/CancelButton/Label", "PrizeMachine/Panel/Ads/Cancel");
+    EXPECT_FALSE(Ui(main + "/Boxes/Box0").ActiveInHierarchy()) << "the boxes give way to the panel";
 }
