@@ -1,12 +1,13 @@
 #pragma once
 
+#include "engine/platform/Clock.h"
+
+#include "game/core/GameTypes.h"
+#include "game/core/GenericMBSingletone.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/platform/Clock.h"
-#include "game/core/GameTypes.h"
-#include "game/core/GenericMBSingletone.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -149,12 +150,19 @@ public:
     void RateApp();
     void SetNewMaxLevelValue(int newCubesCount);
     float GetSpeedMultiplier() const;
+
     bool isSimplifiedCohort() const { return true; }
+
     bool isSingleLevelCohort() const { return true; }
+
     bool isHighSpeedCohort() const { return true; }
+
     bool isWashingCohort() const { return false; }
+
     bool isGamblingCohort() const { return true; }
+
     bool isGatesCohort() const { return true; }
+
     bool isPresetedGambling() const { return true; }
 
     // Relays for the finish code.
@@ -185,8 +193,11 @@ public:
 
     // ---- Skins ----
     int GetSkinCost() const { return SkinCost * _skinCostMultiplier; }
+
     int GetSkinAdditionalCostPerSkinCount() const { return SkinAdditionalCostPerSkinCount * _skinCostMultiplier; }
+
     int GetSkinMaxCost() const { return SkinMaxCost * _skinCostMultiplier; }
+
     static void SetupSkinCostMultiplier(int multiplierCost);
     int GetCurrentSkinCost(bool elite) const;
     int GetCountUnlockedCommonSkins() const;
@@ -209,6 +220,14 @@ public:
     static std::map<int, SkinState> StringToSkinsDictionary(const std::string& save);
     static std::string DateToString(const Engine::LocalDateTime& date);
     static bool StringToDate(const std::string& text, Engine::LocalDateTime& out);
+
+    // Reads the saved progress and settings from the store into this object, as its start does (used to show
+    // the saved state where the main scene never ran).
+    void ReadSavedProgress()
+    {
+        InitializeGameSettings();
+        InitializePlayerSettings();
+    }
 
 protected:
     void Start() override;

@@ -10,7 +10,8 @@
 namespace Engine
 {
 class Button;
-}
+class GameObject;
+} // namespace Engine
 
 namespace Brindlemoss::Services
 {
@@ -70,8 +71,10 @@ private:
     void Steer();
     float ChooseLane() const;
     void ReleaseFinger();
-    // Taps the named button if it is on screen and pressable; true when it was tapped.
-    bool PressButton(const std::string& name);
+    // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
+    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
+    // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
+    bool AnswerConsent();
     void FinishLevel();
 
     Phase _phase = Phase::WaitingForLevel;
@@ -84,6 +87,9 @@ private:
     double _levelStart = 0.0;
     double _endedAt = 0.0;
     float _startDelay = 0.5f;
+    float _consentPause = 0.0f;
+    bool _consentSeen = false;
+    bool _levelSeenRunning = false;
     LevelResult _current;
 };
 

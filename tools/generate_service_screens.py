@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the two screens of the loading scene as templates: assets/templates/BrindlemossGDPRCanvas.json (the
+consent screen) and assets/templates/SceneLoaderCanvas.json (the loading screen). Run it after changing the
+layout below; the templates are committed."""
+import json, pathlib
+
+def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
+    amax = amax or amin
+    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
+def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
+def obj(name, comps, children=None, active=True):
+    o = {"name":name, "components":comps}
+    if children: o["children"]=children
+    if not active: o["active"]=False
+    return o
+def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True):
+    return obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
+def image(name, r, color="#ffffff", raycast=False, extra=None, children=None, active=True):
+    return obj(name, [r, {"type":"Image","color":color,"raycastTarget":raycast}] + (extra or []), children, active)
+def panel(name, r, color, radius, children=None):
+    return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
+def button(name, r, color, target, method, children, radius=22):
+    return obj(name, [r, {"type":"Image","color":color,"raycastTarget":True}, {"type":"PanelStyle","cornerRadius":radius,"color":color},
+                      {"type":"Button","onClick":[{"target":target,"method":method}]}], children)
+def root_canvas(order):
+    return [{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5,"sortingOrder":order}, stretch(), {"type":"EventSystem"}]
+
+# ---- consent screen ----
+G = "BrindlemossGDPRCanvas"
+C = G + "/Panel/Card/"
+card = panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(480,640)), "#ffffff", 36, [
+    text("Title", rt((0.5,1),(0.5,1),(0,-56),(440,60)), "Your privacy", 40, "#073b4c"),
+    text("Body", rt((0.5,1),(0.5,1),(0,-200),(420,210)),
+         "We use analytics, crash reporting and advertising services to improve the game and to show ads. "
+         "They process data about your device and how you play. You can withdraw your consent at any time in the settings.",
+         22, "#073b4c", "UpperLeft", False),
+    button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(260,44)), "#ffffff00", G, "OpenUrl_GUIAction",
+           [text("Label", stretch(), "Privacy policy", 24, "#118ab2")]),
+    button("AcceptButton", rt((0,0.5),(0,0.5),(62,-60),(56,56)), "#d0d7de", G, "AcceptClick_GUIAction",
+           [image("AcceptInactiveImg", rt((0.5,0.5),(0.5,0.5),(0,0),(40,40)), "#2ec27e",
+                  extra=[{"type":"PanelStyle","cornerRadius":10,"color":"#2ec27e"}], active=False)], radius=14),
+    text("AcceptLabel", rt((0,0.5),(0,0.5),(110,-60),(340,70),(0,0.5)), "I agree to the processing of my data", 22, "#073b4c", "MiddleLeft", False),
+    obj("AcceptedState", [rt((0.5,0.5),(0.5,0.5),(0,-118),(420,36)),
+                          {"type":"Text","text":"Thank you!","fontSize":22,"color":"#06a77d","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
+    button("OKButton", rt((0.5,0),(0.5,0),(0,70),(260,80)), "#2ec27e", G, "OKClick_GUIAction",
+           [text("Label", stretch(), "OK", 34, "#ffffff"),
+            image("OKInactiveImg", stretch(), "#d0d7dedd", extra=[{"type":"PanelStyle","cornerRadius":22,"color":"#d0d7dedd"}])]),
+])
+consent = obj(G, root_canvas(50) + [
+    {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
+    {"type":"BrindlemossGDPRCanvas","_animator":G,"_acceptedState":C+"AcceptedState","_acceptBtn":C+"AcceptButton",
+     "_acceptInactiveImg":C+"AcceptButton/AcceptInactiveImg","_okBtn":C+"OKButton","_okInactiveImg":C+"OKButton/OKInactiveImg"}],
+    [obj("Panel", [stretch()], [image("Dim", stretch(), "#000000b0", raycast=True), card], active=False)])
+
+# ---- loading screen ----
+L = "SceneLoaderCanvas"
+loader = obj(L, root_canvas(40) + [{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene"}], [
+    image("Background", stretch(), "#0b3954", raycast=True),
+    text("Title", rt((0.5,0.5),(0.5,0.5),(0,120),(480,90)), "Brindlemoss Ball", 52, "#ffd166"),
+    text("Loading", rt((0.5,0.5),(0.5,0.5),(0,-60),(400,40)), "Loading...", 26, "#ffffffcc", bold=False),
+    panel("Progress", rt((0.5,0.5),(0.5,0.5),(0,-120),(400,28)), "#00000055", 14, [
+        image("Fill", stretch(), "#06d6a0", extra=[], children=None)]),
+])
+loader["children"][3]["children"][0]["components"][1].update({"fillMethod":"Horizontal","fillAmount":0})
+
+out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "templates"
+for name, tree, note in [(G, consent, "// The consent screen, loaded by name by the consent manager. Written by tools/generate_service_screens.py.\n"),
+                         (L, loader, "// The loading screen the bootstrap shows before the main scene. Written by tools/generate_service_screens.py.\n")]:
+    (out / (name + ".json")).write_text(note + json.dumps(tree, indent=1, ensure_ascii=False) + "\n")
+print("ok")
