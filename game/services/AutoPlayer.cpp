@@ -144,7 +144,7 @@ bool AutoPlayer::AnswerConsent()
     return true;
 }
 
-void AutoPlayer::Update()
+void AutoPlayer::LateUpdate()
 {
     if (AnswerConsent())
     {

@@ -56,7 +56,9 @@ public:
     static bool CanPress(const Engine::Button& button);
 
 protected:
-    void Update() override;
+    // After every other component has updated: the player sees the frame as it ends, as a person sees the
+    // screen, whichever scene it was made in.
+    void LateUpdate() override;
 
 private:
     enum class Phase
