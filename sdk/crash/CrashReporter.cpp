@@ -1,6 +1,7 @@
 #include "sdk/crash/CrashReporter.h"
 
 #include "engine/platform/Log.h"
+#include "engine/scene/Runtime.h"
 
 #include "sdk/Dispatcher.h"
 #include "sdk/ServiceRecord.h"
@@ -76,6 +77,13 @@ void BringUp(const std::filesystem::path& dir)
 void AwaitCheck(std::shared_ptr<std::future<DependencyStatus>> check, uint64_t session, std::filesystem::path dir,
                 std::function<void(DependencyStatus)> done)
 {
+    // Headless runs are replayed frame for frame: there the answer comes at the first poll, however slow
+    // the disk is.
+    const bool headless = Engine::Runtime::HasCurrent() && Engine::Runtime::Current().Options().Headless;
+    if (headless)
+    {
+        check->wait();
+    }
     if (check->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     {
         Dispatcher::After(0.0, [check, session, dir, done] { AwaitCheck(check, session, dir, done); });
