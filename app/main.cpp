@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
 
 #include "game/core/GameComponents.h"
@@ -220,6 +221,10 @@ int main(int argc, char** argv)
         Engine::Log::Error("the first scene '" + scene + "' could not be loaded");
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
+    }
+    if (options->Dev && !Engine::Instantiate("BRINDLEMOSS_DEV_CANVAS"))
+    {
+        Engine::Log::Error("--dev: the developer panel could not be made");
     }
     // The built-in player: one JSON line per level on stdout, then the summary, then the program ends.
     int won = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the two screens of the loading scene as templates: assets/templates/BrindlemossGDPRCanvas.json (the
-consent screen) and assets/templates/SceneLoaderCanvas.json (the loading screen). Run it after changing the
+"""Writes the services' screens as templates: assets/templates/BrindlemossGDPRCanvas.json (the
+consent screen), assets/templates/SceneLoaderCanvas.json (the loading screen) and
+assets/templates/BRINDLEMOSS_DEV_CANVAS.json (the developer panel of --dev runs). Run it after changing the
 layout below; the templates are committed."""
 import json, pathlib
 
@@ -63,8 +64,36 @@ loader = obj(L, root_canvas(40) + [{"type":"SceneLoaderCanvas","ProgressBar":L+"
 ])
 loader["children"][3]["children"][0]["components"][1].update({"fillMethod":"Horizontal","fillAmount":0})
 
+# ---- developer panel (--dev) ----
+D = "BRINDLEMOSS_DEV_CANVAS"
+P = D + "/Panel/"
+def field(name, y, hint):
+    return obj(name, [rt((0,1),(0,1),(20,y),(170,44),(0,1)), {"type":"Image","color":"#ffffff","raycastTarget":True},
+                      {"type":"InputField","textComponent":P+name+"/Text"}],
+               [text("Text", rt((0,0),(1,1),(6,0),(-12,0)), "", 20, "#073b4c", "MiddleLeft", False),
+                text("Hint", rt((0,1),(1,1),(0,18),(0,18),(0,0)), hint, 14, "#ffffffcc", "LowerLeft", False)])
+def small_button(name, y, label, method):
+    return button(name, rt((1,1),(1,1),(-20,y),(80,44),(1,1)), "#118ab2", D, method, [text("Label", stretch(), label, 18, "#ffffff")], radius=10)
+dev = obj(D, [{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":1,"sortingOrder":90}, stretch(),
+              {"type":"BRINDLEMOSS_DEV_CANVAS","_cohort":P+"Cohort","_level":P+"Level","_panel":D+"/Panel"},
+              {"type":"FrameRateCounterComponent","_toggle":P+"FrameRate","_label":D+"/FrameRateText"}], [
+    obj("FrameRateText", [rt((0,1),(1,1),(0,0),(0,19),(0,1)),
+                          {"type":"Text","text":"","fontSize":19,"color":"#000080ff","alignment":"UpperLeft","bold":False,"raycastTarget":False}], active=False),
+    button("DevTab", rt((1,1),(1,1),(-8,-8),(64,36),(1,1)), "#073b4ccc", D, "TogglePanel_GUIAction", [text("Label", stretch(), "DEV", 16, "#ffd166")], radius=8),
+    obj("Panel", [rt((1,1),(1,1),(-8,-50),(300,250),(1,1)), {"type":"Image","color":"#073b4ce6","raycastTarget":True},
+                  {"type":"PanelStyle","cornerRadius":14,"color":"#073b4ce6"}], [
+        field("Cohort", -34, "cohort override"), small_button("ApplyCohort", -34, "Set", "ApplyCohort_GUIAction"),
+        field("Level", -110, "level"), small_button("ApplyLevel", -110, "Go", "ApplyLevel_GUIAction"),
+        obj("FrameRate", [rt((0,1),(0,1),(20,-180),(44,44),(0,1)), {"type":"Image","color":"#ffffff","raycastTarget":True},
+                          {"type":"Toggle","graphic":P+"FrameRate/Check","onValueChanged":[{"target":D,"method":"Activate"}]}],
+            [image("Check", rt((0.5,0.5),(0.5,0.5),(0,0),(28,28)), "#2ec27e", active=False)]),
+        text("FrameRateLabel", rt((0,1),(0,1),(76,-180),(200,44),(0,1)), "frame rate", 20, "#ffffff", "MiddleLeft", False),
+    ], active=False),
+])
+
 out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "templates"
 for name, tree, note in [(G, consent, "// The consent screen, loaded by name by the consent manager. Written by tools/generate_service_screens.py.\n"),
-                         (L, loader, "// The loading screen the bootstrap shows before the main scene. Written by tools/generate_service_screens.py.\n")]:
+                         (L, loader, "// The loading screen the bootstrap shows before the main scene. Written by tools/generate_service_screens.py.\n"),
+                         (D, dev, "// The developer panel and frame-rate readout (--dev). Written by tools/generate_service_screens.py.\n")]:
     (out / (name + ".json")).write_text(note + json.dumps(tree, indent=1, ensure_ascii=False) + "\n")
 print("ok")

@@ -44,7 +44,9 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossDevCanvas.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
+#include "game/services/FrameRateCounterComponent.h"
 #include "game/services/SceneLoaderCanvas.h"
 #include "game/services/ServicesInitializer.h"
 #include "game/services/ads/MopubAdsManager.h"
@@ -128,6 +130,8 @@ void RegisterGameComponents()
     registry.Register<Services::SceneLoaderCanvas>();
     registry.Register<Services::BrindlemossGDPRCanvas>();
     registry.Register<Services::CrashlyticsInit>();
+    registry.Register<Services::FrameRateCounterComponent>();
+    registry.Register<Services::BRINDLEMOSS_DEV_CANVAS>();
 }
 
 } // namespace Brindlemoss
