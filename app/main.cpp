@@ -1,13 +1,19 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
-#include "CommandLine.h"
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "CommandLine.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Harness.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
-#include "engine/platform/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
@@ -16,20 +22,12 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
-
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
 
 #include <SDL.h>
-
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace
 {

@@ -53,9 +53,10 @@ void Input::BeginFrame()
 
     for (const RawEvent& e : _events)
     {
-        auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
-            return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
-        });
+        auto it = std::find_if(_fingers.begin(), _fingers.end(),
+                               [&](const Finger& f) {
+                                   return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
+                               });
         switch (e.Type)
         {
             case RawEvent::Kind::Down:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/Math.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/scene/Math.h"
 
 namespace Engine
 {
@@ -48,19 +48,14 @@ public:
 
     // Component side.
     int TouchCount() const { return static_cast<int>(_touches.size()); }
-
     const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
-
     const std::vector<Touch>& Touches() const { return _touches; }
-
     // The primary pointer (the first finger) is down this frame.
     bool PrimaryHeld() const;
     bool PrimaryPressedThisFrame() const;
     bool PrimaryReleasedThisFrame() const;
-
     // What was typed since the previous frame, and how many times the erase key was pressed.
     const std::string& TypedText() const { return _typed; }
-
     int Backspaces() const { return _backspaces; }
 
 private:

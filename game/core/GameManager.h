@@ -1,13 +1,12 @@
 #pragma once
 
-#include "engine/platform/Clock.h"
-
-#include "game/core/GameTypes.h"
-#include "game/core/GenericMBSingletone.h"
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Clock.h"
+#include "game/core/GameTypes.h"
+#include "game/core/GenericMBSingletone.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -150,19 +149,12 @@ public:
     void RateApp();
     void SetNewMaxLevelValue(int newCubesCount);
     float GetSpeedMultiplier() const;
-
     bool isSimplifiedCohort() const { return true; }
-
     bool isSingleLevelCohort() const { return true; }
-
     bool isHighSpeedCohort() const { return true; }
-
     bool isWashingCohort() const { return false; }
-
     bool isGamblingCohort() const { return true; }
-
     bool isGatesCohort() const { return true; }
-
     bool isPresetedGambling() const { return true; }
 
     // Relays for the finish code.
@@ -193,11 +185,8 @@ public:
 
     // ---- Skins ----
     int GetSkinCost() const { return SkinCost * _skinCostMultiplier; }
-
     int GetSkinAdditionalCostPerSkinCount() const { return SkinAdditionalCostPerSkinCount * _skinCostMultiplier; }
-
     int GetSkinMaxCost() const { return SkinMaxCost * _skinCostMultiplier; }
-
     static void SetupSkinCostMultiplier(int multiplierCost);
     int GetCurrentSkinCost(bool elite) const;
     int GetCountUnlockedCommonSkins() const;

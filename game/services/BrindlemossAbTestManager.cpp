@@ -1,7 +1,6 @@
 #include "game/services/BrindlemossAbTestManager.h"
 
 #include "engine/platform/Prefs.h"
-
 #include "game/core/SdkLogger.h"
 #include "game/services/CohortNames.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"

@@ -1,16 +1,14 @@
 #include "game/services/BrindlemossLocalization.h"
 
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
-
 #include "game/core/SdkLogger.h"
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cctype>
 
 namespace Brindlemoss::Services
 {
@@ -48,8 +46,7 @@ std::string BrindlemossLocalization::GetPathToLocalization(const std::string& la
 void BrindlemossLocalization::LoadLocalization(const std::string& path, Callback callback)
 {
     _localizationDict.clear();
-    if (auto content = Engine::Resources::LoadText(FileOf(path));
-        content && ParseContent(callback, *content, FileOf(path)))
+    if (auto content = Engine::Resources::LoadText(FileOf(path)); content && ParseContent(callback, *content, FileOf(path)))
     {
         return;
     }
