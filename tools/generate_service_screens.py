@@ -32,15 +32,16 @@ C = G + "/Panel/Card/"
 card = panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(480,640)), "#ffffff", 36, [
     text("Title", rt((0.5,1),(0.5,1),(0,-56),(440,60)), "Your privacy", 40, "#073b4c"),
     text("Body", rt((0.5,1),(0.5,1),(0,-200),(420,210)),
-         "We use analytics, crash reporting and advertising services to improve the game and to show ads. "
-         "They process data about your device and how you play. You can withdraw your consent at any time in the settings.",
-         22, "#073b4c", "UpperLeft", False),
+         # Labels break only where the text says so.
+         "We use analytics, crash reporting and\nadvertising services to improve the game\nand to show ads. They process data about\n"
+         "your device and how you play. You can\nwithdraw your consent at any time in\nthe settings.",
+         20, "#073b4c", "UpperLeft", False),
     button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(260,44)), "#ffffff00", G, "OpenUrl_GUIAction",
            [text("Label", stretch(), "Privacy policy", 24, "#118ab2")]),
     button("AcceptButton", rt((0,0.5),(0,0.5),(62,-60),(56,56)), "#d0d7de", G, "AcceptClick_GUIAction",
            [image("AcceptInactiveImg", rt((0.5,0.5),(0.5,0.5),(0,0),(40,40)), "#2ec27e",
                   extra=[{"type":"PanelStyle","cornerRadius":10,"color":"#2ec27e"}], active=False)], radius=14),
-    text("AcceptLabel", rt((0,0.5),(0,0.5),(110,-60),(340,70),(0,0.5)), "I agree to the processing of my data", 22, "#073b4c", "MiddleLeft", False),
+    text("AcceptLabel", rt((0,0.5),(0,0.5),(110,-60),(340,70),(0,0.5)), "I agree to the processing\nof my data", 22, "#073b4c", "MiddleLeft", False),
     obj("AcceptedState", [rt((0.5,0.5),(0.5,0.5),(0,-118),(420,36)),
                           {"type":"Text","text":"Thank you!","fontSize":22,"color":"#06a77d","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
     button("OKButton", rt((0.5,0),(0.5,0),(0,70),(260,80)), "#2ec27e", G, "OKClick_GUIAction",
