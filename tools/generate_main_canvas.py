@@ -183,7 +183,8 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "FinishChestCoinsPoint":W+"FinishChestCoins"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
-  ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
+  ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),
+  ("privacy_policy",W+"Settings/Panel/Card/PrivacyButton/Label"),("withdraw_consent",W+"Settings/Panel/Card/WithdrawConsentButton/Label"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
   ("level_complete",W+"WinWindow/Panel/Card/Title"),("get_x3",W+"WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton/Label"),
   ("no_thanks",W+"WinWindow/Panel/MultiplyGroup/Panel/ContinueButton/Label"),("continue",W+"WinWindow/Panel/ContinueGroup/Panel/ContinueButton/Label"),
   ("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),

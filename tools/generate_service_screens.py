@@ -48,7 +48,11 @@ card = panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(480,640)), "#ffffff", 36, [
            [text("Label", stretch(), "OK", 34, "#ffffff"),
             image("OKInactiveImg", stretch(), "#d0d7dedd", extra=[{"type":"PanelStyle","cornerRadius":22,"color":"#d0d7dedd"}])]),
 ])
+def localized(entries, root):
+    return {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":root+"/"+p} for k,p in entries]}
 consent = obj(G, root_canvas(50) + [
+    localized([("privacy_title","Panel/Card/Title"),("privacy_text","Panel/Card/Body"),("privacy_policy","Panel/Card/PrivacyLink/Label"),
+               ("privacy_agree","Panel/Card/AcceptLabel"),("privacy_thanks","Panel/Card/AcceptedState"),("ok","Panel/Card/OKButton/Label")], G),
     {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
     {"type":"BrindlemossGDPRCanvas","_animator":G,"_acceptedState":C+"AcceptedState","_acceptBtn":C+"AcceptButton",
      "_acceptInactiveImg":C+"AcceptButton/AcceptInactiveImg","_okBtn":C+"OKButton","_okInactiveImg":C+"OKButton/OKInactiveImg"}],
@@ -56,7 +60,7 @@ consent = obj(G, root_canvas(50) + [
 
 # ---- loading screen ----
 L = "SceneLoaderCanvas"
-loader = obj(L, root_canvas(40) + [{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene"}], [
+loader = obj(L, root_canvas(40) + [localized([("loading","Loading")], L),{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene"}], [
     image("Background", stretch(), "#0b3954", raycast=True),
     text("Title", rt((0.5,0.5),(0.5,0.5),(0,120),(480,90)), "Brindlemoss Ball", 52, "#ffd166"),
     text("Loading", rt((0.5,0.5),(0.5,0.5),(0,-60),(400,40)), "Loading...", 26, "#ffffffcc", bold=False),
