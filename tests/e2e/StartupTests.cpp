@@ -148,6 +148,14 @@ TEST_F(Startup, AcceptedConsentReachesEveryRecordAndWithdrawingStopsThem)
     {
         EXPECT_GT(lines, 0u) << record;
     }
+    // Back from the background: attribution reconnects and the session length starts again from there.
+    const size_t connects = Lines("analytics/attribution.jsonl").size();
+    H().World().SendApplicationPause(true);
+    H().World().SendApplicationPause(false);
+    EXPECT_EQ(Lines("analytics/attribution.jsonl").size(), connects + 1);
+    EXPECT_NE(Lines("analytics/attribution.jsonl").back().find(R"("event":"connect")"), std::string::npos);
+    H().StepSeconds(5.5f);
+    EXPECT_LT(std::stod(Sdk::CrashReporter::CustomKeys().at("session_length")), 5.6);
     const auto ga = Lines("analytics/game_analytics.jsonl");
     ASSERT_FALSE(ga.empty());
     EXPECT_NE(ga.front().find(R"("event_id":"AcceptGDPR")"), std::string::npos)
@@ -301,4 +309,21 @@ TEST_F(Startup, RemoteCohortIsStoredAtEveryLaunch)
         EXPECT_EQ(H().Prefs().GetString("cohort"), c.Remote);
         EXPECT_EQ(Brindlemoss::Services::BrindlemossAbTestManager::GetCohortInt(), c.Number);
     }
+}
+
+TEST_F(Startup, ALateRemoteConfigurationIsKeptForTheNextLaunchWithoutReloading)
+{
+    WriteStore([](auto& store) { store.SetInt("gdpr_status", 4); });
+    WriteFile("sdk.json", R"({"remote_config_seconds": 8})");
+    WriteFile("remote_config.json", R"({"cohort": "simplified", "gdpr_target": "6"})");
+    Engine::LogCapture log;
+    Launch();
+    ASSERT_TRUE(StepUntilMainScene(7.0f));
+    EXPECT_EQ(H().Prefs().GetString("cohort"), "control") << "the fallback's cohort";
+    H().StepSeconds(3.0f);
+    EXPECT_TRUE(InMainScene());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "Load main scene"), 1);
+    EXPECT_EQ(H().Prefs().GetString("cohort"), "simplified");
+    EXPECT_EQ(H().Prefs().GetInt("gdpr_target"), 6);
+    EXPECT_TRUE(BrindlemossGDPR::GetGDPRStatus()) << "consent of this run is kept";
 }
