@@ -14,6 +14,7 @@
 #include "game/services/analytics/GameAnalyticsSDKService.h"
 #include "game/services/analytics/TenjinService.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace Brindlemoss::Services
@@ -178,22 +179,11 @@ void ServicesInitializer::InitializeGDPRTargetVersionRemote()
             BrindlemossGDPR::GDPR_TARGET_KEY, std::to_string(GDPR_VERSION_FOR_BUILD));
         SdkLogger::Info("Received GDPR target from GA " + value);
         int number = 0;
-        size_t used = 0;
-        try
+        const char* end = value.data() + value.size();
+        const auto [at, ec] = std::from_chars(value.data(), end, number);
+        if (ec != std::errc() || at != end)
         {
-            number = std::stoi(value, &used);
-            if (used != value.size())
-            {
-                number = 0;
-            }
-        }
-        catch (const std::logic_error&)
-        {
-            number = 0;
-        }
-        if (number == 0 && value != "0")
-        {
-            throw std::invalid_argument("\"" + value + "\" is not a number");
+            throw std::invalid_argument("\"" + value + "\" is not a whole number");
         }
         if (number > GDPR_VERSION_FOR_BUILD)
         {
