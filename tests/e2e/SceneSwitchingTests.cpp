@@ -1,4 +1,4 @@
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/scene/SceneLoadOperation.h"
 #include "engine/ui/Image.h"
 

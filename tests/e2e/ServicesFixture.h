@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Graphic.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 
 #include "game/core/GameComponents.h"
 #include "game/services/BrindlemossAnalytics.h"
