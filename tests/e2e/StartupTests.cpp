@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -129,9 +130,20 @@ TEST_F(Startup, OkWorksOnlyOnceTheBoxIsTickedAndTickingAgainUnticks)
     H().Step(3);
     EXPECT_FALSE(H().Prefs().HasKey("gdpr_status"));
 
+    // Asked again while it is up: the box is reset, the window does not fade in anew.
+    TapConsent("Panel/Card/AcceptButton");
+    auto* animator = Consent()->_animator.Get();
+    const float shownFor = animator->NormalizedTime();
+    BrindlemossGDPR::ShowGDPR();
+    EXPECT_FALSE(Consent()->IsAccepted());
+    EXPECT_FALSE(Consent()->_okBtn->Interactable);
+    EXPECT_EQ(animator->CurrentStateName(), "ShowWindow");
+    EXPECT_GE(animator->NormalizedTime(), shownFor);
+
     TapConsent("Panel/Card/AcceptButton");
     TapConsent("Panel/Card/OKButton");
     EXPECT_EQ(H().Prefs().GetInt("gdpr_status"), 4);
+    EXPECT_EQ(animator->CurrentStateName(), "HideWindow");
     ASSERT_TRUE(StepUntilMainScene());
 }
 
@@ -224,19 +236,27 @@ TEST_F(Startup, RemoteConsentTargets)
     struct Case
     {
         const char* Remote;
+        int StoredBefore; // -1: none stored
         int StoredTarget; // -1: not stored
         bool Error;
     };
 
     const Case cases[] = {
-        {"5", 5, false}, {"9", 9, false}, {"4", -1, false}, {"3", -1, false}, {"abc", -1, true}, {"5x", -1, true},
+        {"5", -1, 5, false},   {"9", -1, 9, false},  {"4", -1, -1, false}, {"3", -1, -1, false},
+        {"abc", -1, -1, true}, {"5x", -1, -1, true}, {"5", 6, 5, false},   {"abc", 6, 6, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Remote);
-        WriteStore([](auto& store) {
+        WriteStore([&](auto& store) {
             store.SetInt("gdpr_status", 4);
             store.DeleteKey("gdpr_target");
+            if (c.StoredBefore > 0)
+            {
+                // Accepted at that version, so this launch needs no screen.
+                store.SetInt("gdpr_target", c.StoredBefore);
+                store.SetInt("gdpr_status", c.StoredBefore);
+            }
         });
         WriteFile("remote_config.json", std::string(R"({"gdpr_target": ")") + c.Remote + "\"}");
         Engine::LogCapture log;

@@ -309,3 +309,16 @@ TEST_F(AnalyticsSinks, ShippedSettingsHoldAWellFormedAttributionKeyAndAnHttpsPri
     EXPECT_TRUE(Sdk::Attribution::IsWellFormedKey(*key));
     EXPECT_EQ(BuildSettings::Get(BuildSettings::PRIVACY_URL).value_or("").rfind("https://", 0), 0u);
 }
+
+TEST_F(AnalyticsSinks, ACrashReporterWhoseFolderCannotBeWrittenStaysDownAndSaysSo)
+{
+    std::ofstream(Dir() / "crash") << "a file where the folder should be";
+    Engine::LogCapture log;
+    H().World().CreateObject("Crash")->AddComponent<CrashlyticsInit>();
+    H().Step(3);
+    EXPECT_FALSE(CrashlyticsInit::IsInitialized());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Could not resolve all crash reporter dependencies"), 1);
+    CrashlyticsInit::SetConsent(true);
+    BrindlemossAnalytics::SetCrashlyticsDataKey("session_length", "3.5");
+    EXPECT_TRUE(Sdk::CrashReporter::CustomKeys().empty());
+}
