@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
@@ -14,6 +15,7 @@
 #include "game/interface/WindowRules.h"
 #include "game/meta/DailyWindowController.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -42,10 +44,9 @@ bool IsBonusLevel()
 
 void GuiController::Start()
 {
-    // Consent is given or refused before the main scene; the privacy button stands until consent withdrawal
-    // exists.
-    SetActive(WithdrawConsentBnt, false);
-    SetActive(PrivacyButton, true);
+    const bool withdraw = Services::BrindlemossGDPR::NeedShowGDPRBtn();
+    SetActive(WithdrawConsentBnt, withdraw);
+    SetActive(PrivacyButton, !withdraw);
 }
 
 void GuiController::TapSound()
@@ -478,7 +479,8 @@ void GuiController::OnFreeCoinsSuccess()
 
 void GuiController::WithdrawConsentClick_GUIAction()
 {
-    // Consent withdrawal arrives with the consent manager; the banner goes first.
+    Services::BrindlemossAdsManager::HideBanner();
+    Services::BrindlemossGDPR::WithdrawConsent();
 }
 
 void GuiController::ShowHeader()

@@ -10,7 +10,8 @@
 namespace Engine
 {
 class Button;
-}
+class GameObject;
+} // namespace Engine
 
 namespace Brindlemoss::Services
 {
@@ -59,7 +60,9 @@ public:
     static bool CanPress(const Engine::Button& button);
 
 protected:
-    void Update() override;
+    // After every other component has updated: the player sees the frame as it ends, as a person sees the
+    // screen, whichever scene it was made in.
+    void LateUpdate() override;
 
 private:
     enum class Phase
@@ -74,8 +77,10 @@ private:
     void Steer();
     float ChooseLane() const;
     void ReleaseFinger();
-    // Taps the named button if it is on screen and pressable; true when it was tapped.
-    bool PressButton(const std::string& name);
+    // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
+    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
+    // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
+    bool AnswerConsent();
     void FinishLevel();
     // Answers whatever window is up (daily rewards, ads chests, prize machine, win and lose windows) as a person
     // would, one tap at a time; true while a window or a video still needs the player.
@@ -94,6 +99,9 @@ private:
     double _endedAt = 0.0;
     float _startDelay = 0.5f;
     double _nextTapAt = 0.0;
+    float _consentPause = 0.0f;
+    bool _consentSeen = false;
+    bool _levelSeenRunning = false;
     LevelResult _current;
 };
 

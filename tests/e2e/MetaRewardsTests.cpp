@@ -145,7 +145,7 @@ TEST_F(MetaRewards, TheTripleClaimPaysOnlyOnceTheVideoWasWatched)
     EXPECT_EQ(game.CoinsCount, 3 * 40);
     EXPECT_EQ(game.CurrentDay, 2);
     EXPECT_TRUE(Visible("Dailies/Panel/Card/CounterGroup"));
-    EXPECT_TRUE(Reported("AdResource:Rewarded:add_coins"));
+    EXPECT_TRUE(Reported(R"("currency":"Rewarded","amount":1.0,"item_type":"add_coins")"));
 }
 
 TEST_F(MetaRewards, AThirdLevelWonWithAVideoReadyEndsInTheChestWhichCreditsTheRunAndAdvances)
@@ -171,7 +171,7 @@ TEST_F(MetaRewards, AThirdLevelWonWithAVideoReadyEndsInTheChestWhichCreditsTheRu
     EXPECT_FALSE(Visible("AdsChests/Panel/SkipButton")) << "the buttons go while the video plays";
     H().StepSeconds(3.0f);
     ASSERT_TRUE(Visible("AdsChests/Panel/ContinueButton"));
-    EXPECT_TRUE(Reported("AdResource:Rewarded:ads_chests"));
+    EXPECT_TRUE(Reported(R"("currency":"Rewarded","amount":1.0,"item_type":"ads_chests")"));
     const bool coins = Visible("AdsChests/Panel/Card/CoinsReward");
     EXPECT_NE(coins, Visible("AdsChests/Panel/Card/SkinReward"));
     const int afterChest = game.CoinsCount;
@@ -227,7 +227,7 @@ TEST_F(MetaRewards, AChestVideoThatCannotBeShownBringsTheButtonsBackAndPaysNothi
     EXPECT_TRUE(Visible("AdsChests/Panel/OpenButton")) << "the offer stands again";
     EXPECT_TRUE(Visible("AdsChests/Panel/SkipButton")) << "and the way out with it";
     EXPECT_EQ(game.CoinsCount, 0);
-    EXPECT_FALSE(Reported("AdResource:Rewarded:ads_chests"));
+    EXPECT_FALSE(Reported(R"("currency":"Rewarded","amount":1.0,"item_type":"ads_chests")"));
     ASSERT_TRUE(TapButton("AdsChests/Panel/SkipButton"));
     H().StepSeconds(0.5f);
     EXPECT_EQ(game.CurrentLevel, 4);
@@ -303,7 +303,7 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
         EXPECT_EQ(game.AdsKeysCount, 3);
         EXPECT_EQ(H().Prefs().GetInt("adskeys"), 3) << "kept over a restart until spent";
     }
-    EXPECT_EQ(TimesReported("AdResource:Rewarded:keys"), 2);
+    EXPECT_EQ(TimesReported(R"("currency":"Rewarded","amount":1.0,"item_type":"keys")"), 2);
     EXPECT_TRUE(TapButton("PrizeMachine/Panel/Main/Hint/ContinueButton")) << "no third video: continue";
     EXPECT_FALSE(Visible("PrizeMachine/Panel/Ads"));
     H().StepSeconds(0.5f);
@@ -345,14 +345,15 @@ TEST(NowOption, TheCalendarOpensAtAFreshStartAndAgainExactlyADayAfterTheClaim)
 {
     TempDir dir;
     const std::string data = " --data-dir " + dir.Path().string();
-    // A fresh start shows the calendar; the built-in player claims day 1 and plays one level.
+    // A fresh start (consent, loading, the main scene) shows the calendar; the built-in player claims day 1 and plays
+    // one level.
     const std::string first = RunGame("--now 2027-01-05T23:59:50 --autoplay 1 --seed 2 --dump-state" + data);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(first, m, std::regex("\"CurrentDay\":2,\"LastDailyReward\":\"([^\"]+)\""))) << first;
     LocalDateTime claimed{};
     ASSERT_TRUE(GameManager::StringToDate(m[1], claimed));
     EXPECT_GE(claimed, (LocalDateTime{2027, 1, 5, 23, 59, 50}));
-    EXPECT_LE(claimed, (LocalDateTime{2027, 1, 6, 0, 0, 0})) << "claimed in the first seconds of the run";
+    EXPECT_LE(claimed, (LocalDateTime{2027, 1, 6, 0, 0, 20})) << "claimed in the first seconds of the run";
     ASSERT_TRUE(std::regex_search(first, m, std::regex("\"bank\":([0-9]+)")));
     EXPECT_GE(std::stoi(m[1]), 40) << "the day's coins are in the first level's bank";
 
@@ -367,8 +368,9 @@ TEST(NowOption, TheCalendarOpensAtAFreshStartAndAgainExactlyADayAfterTheClaim)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        const std::string ui =
-            RunGame("--now " + Iso(Engine::AddSeconds(claimed, c.After)) + " --frames 20 --dump-ui" + data);
+        // Straight into the main scene (consent is stored), so that it starts at the given moment.
+        const std::string ui = RunGame("--scene main_scene_182_easy --now " +
+                                       Iso(Engine::AddSeconds(claimed, c.After)) + " --frames 30 --dump-ui" + data);
         ASSERT_FALSE(ui.empty());
         EXPECT_EQ(ui.find("/Canvas/Dailies/Panel/Card/Title") != std::string::npos, c.Shown);
         EXPECT_EQ(ui.find("/Canvas/Dailies/Panel/Card/Days/Day2/ActiveBG") != std::string::npos, c.Shown);
@@ -399,7 +401,7 @@ TEST_F(MetaRewards, TheBuiltInPlayerTakesOrSkipsTheChestAndItsBankHoldsEveryCoin
             p.SetInt("coins", 0);
         });
         Open();
-        const int chestVideos = TimesReported("AdResource:Rewarded:ads_chests");
+        const int chestVideos = TimesReported(R"("currency":"Rewarded","amount":1.0,"item_type":"ads_chests")");
         GameManager& game = StartMainScene();
         game.CurrentAdsProvider = AdsProvider::MoPub;
         auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
@@ -415,7 +417,8 @@ TEST_F(MetaRewards, TheBuiltInPlayerTakesOrSkipsTheChestAndItsBankHoldsEveryCoin
         EXPECT_EQ(game.CurrentLevel, 4);
         EXPECT_EQ(result.Bank, game.CoinsCount) << "the line's bank is what the player holds";
         EXPECT_EQ(H().Prefs().GetInt("coins"), game.CoinsCount);
-        EXPECT_EQ(TimesReported("AdResource:Rewarded:ads_chests") - chestVideos, c.Take ? 1 : 0);
+        EXPECT_EQ(TimesReported(R"("currency":"Rewarded","amount":1.0,"item_type":"ads_chests")") - chestVideos,
+                  c.Take ? 1 : 0);
         // Skipped, the bank is the run's coins and its reward plus what the prize machine paid; taken, a chest
         // prize (100 coins at least, or a skin) comes on top.
         EXPECT_GE(result.Bank, result.Coins + result.Reward);

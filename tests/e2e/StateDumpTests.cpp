@@ -54,13 +54,15 @@ TEST(UiDump, MainScreenTextsInTheChosenLanguage)
 {
     TempDir dir;
     {
-        // Today's daily reward is claimed, so the main screen is what shows.
+        // Consent given at an earlier launch, so the loading scene goes on to the main scene by itself; today's
+        // daily reward is claimed, so the main screen is what shows there.
         auto store = Engine::PreferencesStore::Open(dir.Path());
+        store->SetInt("gdpr_status", 4);
         store->SetString("lreward", "1/5/2027 9:00:00 AM");
     }
     const auto errors = dir.Path() / "stderr.txt";
     const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) +
-                                       " --headless --frames 120 --lang Russian --now 2027-01-05T10:00:00 --dump-ui "
+                                       " --headless --frames 300 --lang Russian --now 2027-01-05T10:00:00 --dump-ui "
                                        "--data-dir " +
                                        dir.Path().string() + " 2>" + errors.string());
     ASSERT_FALSE(out.empty());
