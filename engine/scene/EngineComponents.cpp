@@ -1,4 +1,5 @@
 #include "engine/animation/Animator.h"
+#include "engine/animation/RotationConstraint.h"
 #include "engine/animation/SimpleAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -38,6 +39,7 @@ void RegisterEngineComponents()
     registry.Register<Joystick>();
     registry.Register<Animator>();
     registry.Register<SimpleAnimation>();
+    registry.Register<RotationConstraint>();
     registry.Register<Rigidbody>();
     registry.Register<SphereCollider>();
     registry.Register<BoxCollider>();

@@ -54,6 +54,25 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
+        // Copters that could never take off.
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": []}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20,
+             "paths": ["CopterPathLeft", "CopterPathRight"], "exclude": ["CopterPathRight", "CopterPathLeft"]}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "path": 4}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": ["Loop"]}]})",
+         "names the path 'Loop'"},
+        // Every chapter end takes the cubes: 10 + 10 on the track, but never 15 in one chapter.
+        {"Level1_meadow",
+         R"({"target": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
+             {"type": "cubes", "z": 40, "rows": 2, "columns": 5}]})",
+         "no chapter holds the target of 15 cubes (the most is 10)"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
+         "piece 2 (catapult) is a second catapult"},
     };
     for (const Case& c : cases)
     {
@@ -79,6 +98,8 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
         {R"({"target": "many"})", "'target' has the wrong type"},
         {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
+        {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})", "piece 0: a magnet's radius and seconds"},
+        {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})", "'paths' has the wrong type"},
     };
     for (const Case& c : cases)
     {
