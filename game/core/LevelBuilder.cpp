@@ -217,10 +217,7 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         const std::string copter = "Copter" + tag;
         Json body = Instance("track/CopterBody", "Body", Vec(piece.X, 0.25f, COPTER_PAD_AHEAD));
         Json controller{{"type", "CopterController"}, {"RandomPath", piece.Path < 0}, {"SpecifiedPath", std::max(piece.Path, 0)}};
-        if (!piece.Paths.empty())
-        {
-            controller["PathesStateNames"] = piece.Paths;
-        }
+        controller["PathesStateNames"] = piece.Paths;
         controller["PathesExcludedFromRandom"] = piece.Exclude;
         body["components"] = Json::array({std::move(controller)});
         Json trigger{{"name", "Trigger"},
@@ -284,7 +281,7 @@ std::vector<int> LevelFile::CubesPerChapter() const
 
 bool CopterHasPath(const LevelPiece& piece)
 {
-    const std::vector<std::string>& paths = piece.Paths.empty() ? CopterPaths() : piece.Paths;
+    const std::vector<std::string>& paths = piece.Paths;
     if (piece.Path >= 0)
     {
         return piece.Path < static_cast<int>(paths.size());
@@ -366,6 +363,10 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
             Read(p, "wall", piece.Wall, where);
+            if (piece.Type == "copter" && !p.contains("paths"))
+            {
+                piece.Paths = CopterPaths();
+            }
             Read(p, "paths", piece.Paths, where);
             Read(p, "exclude", piece.Exclude, where);
             Read(p, "path", piece.Path, where);

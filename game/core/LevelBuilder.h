@@ -29,7 +29,8 @@ struct LevelPiece
     bool Reset = false;  // limits: back to the defaults
     bool Big = false;    // coins: big coins
     bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
-    // copter: the flights it may take, those a random pick leaves out, and a fixed one (an index; -1 picks at random)
+    // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick
+    // leaves out, and a fixed one (an index into the flights; -1 picks at random)
     std::vector<std::string> Paths;
     std::vector<std::string> Exclude;
     int Path = -1;

@@ -76,7 +76,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(testing::Message() << c.Name << ": " << c.Expected);
         std::string error;
         auto level = ParseLevelFile(c.Text, c.Name, error);
         ASSERT_TRUE(level) << error;
