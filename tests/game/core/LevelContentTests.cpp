@@ -1,13 +1,18 @@
-#include <gtest/gtest.h>
-
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelValidator.h"
+#include "game/core/LevelsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -45,6 +50,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         const char* Text;
         const char* Expected;
     };
+
     const Case cases[] = {
         {"Plain", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "no visual token"},
         {"Level1_nowhere", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "'nowhere' is not one of"},
@@ -55,15 +61,18 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
         // Copters that could never take off.
-        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": []}]})",
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": []}]})",
          "piece 1 (copter) has no path to fly"},
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20,
              "paths": ["CopterPathLeft", "CopterPathRight"], "exclude": ["CopterPathRight", "CopterPathLeft"]}]})",
          "piece 1 (copter) has no path to fly"},
-        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "path": 4}]})",
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "path": 4}]})",
          "piece 1 (copter) has no path to fly"},
-        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": ["Loop"]}]})",
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": ["Loop"]}]})",
          "names the path 'Loop'"},
         // Every chapter end takes the cubes: 10 + 10 on the track, but never 15 in one chapter.
         {"Level1_meadow",
@@ -93,18 +102,58 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         const char* Text;
         const char* Expected;
     };
+
     const Case cases[] = {
         {"{\n \"target\": ,\n}", "levels/Level9_meadow.json:2:12: not valid JSON"},
         {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
         {R"({"target": "many"})", "'target' has the wrong type"},
         {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
-        {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})", "piece 0: a magnet's radius and seconds"},
-        {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})", "'paths' has the wrong type"},
+        {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})",
+         "piece 0: a magnet's radius and seconds"},
+        {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})",
+         "'paths' has the wrong type"},
     };
     for (const Case& c : cases)
     {
         std::string error;
         EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
         EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
+    }
+}
+
+TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+{
+    Brindlemoss::RegisterGameComponents();
+    std::vector<std::string> order;
+    {
+        Engine::Runtime world;
+        ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
+        order = LevelsManager::Instance()->Levels;
+    }
+    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter"};
+    std::map<std::string, int> levelsUsing;
+    for (const std::string& name : order)
+    {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
+        ASSERT_TRUE(text);
+        auto level = ParseLevelFile(*text, name, error);
+        ASSERT_TRUE(level) << error;
+        int firstMeetings = 0;
+        for (const char* mechanic : mechanics)
+        {
+            const bool uses = std::any_of(level->Pieces.begin(), level->Pieces.end(),
+                                          [&](const LevelPiece& piece) { return piece.Type == mechanic; });
+            if (uses && levelsUsing[mechanic]++ == 0)
+            {
+                ++firstMeetings;
+            }
+        }
+        EXPECT_LE(firstMeetings, 1) << "a player meets one new mechanic at a time";
+    }
+    for (const char* mechanic : mechanics)
+    {
+        EXPECT_GE(levelsUsing[mechanic], 2) << mechanic;
     }
 }
