@@ -220,23 +220,24 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         controller["PathesStateNames"] = piece.Paths;
         controller["PathesExcludedFromRandom"] = piece.Exclude;
         body["components"] = Json::array({std::move(controller)});
+        // The assembly leaves with the copter; the stripe that marks its trigger and the pad it waits on stay
+        // painted on the track.
         Json trigger{{"name", "Trigger"},
                      {"components", Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true},
                                                       {"size", Vec(2.2f, 0.6f, 0.4f)}, {"center", Vec(0.0f, 0.3f, 0.0f)}},
-                                                 Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})},
-                     {"children", Json::array({Json{{"name", "Stripe"},
-                                                    {"position", Vec(0.0f, 0.01f, 0.0f)},
-                                                    {"scale", Vec(2.2f, 0.02f, 0.3f)},
-                                                    {"components", Json::array({Json{{"type", "MeshRenderer"},
-                                                                                     {"mesh", "pad"},
-                                                                                     {"color", "#ffbe0b"}}})}}})}};
-        Json pad{{"name", "Pad"},
-                 {"position", Vec(piece.X, 0.01f, COPTER_PAD_AHEAD)},
-                 {"scale", Vec(0.9f, 0.02f, 0.9f)},
-                 {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", "#8ecae6"}}})}};
+                                                 Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})}};
+        auto paint = [](const std::string& name, Json position, Json scale, const char* colour) {
+            return Json{{"name", name},
+                        {"position", std::move(position)},
+                        {"scale", std::move(scale)},
+                        {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", colour}}})}};
+        };
+        track["children"].push_back(paint("CopterStripe" + tag, Vec(0.0f, 0.01f, z), Vec(2.2f, 0.02f, 0.3f), "#ffbe0b"));
+        track["children"].push_back(
+            paint("CopterPad" + tag, Vec(piece.X, 0.01f, z + COPTER_PAD_AHEAD), Vec(0.9f, 0.02f, 0.9f), "#8ecae6"));
         track["children"].push_back(Json{{"name", copter},
                                          {"position", Vec(0.0f, 0.0f, z)},
-                                         {"children", Json::array({std::move(trigger), std::move(pad), std::move(body)})}});
+                                         {"children", Json::array({std::move(trigger), std::move(body)})}});
     }
     // A chapter end is an event of the track animation (see BuildLevelTrackController).
 }
