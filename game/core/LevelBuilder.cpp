@@ -18,9 +18,9 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",    "obstacle",  "grow",
-                                        "double", "jump",   "limits",   "end",     "formation", "locked",
-                                        "reveal", "magnet", "catapult", "copter",  "chapter"};
+constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",   "obstacle",  "grow",
+                                        "double", "jump",   "limits",   "end",    "formation", "locked",
+                                        "reveal", "magnet", "catapult", "copter", "chapter"};
 // Where a copter waits on its pad, ahead of its trigger.
 constexpr float COPTER_PAD_AHEAD = 2.5f;
 
@@ -216,23 +216,29 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         }
         const std::string copter = "Copter" + tag;
         Json body = Instance("track/CopterBody", "Body", Vec(piece.X, 0.25f, COPTER_PAD_AHEAD));
-        Json controller{{"type", "CopterController"}, {"RandomPath", piece.Path < 0}, {"SpecifiedPath", std::max(piece.Path, 0)}};
+        Json controller{
+            {"type", "CopterController"}, {"RandomPath", piece.Path < 0}, {"SpecifiedPath", std::max(piece.Path, 0)}};
         controller["PathesStateNames"] = piece.Paths;
         controller["PathesExcludedFromRandom"] = piece.Exclude;
         body["components"] = Json::array({std::move(controller)});
         // The assembly leaves with the copter; the stripe that marks its trigger and the pad it waits on stay
         // painted on the track.
         Json trigger{{"name", "Trigger"},
-                     {"components", Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true},
-                                                      {"size", Vec(2.2f, 0.6f, 0.4f)}, {"center", Vec(0.0f, 0.3f, 0.0f)}},
-                                                 Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})}};
+                     {"components",
+                      Json::array({Json{{"type", "BoxCollider"},
+                                        {"isTrigger", true},
+                                        {"size", Vec(2.2f, 0.6f, 0.4f)},
+                                        {"center", Vec(0.0f, 0.3f, 0.0f)}},
+                                   Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})}};
         auto paint = [](const std::string& name, Json position, Json scale, const char* colour) {
-            return Json{{"name", name},
-                        {"position", std::move(position)},
-                        {"scale", std::move(scale)},
-                        {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", colour}}})}};
+            return Json{
+                {"name", name},
+                {"position", std::move(position)},
+                {"scale", std::move(scale)},
+                {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", colour}}})}};
         };
-        track["children"].push_back(paint("CopterStripe" + tag, Vec(0.0f, 0.01f, z), Vec(2.2f, 0.02f, 0.3f), "#ffbe0b"));
+        track["children"].push_back(
+            paint("CopterStripe" + tag, Vec(0.0f, 0.01f, z), Vec(2.2f, 0.02f, 0.3f), "#ffbe0b"));
         track["children"].push_back(
             paint("CopterPad" + tag, Vec(piece.X, 0.01f, z + COPTER_PAD_AHEAD), Vec(0.9f, 0.02f, 0.9f), "#8ecae6"));
         track["children"].push_back(Json{{"name", copter},
@@ -273,7 +279,8 @@ std::vector<int> LevelFile::CubesPerChapter() const
     {
         if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
         {
-            const size_t chapter = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), piece.Z) - ends.begin());
+            const size_t chapter =
+                static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), piece.Z) - ends.begin());
             chapters[chapter] += piece.Rows * piece.Columns;
         }
     }
@@ -458,11 +465,11 @@ std::string BuildLevelTrackController(const LevelFile& level)
         rotation["events"] = std::move(events);
     }
     Json controller{
-        {"layers", Json::array({Json{{"name", "Base"},
-                                     {"default", "LevelIdle"},
-                                     {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
-                                                             Json{{"name", "GameRotation"},
-                                                                  {"clip", std::move(rotation)}}})}}})}};
+        {"layers", Json::array({Json{
+                       {"name", "Base"},
+                       {"default", "LevelIdle"},
+                       {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
+                                               Json{{"name", "GameRotation"}, {"clip", std::move(rotation)}}})}}})}};
     return controller.dump(1);
 }
 

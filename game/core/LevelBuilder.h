@@ -34,8 +34,7 @@ struct LevelPiece
     std::vector<std::string> Paths;
     std::vector<std::string> Exclude;
     int Path = -1;
-    std::string Sky; // catapult: its own sky track template ("" uses the scene's)
-    float Radius = 2.0f; // magnet: reach, units
+    float Radius = 2.0f;  // magnet: reach, units
     float Seconds = 5.0f; // magnet: how long it pulls at speed multiplier 1
 };
 

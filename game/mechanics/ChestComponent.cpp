@@ -1,7 +1,5 @@
 #include "game/mechanics/ChestComponent.h"
 
-#include <algorithm>
-
 #include "engine/animation/Animator.h"
 #include "engine/scene/Time.h"
 
@@ -10,6 +8,8 @@
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/mechanics/CollectibleController.h"
+
+#include <algorithm>
 
 namespace Brindlemoss::Casual::Ball
 {

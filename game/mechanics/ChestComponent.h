@@ -53,6 +53,7 @@ public:
     // Blend-shape weight of the body and the lid: empty as the level shows it, filling up once the finish sets the
     // chest up, then minBlendshapeValue again from the opening.
     float FillWeight() const { return _fillWeight; }
+
     bool Filling() const { return _filling; }
 
 protected:

@@ -122,5 +122,6 @@ TEST_F(Steering, EffectsOnTheBallKeepThePlayerRootsOrientationWhileTheBallRolls)
     H().TouchUp({270.0f, FINGER_Y});
     const Engine::Quat ball = player.GetTransform().Rotation();
     EXPECT_LT(std::abs(glm::dot(ball, game.PlayerRoot->GetTransform().Rotation())), 0.999f) << "the ball has turned";
-    EXPECT_GT(std::abs(glm::dot(effects->GetTransform().Rotation(), game.PlayerRoot->GetTransform().Rotation())), 0.99999f);
+    EXPECT_GT(std::abs(glm::dot(effects->GetTransform().Rotation(), game.PlayerRoot->GetTransform().Rotation())),
+              0.99999f);
 }
