@@ -3,6 +3,7 @@
 #include "engine/scene/RenderComponents.h"
 
 #include "game/core/AdditionalGameMechanicsManager.h"
+#include "game/feedback/ShakeCameraController.h"
 #include "game/mechanics/CatapultController.h"
 #include "game/mechanics/CollectibleController.h"
 
@@ -75,8 +76,12 @@ TEST_F(Catapults, ThrowFliesTheSkyTrackAndLandsTheBallBackOnTheTrack)
     EXPECT_FALSE(catapult.meshRenderer->Enabled()) << "the catapult's plate is hidden";
     EXPECT_FALSE(catapult.fxObject->ActiveSelf());
     const int grounded = Pulses("haptic");
+    const int landings = Particles("PlayerGrounded");
     ASSERT_TRUE(H().StepUntil([&] { return !Mechanics().trailFx; }, 2.0f)) << "the landing stops the trail";
     EXPECT_EQ(Pulses("haptic"), grounded + 1) << "the landing haptic";
+    EXPECT_GT(Brindlemoss::Casual::SDK::ShakeCameraController::Instance()->RunningShakes(), 0u) << "the landing shake";
+    EXPECT_NE(Root().Find("PlayerGroundedAfterCatapult"), nullptr) << "the landing effect on the player root";
+    EXPECT_EQ(Particles("PlayerGrounded"), landings);
     EXPECT_TRUE(sky) << "the sky track stays through the pause";
     EXPECT_TRUE(BallBody().IsKinematic());
 
