@@ -152,6 +152,7 @@ private:
     Engine::GameObject* Root() const;
     void CubeBuzz();
     void Hop();
+    int _chapterEndSerial = 0;
     void RemoveCubesStep(float dt);
     void SendCubeToCopter();
     void MoveCubesInFlight(float dt);

@@ -153,6 +153,8 @@ void PlayerController::ResetMagnetics()
     }
     CubeActivationTimer = 0.0f;
     RemovingCubesActive = false;
+    // A chapter end still on its way (a level that ended just after one) does not reach into the next level.
+    ++_chapterEndSerial;
 }
 
 // ---- The chapter end ----
@@ -170,16 +172,22 @@ Engine::Routine PlayerController::DelayedCubesReset()
         co_return;
     }
     Engine::Handle<GameManager> gameHandle(game);
+    const int serial = _chapterEndSerial;
+    auto cancelled = [&] { return !gameHandle || serial != _chapterEndSerial; };
     co_await Engine::WaitSeconds(game->CubesDestroyDelayBeforeCopterSpawn);
+    if (cancelled())
+    {
+        co_return;
+    }
     if (auto* particles = SDK::ParticleController::Instance())
     {
         CurrentDestroyCopter = particles->PlayRemoveCubes();
     }
-    if (!gameHandle)
+    co_await Engine::WaitSeconds(gameHandle->CubesDestroyDelayBeforeStartMovingCubes);
+    if (cancelled())
     {
         co_return;
     }
-    co_await Engine::WaitSeconds(gameHandle->CubesDestroyDelayBeforeStartMovingCubes);
     if (auto* vibration = SDK::VibrationController::Instance())
     {
         vibration->CopterVibration(true, false);
@@ -190,12 +198,8 @@ Engine::Routine PlayerController::DelayedCubesReset()
     {
         holder->ResetRadiuses(true);
     }
-    if (!gameHandle)
-    {
-        co_return;
-    }
     co_await Engine::WaitSeconds(gameHandle->CubesDestroyDelayBetweenStartMovingAndGuiImage);
-    if (!gameHandle)
+    if (cancelled())
     {
         co_return;
     }
@@ -204,7 +208,7 @@ Engine::Routine PlayerController::DelayedCubesReset()
         gui->ChapterCompletePraise();
     }
     co_await Engine::WaitSeconds(1.15f);
-    if (!gameHandle || !Services::BrindlemossAdsManager::IsInterstitialAvailable())
+    if (cancelled() || !Services::BrindlemossAdsManager::IsInterstitialAvailable())
     {
         co_return;
     }

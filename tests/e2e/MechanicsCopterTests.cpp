@@ -216,7 +216,8 @@ TEST_F(Copters, ChapterEndAsksForTheInterstitialAsTheCohortSays)
         {"v183ads30", true, 0, true, 0}, {"v183ads30", false, 0, false, 0}, {"v183ads45", true, 0, false, 1},
         {"v183ads45", true, 1, true, 2}, {"v183ads45", false, 1, false, 1}, {"v182ads30", true, 0, false, 0},
     };
-    StartLevels({{"Test70_meadow", R"({"preset": "Default", "target": 5, "length": 70, "pieces": []})"}});
+    // Long enough for every case to end its chapter before the gate.
+    StartLevels({{"Test74_meadow", R"({"preset": "Default", "target": 5, "length": 400, "pieces": []})"}});
     TapToStart();
     H().Step(2);
     for (const Case& c : cases)
@@ -231,6 +232,7 @@ TEST_F(Copters, ChapterEndAsksForTheInterstitialAsTheCohortSays)
             Game().PauseLevel(false);
         }
         Game().PassedGates = c.PassedGatesBefore;
+        ASSERT_FALSE(Game().GameOver);
         const int counter = Game().InterstitialCounter;
         Player().ResetPlayerBetweenChapters();
         const float untilPraise = Game().CubesDestroyDelayBeforeCopterSpawn +
@@ -260,4 +262,33 @@ TEST_F(Copters, LevelsChapterEndIsAnEventOfTheTrack)
                 14.0f / 7.0f + Game().CubesDestroyDelayBeforeCopterSpawn, 0.1f);
     ASSERT_TRUE(H().StepUntil([&] { return Holder().GetGameObject().ChildCount() == 0; }, 2.0f));
     EXPECT_TRUE(Level().LevelPassed) << "a target reached in a chapter stays reached";
+}
+
+TEST_F(Copters, ChapterEndCutShortByTheLevelsEndDoesNotReachIntoTheNextLevel)
+{
+    TestLevels::Put("Test73_meadow", R"({"preset": "Default", "target": 5, "length": 70, "pieces": []})");
+    Open();
+    H().Prefs().SetString("cohort", "v183ads30");
+    StartMainScene({"Test73_meadow"});
+    BrindlemossAdsManager::InterstitialSetup(0, 0);
+    TapToStart();
+    H().Step(2);
+    CubesOnBall(12);
+    Player().ResetPlayerBetweenChapters();
+    H().StepSeconds(Game().CubesDestroyDelayBeforeCopterSpawn + 0.05f);
+    ASSERT_TRUE(Player().CurrentDestroyCopter);
+    // The level ends before the cubes start to leave; the next attempt begins.
+    Game().LevelCompleted(true, false, 0);
+    Game().NextLevel(true, false, false);
+    Game().Gui->ShowHideMainScreen(true);
+    H().Step();
+    TapToStart();
+    H().Step(2);
+    CubesOnBall(5);
+    const int counter = Game().InterstitialCounter;
+    H().StepSeconds(5.0f);
+    EXPECT_FALSE(Player().RemovingCubesActive);
+    EXPECT_EQ(Holder().GetGameObject().ChildCount(), 5u) << "the new level's cubes stay on the ball";
+    EXPECT_FALSE(Game().Gui->LevelPaused);
+    EXPECT_EQ(Game().InterstitialCounter, counter);
 }
