@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationLibrary.h"
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameComponents.h"

@@ -2,7 +2,7 @@
 // front of the ball, and the ball's trail. BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Resources.h"
 
 #include "game/core/AdditionalGameMechanicsManager.h"
