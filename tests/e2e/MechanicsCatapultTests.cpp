@@ -52,6 +52,8 @@ TEST_F(Catapults, ThrowFliesTheSkyTrackAndLandsTheBallBackOnTheTrack)
     EXPECT_TRUE(BallBody().IsKinematic());
     EXPECT_FALSE(BallBody().UseGravity());
     const float ballY = Player().GetTransform().Position().y;
+    const size_t cubesOnBall = Holder().GetGameObject().ChildCount();
+    ASSERT_GT(cubesOnBall, 0u) << "the cubes before the catapult";
 
     // The throw: the push lets the level creep, the scene climbs, the trail starts and the sky track comes in.
     ASSERT_TRUE(H().StepUntil([&] { return catapult.levelMovementActive; }, 1.0f));
@@ -93,6 +95,7 @@ TEST_F(Catapults, ThrowFliesTheSkyTrackAndLandsTheBallBackOnTheTrack)
     EXPECT_EQ(SceneRoot().CurrentStateName(0), AdditionalGameMechanicsManager::SCENE_ROOT_IDLE_STATE);
     EXPECT_NEAR(Game().CurrentLevelGO->GetTransform().Position().y, 0.0f, 1e-4f);
 
+    EXPECT_EQ(Holder().GetGameObject().ChildCount(), cubesOnBall) << "the cubes flew along";
     // Grounded: the ball rides the track again and collects the cubes after the catapult.
     H().StepSeconds(0.5f);
     EXPECT_NEAR(Player().GetTransform().Position().y, ballY, 0.05f);
