@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -156,4 +157,41 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
     {
         EXPECT_GE(levelsUsing[mechanic], 2) << mechanic;
     }
+}
+
+TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
+{
+    Brindlemoss::RegisterGameComponents();
+    std::string error;
+    auto level = ParseLevelFile(R"({"target": 1, "length": 60, "pieces": [
+        {"type": "magnet", "z": 5, "x": -0.5, "radius": 3, "seconds": 4},
+        {"type": "copter", "z": 15, "paths": ["CopterPathLeft", "CopterPathRight"], "exclude": ["CopterPathRight"]},
+        {"type": "copter", "z": 25, "path": 2},
+        {"type": "catapult", "z": 35},
+        {"type": "chapter", "z": 42}]})",
+                                "Level9_meadow", error);
+    ASSERT_TRUE(level) << error;
+    const auto track = nlohmann::json::parse(BuildLevelTrackController(*level));
+    const auto& events = track["layers"][0]["states"][1]["clip"]["events"];
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["function"], "ResetPlayerBetweenChapters");
+    EXPECT_FLOAT_EQ(events[0]["time"].get<float>(), 42.0f / level->Speed);
+
+    const auto root = nlohmann::json::parse(BuildLevelTemplate(*level));
+    std::map<std::string, nlohmann::json> pieces;
+    for (const auto& child : root["children"][0]["children"])
+    {
+        pieces[child.value("name", std::string())] = child;
+    }
+    ASSERT_TRUE(pieces.count("Magnet0"));
+    EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsRadius"], 3.0f);
+    EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsTime"], 4.0f);
+    ASSERT_TRUE(pieces.count("Copter1") && pieces.count("Copter2") && pieces.count("Catapult3"));
+    const auto copter = [&](const std::string& name) { return pieces[name]["children"][1]["components"][0]; };
+    EXPECT_EQ(copter("Copter1")["RandomPath"], true);
+    EXPECT_EQ(copter("Copter1")["PathesStateNames"], nlohmann::json::array({"CopterPathLeft", "CopterPathRight"}));
+    EXPECT_EQ(copter("Copter1")["PathesExcludedFromRandom"], nlohmann::json::array({"CopterPathRight"}));
+    EXPECT_EQ(copter("Copter2")["RandomPath"], false);
+    EXPECT_EQ(copter("Copter2")["SpecifiedPath"], 2);
+    EXPECT_EQ(copter("Copter2")["PathesStateNames"].size(), CopterPaths().size());
 }
