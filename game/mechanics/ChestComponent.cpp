@@ -87,6 +87,8 @@ void ChestComponent::OpenChest()
     DrawFill();
     if (Engine::Animator* lid = chestCapAnimator.Get())
     {
+        // The chest opens once, at the level's pace like every piece of the track.
+        lid->SetSpeed(lid->Speed() * TrackSpeedMultiplier());
         lid->Play(OPEN_STATE);
     }
     if (Engine::GameObject* burst = particles.Get())
