@@ -16,6 +16,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/PageScroller.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimationProperties.h"
@@ -48,6 +49,7 @@ void RegisterEngineComponents()
     registry.Register<Image>();
     registry.Register<Button>();
     registry.Register<Slider>();
+    registry.Register<PageScroller>();
     registry.Register<PanelStyle>();
     registry.Register<EventSystem>();
     RegisterUiAnimationProperties();

@@ -41,6 +41,10 @@
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
+#include "game/interface/CoinsEffectController.h"
+#include "game/meta/AccumulationHelper.h"
+#include "game/meta/CustomizeWindowController.h"
+#include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -112,6 +116,11 @@ void RegisterGameComponents()
     registry.Register<GamblingChunkHelper>();
     // Meta-game.
     registry.Register<SkinsController>();
+    registry.Register<CustomizeWindowController>();
+    registry.Register<SkinButton>();
+    registry.Register<SkinRandomSelectorAnimHandler>();
+    registry.Register<AccumulationHelper>();
+    registry.Register<CoinsEffectController>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
 }

@@ -18,6 +18,9 @@ namespace Brindlemoss::Casual::SDK
 {
 
 class ScoreController;
+class AccumulationHelper;
+class CustomizeWindowController;
+class CoinsEffectController;
 
 // The screen interface of the main scene: the main screen and its header, score and currency bar with the key
 // slots, the settings window and its switches, the side windows, and the win and lose windows. Every window is
@@ -45,6 +48,7 @@ public:
     Engine::Handle<Engine::Animator> AccumulationGroup;
     Engine::Handle<Engine::Animator> ContinueGroupWin;
     Engine::Handle<Engine::Image> AccumulationSkinImage;
+    Engine::Handle<AccumulationHelper> AccHelper;
     Engine::Handle<Engine::Button> AccumulationUnlockButton;
     Engine::Handle<Engine::Text> RewardText;
     float DelayForWinWindow = 2.0f;
@@ -57,6 +61,7 @@ public:
     Engine::Handle<Engine::Animator> SoundAnimator;
     Engine::Handle<Engine::Animator> MusicAnimator;
     Engine::Handle<Engine::Animator> VibrationAnimator;
+    Engine::Handle<CustomizeWindowController> CustomizeUiController;
     Engine::Handle<Engine::Animator> SkinsAnimator;
     Engine::Handle<Engine::Animator> CurrencyAnimator;
     Engine::Handle<Engine::GameObject> CoinsObject;
@@ -91,8 +96,8 @@ public:
     // The finish-chest panel: the point reward coins fly from, and the finish hint.
     Engine::Handle<Engine::GameObject> FinishChestCoinsPoint;
     Engine::Handle<Engine::GameObject> FinishTapAndHold;
-    // Where the coin-collecting effect flies coins to, and the effect's flying coin template.
-    Engine::Handle<Engine::GameObject> CoinsEffectTarget;
+    // Flies coin icons from where coins were won into the coin counter.
+    Engine::Handle<Brindlemoss::Casual::SDK::CoinsEffectController> CoinsEffectController;
     std::string ApplicationIdentifier = "com.brindlemoss.ball";
 
     // ---- Run state ----

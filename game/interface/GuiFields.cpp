@@ -4,7 +4,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/CoinsEffectController.h"
 #include "game/interface/ScoreController.h"
+#include "game/meta/AccumulationHelper.h"
+#include "game/meta/CustomizeWindowController.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -18,6 +21,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("AccumulationGroup", &GuiController::AccumulationGroup)
         .Field("ContinueGroupWin", &GuiController::ContinueGroupWin)
         .Field("AccumulationSkinImage", &GuiController::AccumulationSkinImage)
+        .Field("AccHelper", &GuiController::AccHelper)
         .Field("AccumulationUnlockButton", &GuiController::AccumulationUnlockButton)
         .Field("RewardText", &GuiController::RewardText)
         .Field("DelayForWinWindow", &GuiController::DelayForWinWindow)
@@ -30,6 +34,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("SoundAnimator", &GuiController::SoundAnimator)
         .Field("MusicAnimator", &GuiController::MusicAnimator)
         .Field("VibrationAnimator", &GuiController::VibrationAnimator)
+        .Field("CustomizeUiController", &GuiController::CustomizeUiController)
         .Field("SkinsAnimator", &GuiController::SkinsAnimator)
         .Field("CurrencyAnimator", &GuiController::CurrencyAnimator)
         .Field("CoinsObject", &GuiController::CoinsObject)
@@ -63,7 +68,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("PrivacyButton", &GuiController::PrivacyButton)
         .Field("FinishChestCoinsPoint", &GuiController::FinishChestCoinsPoint)
         .Field("FinishTapAndHold", &GuiController::FinishTapAndHold)
-        .Field("CoinsEffectTarget", &GuiController::CoinsEffectTarget)
+        .Field("CoinsEffectController", &GuiController::CoinsEffectController)
         .Field("ApplicationIdentifier", &GuiController::ApplicationIdentifier);
     // Handlers with arguments are bound through small forwarding members below.
     t.Event("StartGame", &GuiController::StartGame);
