@@ -62,7 +62,8 @@ void CustomizeWindowController::Reflect(Engine::TypeBuilder<CustomizeWindowContr
         .Field("FirstColorLock", &CustomizeWindowController::FirstColorLock)
         .Field("SecondColorLock", &CustomizeWindowController::SecondColorLock)
         .Field("ThirdColorLock", &CustomizeWindowController::ThirdColorLock)
-        .Field("CurrentSelectedSkin", &CustomizeWindowController::CurrentSelectedSkin);
+        .Field("CurrentSelectedSkin", &CustomizeWindowController::CurrentSelectedSkin)
+        .Field("PreviewImage", &CustomizeWindowController::PreviewImage);
     t.Event("UnlockRandomSkin", &CustomizeWindowController::UnlockRandomSkin);
     t.Event("UnlockNextColor", &CustomizeWindowController::UnlockNextColor);
 }
@@ -139,6 +140,16 @@ void CustomizeWindowController::UpdateAllButtons()
         {
             button->UpdateSelection();
         }
+    }
+}
+
+void CustomizeWindowController::SelectSkin(int skinIndex)
+{
+    CurrentSelectedSkin = skinIndex;
+    const SkinsController* skins = SkinsController::Instance();
+    if (Engine::Image* preview = PreviewImage.Get(); preview && skins)
+    {
+        preview->Sprite = skins->GetIconForSkin(skinIndex);
     }
 }
 

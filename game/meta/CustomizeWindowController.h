@@ -63,12 +63,14 @@ public:
     Engine::Handle<Engine::GameObject> SecondColorLock;
     Engine::Handle<Engine::GameObject> ThirdColorLock;
     int CurrentSelectedSkin = 10;
+    // Shows the icon of the skin in the preview, beside the model.
+    Engine::Handle<Engine::Image> PreviewImage;
 
     void InitializeFromPreset(const SkinsConfigurationPreset& preset);
     void InitializeSkinsPages();
     void UpdateAllButtons();
 
-    void SelectSkin(int skinIndex) { CurrentSelectedSkin = skinIndex; }
+    void SelectSkin(int skinIndex);
 
     void OpenStartPage();
     void UpdateUnlockButtonState(int panel);
