@@ -104,6 +104,11 @@ settings = window("Settings", "window_hidden", [
         switch_row(-90, "vibration", "Vibration", "SwitchVibration", "Vibration"),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSettings", "#118ab2")])])
 # ---- win window ----
+# The bar's helper lives on the window's own object, which is always active, so that it fills while the window
+# fades in.
+acc_helper = {"type":"AccumulationHelper","Gui":"Canvas",
+    "Percents":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Percents",
+    "FillImage":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Fill"}
 win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
@@ -122,27 +127,26 @@ win = window("WinWindow", "window_hidden", [
         obj("Panel", [stretch()], [button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Continue", "ContinueClick", "#2ec27e")], active=False)]),
     obj("AccumulationGroup", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"accumulation_group"}], [
         obj("Panel", [stretch()], [
-            obj("Progress", [stretch()], [
+            obj("Progress", [stretch()], active=False, children=[
                 obj("PrizeLabel", [rt((0.5,0.5),(0.5,0.5),(0,-70),(420,36))], [
                     text("Label", stretch(), "New skin", 26, "#073b4c")]),
-                obj("PrizeProgress", [rt((0.5,0.5),(0.5,0.5),(0,-125),(420,70)), {"type":"AccumulationHelper","Gui":"Canvas",
-                        "Percents":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Percents",
-                        "FillImage":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Fill"}], [
-                    image("SkinIcon", rt((0,0.5),(0,0.5),(40,0),(70,70)), "#ffffff", "icons/skin_locked"),
+                obj("PrizeProgress", [rt((0.5,0.5),(0.5,0.5),(0,-125),(420,70))], [
                     obj("Bar", [rt((0,0.5),(1,0.5),(45,0),(-110,34)), {"type":"Image","color":"#dde3ea","raycastTarget":False},{"type":"PanelStyle","cornerRadius":17,"color":"#dde3ea"}], [
-                        image("Fill", stretch(), "#f77f00", extra=[], raycast=False),
+                        obj("Fill", [stretch(), {"type":"Image","color":"#f77f00","fillMethod":"Horizontal","fillAmount":0,"raycastTarget":False}]),
                         text("Percents", stretch(), "0%", 24, "#073b4c")])]),
                 button("UnlockButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "ContinueClick", "#2ec27e")]),
-            obj("Prize", [stretch(), {"type":"CanvasGroup","alpha":1}], [
+            obj("Prize", [stretch(), {"type":"CanvasGroup","alpha":1}], active=False, children=[
                 image("Dim", stretch(), "#00000066", raycast=True),
                 panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-20),(460,560)), "#ffffff", 36, [
                     text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,60)), "New skin!", 44, "#f77f00"),
-                    image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(0,60),(180,180)), "#ffffff", "icons/skin_locked"),
                     text("Body", rt((0.5,0.5),(0.5,0.5),(0,-70),(400,40)), "Watch a video to claim it", 24, "#073b4c", bold=False),
                     button("ClaimButton", rt((0.5,0),(0.5,0),(0,130),(320,90)), "Claim", "GetAccumulatedSkin", "#f77f00"),
-                    button("RefuseButton", rt((0.5,0),(0.5,0),(0,50),(260,56)), "No, thanks", "LoseAccumulatedSkin", "#8d99ae", size=24)])])], active=False)]),
+                    button("RefuseButton", rt((0.5,0),(0.5,0),(0,50),(260,56)), "No, thanks", "LoseAccumulatedSkin", "#8d99ae", size=24)])]),
+            # One icon for both: beside the bar, then large on the prize card (the group's animation moves it).
+            image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(-175,-125),(70,70)), "#ffffff", "icons/skin_locked")])]),
     obj("NoVideoMultiply", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
 ])
+win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,380)), "#ffffff", 36, [
@@ -236,9 +240,9 @@ points = [obj("GamblingCoinsStart", [rt((0.5,0.5),(0.5,0.5),(0,-100),(10,10))]),
 W = "Canvas/"
 gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Canvas/Currency/Panel/Coins/CoinsCount",
   "WinWindow":W+"WinWindow","MultiplyCoinsGroup":W+"WinWindow/Panel/MultiplyGroup","AccumulationGroup":W+"WinWindow/Panel/AccumulationGroup",
-  "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/SkinIcon",
+  "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/SkinIcon",
   "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/UnlockButton",
-  "AccHelper":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress","RewardText":W+"WinWindow/Panel/Card/RewardText",
+  "AccHelper":W+"WinWindow","RewardText":W+"WinWindow/Panel/Card/RewardText",
   "LoseWindow":W+"LoseWindow","SkipOrRevieveCountdown":W+"LoseWindow/Panel/Countdown","SkipOrRevieveGroup":W+"LoseWindow/Panel/ReviveGroup",
   "ContinueGroupLose":W+"LoseWindow/Panel/ContinueGroup",
   "SoundAnimator":W+"Settings/Panel/Card/SoundRow/SoundSwitch","MusicAnimator":W+"Settings/Panel/Card/MusicRow/MusicSwitch",

@@ -179,9 +179,14 @@ void GuiController::GenerateAccumulation()
     {
         group->SetActive(offered);
     }
+    if (Engine::Image* icon = AccumulationSkinImage.Get())
+    {
+        icon->GetGameObject().SetActive(offered);
+    }
     if (Engine::Button* button = AccumulationUnlockButton.Get())
     {
         button->Interactable = false;
+        button->GetGameObject().SetActive(true);
     }
     GameManager* game = GameManager::Instance();
     if (offered && game)
@@ -319,9 +324,10 @@ void GuiController::AccumulationGoalReached()
     if (Engine::Button* button = AccumulationUnlockButton.Get())
     {
         button->Interactable = false;
+        // It gives way to the plain continue, which credits the run and then opens the prize.
+        button->GetGameObject().SetActive(false);
     }
     AccumulationGoalReady = true;
-    // The bar's button stays off at the goal; the plain continue credits the run and then opens the prize.
     ShowAtOnce(ContinueGroupWin.Get());
 }
 
