@@ -24,7 +24,7 @@ CLASSES = [
 
 # index -> (base colour, accent colour, pattern)
 LOOKS = {
-    10: ("#ef476f", "#ffffff", "plain"),
+    10: ("#e3f243", "#ffffff", "plain"),
     11: ("#118ab2", "#ffd166", "band"),
     12: ("#06d6a0", "#073b4c", "dots"),
     13: ("#ffd166", "#ef476f", "stripe"),

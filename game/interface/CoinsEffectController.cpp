@@ -95,8 +95,8 @@ void CoinsEffectController::PlayFromScreenPoint(Engine::Vec2 screenPoint)
         image->SetColor(Engine::Color(1.0f, 0.76f, 0.0f, 1.0f));
         image->RaycastTarget = false;
         // Scattered round the start, so the burst reads as a handful of coins rather than one stack.
-        const float angle = Engine::Random::Range(0.0f, 6.2831853f);
-        const float radius = BurstRadius * Engine::Random::Range(0.35f, 1.0f);
+        const float angle = _scatter.NextRange(0.0f, 6.2831853f);
+        const float radius = BurstRadius * _scatter.NextRange(0.35f, 1.0f);
         FlyingCoin flying;
         flying.Object = coin;
         flying.Start = start;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/Random.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Math.h"
@@ -56,6 +57,8 @@ private:
     Engine::Vec2 ToLocal(Engine::Vec2 screenPoint) const;
 
     std::vector<FlyingCoin> _coins;
+    // A stream of its own: where coins scatter must not change the game's draws (seeded runs repeat).
+    Engine::Random _scatter{0x5eed};
     int _landed = 0;
     float _pulse = 0.0f;
 };
