@@ -195,7 +195,8 @@ def class_group(name, label, icon):
     return obj(name, [rt((0.5,1),(0.5,1),(0,-390),(480,80))], [
         image("Icon", rt((0,0.5),(0,0.5),(40,0),(48,48)), "#ffc300" if icon=="icons/key" else "#ffffff", icon),
         text("Label", rt((0,0),(1,1),(30,0),(-80,0)), label, 26, "#073b4c")], active=False)
-skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#00000088"),
+# No dim: below the card the ball itself, in the skin just worn, is the window's live preview.
+skins = window("Skins", "window_hidden", [
     panel("Card", rt((0.5,1),(0.5,1),(0,-340),(520,480)), "#ffffff", 32, [
         text("Title", rt((0.5,1),(0.5,1),(0,-40),(400,56)), "Skins", 40, "#073b4c"),
         image("PreviewIcon", rt((0,1),(0,1),(56,-40),(60,60)), "#ffffff", "icons/skin_10"),
@@ -203,13 +204,13 @@ skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#00000088"),
             obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-80,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
                     {"type":"Button","onClick":[{"target":SK+"Card","method":"UnlockRandomSkin"}]}], [
                 text("Label", rt((0,0.5),(1,1),(0,-2),(0,0)), "Random skin", 26, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-34,0),(28,28)), "#ffc300", "icons/coin"),
-                text("SkinCostText", rt((0.5,0.25),(0.5,0.25),(16,0),(90,32)), "150", 26, "#ffffff", "MiddleLeft")]),
+                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-42,0),(28,28)), "#ffc300", "icons/coin"),
+                text("SkinCostText", rt((0.5,0.25),(0.5,0.25),(20,0),(80,32)), "150", 26, "#ffffff", "MiddleLeft")]),
             obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(150,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
                     {"type":"Button","onClick":[{"target":"Canvas","method":"GetFreeCoins"}]}], [
                 text("Video", rt((0,0.5),(1,1),(0,-2),(0,0)), "Free", 24, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-30,0),(26,26)), "#ffc300", "icons/coin"),
-                text("AdsRewardText", rt((0.5,0.25),(0.5,0.25),(18,0),(80,30)), "+100", 24, "#ffffff", "MiddleLeft")])]),
+                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-40,0),(26,26)), "#ffc300", "icons/coin"),
+                text("AdsRewardText", rt((0.5,0.25),(0.5,0.25),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft")])]),
         class_group("PrizeMachineGroup", "Won in the prize machine", "icons/key"),
         class_group("SurpriseChestGroup", "Found in surprise chests", "icons/coin"),
         class_group("AccumulationGroup", "Earned by winning levels", "icons/skin_locked"),
@@ -228,7 +229,7 @@ customize = {"type":"CustomizeWindowController","SkinButtons":SKIN_BUTTONS,"Unlo
   "SkinCostText":SK+"Card/ButtonsGroup/UnlockRandomButton/SkinCostText","AdsRewardText":SK+"Card/ButtonsGroup/FreeCoinsButton/AdsRewardText",
   "Pages":SK+"Pager","NotEnoughCoins":SK+"NotEnoughCoins","ButtonsGroup":SK+"Card/ButtonsGroup","PrizeMachineGroup":SK+"Card/PrizeMachineGroup",
   "SurpriseChestGroup":SK+"Card/SurpriseChestGroup","AccumulationGroup":SK+"Card/AccumulationGroup","PreviewImage":SK+"Card/PreviewIcon"}
-skins["children"][0]["children"][1]["components"].append(customize)
+skins["children"][0]["children"][0]["components"].append(customize)
 dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
 chapter = window("ChapterProgress", "window_hidden", [])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -103,7 +104,13 @@ void PageScroller::RefreshIndicators()
     {
         if (Image* indicator = PageIndicators[i].Get())
         {
-            indicator->SetColor(static_cast<int>(i) == _page ? OnColor : OffColor);
+            const Color colour = static_cast<int>(i) == _page ? OnColor : OffColor;
+            indicator->SetColor(colour);
+            // A rounded dot draws its panel's colour.
+            if (auto* panel = indicator->GetGameObject().GetComponent<PanelStyle>())
+            {
+                panel->PanelColor = colour;
+            }
         }
     }
 }

@@ -19,7 +19,8 @@ class Image;
 // wide and high as this object's rectangle, side by side from page 0 at the left. A drag moves the content with
 // the finger; on release it snaps to the next or previous page when the drag went further than swipeFraction
 // of a page (or was a quick flick), and back otherwise. GoToScreen snaps to any page. The page indicators, one
-// per page, take onColor on the page shown and offColor on the others.
+// per page, take onColor on the page shown and offColor on the others (their image's colour, and their rounded
+// panel's when they have one).
 //
 // Scene fields: "content" [none] (the object holding the pages), "pageIndicators" [[]] (images),
 // "onColor" [white], "offColor" [#FFFFFF66], "snapSeconds" [0.08] (time constant of the snap), "swipeFraction"

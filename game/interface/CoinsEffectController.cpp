@@ -92,7 +92,6 @@ void CoinsEffectController::PlayFromScreenPoint(Engine::Vec2 screenPoint)
         rect->SetLayout(Engine::Vec2(0.0f), Engine::Vec2(0.0f), Engine::Vec2(0.5f), start, Engine::Vec2(CoinSize));
         auto* image = coin->AddComponent<Engine::Image>();
         image->Sprite = CoinSprite;
-        image->SetColor(Engine::Color(1.0f, 0.76f, 0.0f, 1.0f));
         image->RaycastTarget = false;
         // Scattered round the start, so the burst reads as a handful of coins rather than one stack.
         const float angle = _scatter.NextRange(0.0f, 6.2831853f);
