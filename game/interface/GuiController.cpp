@@ -231,6 +231,14 @@ void GuiController::PlayCoinsEffect(Engine::GameObject* pos)
     }
 }
 
+void GuiController::PlayCoinsEffectAt(Engine::Vec2 screenPoint)
+{
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->PlayFromScreenPoint(screenPoint);
+    }
+}
+
 void GuiController::ShowHideScore(bool show)
 {
     if (show && IsBonusLevel())

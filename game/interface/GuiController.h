@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/scene/GameObject.h"
+
+#include "game/core/GenericMBSingletone.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/scene/GameObject.h"
-#include "game/core/GenericMBSingletone.h"
 
 namespace Engine
 {
@@ -112,7 +113,9 @@ public:
     // ---- Main screen and side windows ----
     void InitializeGui(int progressionPoints);
     void InitializeDailies();
+
     bool IsDailyRewardAvailable() const { return false; }
+
     void ShowHideDailies(bool show);
     void ShowHideRateApp(bool show);
     void RateAppOpenStore();
@@ -123,6 +126,8 @@ public:
     void UpdateChapterProgress();
     void ResetForLevel(int waypointsCount);
     void PlayCoinsEffect(Engine::GameObject* pos);
+    // The same effect from a point on the screen (pixels, origin bottom left), for rewards shown in a window.
+    void PlayCoinsEffectAt(Engine::Vec2 screenPoint);
     void ShowHideScore(bool show);
     void ShowHideCurrency(bool show);
     void ShowHideChapterProgress(bool show);
@@ -141,10 +146,15 @@ public:
     void StartGame();
     void GetFreeCoins(Engine::GameObject* pos);
     void WithdrawConsentClick_GUIAction();
+
     void ShowPrivacyPolicy() {}
+
     void ShowHeader();
+
     Engine::GameObject* GetGamblingCoinsStartPos() const { return GamblingCoinsStartPos.Get(); }
+
     Engine::GameObject* GetTransformForGems() const { return FinishChestCoinsPoint.Get(); }
+
     void FinishTapAndHoldActivate(bool deactivate);
 
     // ---- Win and lose ----
@@ -159,14 +169,18 @@ public:
     void AccumulationGoalReached();
     void UnlockAccumulationScreen();
     void ShowPrizeMachineOrDone();
+
     void PrizeMachineWasClosed() { ActionsAfterComplete(); }
+
     void ActionsAfterComplete();
     void HideWinWindow();
     void HideLoseWindow();
 
     // What the screen shows, for tests and tools: -1 while a level runs; 0 after a win, 1 after a loss.
     int LastResult() const { return _lastResult; }
+
     int ProgressMaximum() const { return _progressMaximum; }
+
     bool UnpauseHelperShown() const;
     // The score display is up (not hidden or hiding).
     bool ScoreShown() const;
@@ -215,6 +229,7 @@ public:
     {
         t.Event("CountdownEnded", &SkipOrReviveCountdownHandler::CountdownEnded);
     }
+
     void CountdownEnded();
 };
 

@@ -3,8 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/interface/GuiController.h"
+
 #include "game/interface/CoinsEffectController.h"
+#include "game/interface/GuiController.h"
 #include "game/interface/ScoreController.h"
 #include "game/meta/AccumulationHelper.h"
 #include "game/meta/CustomizeWindowController.h"
@@ -137,7 +138,10 @@ void GuiController::CloseError_Binding()
 
 void GuiController::GetFreeCoins_Binding()
 {
-    GetFreeCoins(nullptr);
+    // The offer's button is in the skins window: its coins fly from its reward label.
+    const CustomizeWindowController* customize = CustomizeUiController.Get();
+    Engine::Text* label = customize ? customize->AdsRewardText.Get() : nullptr;
+    GetFreeCoins(label ? &label->GetGameObject() : nullptr);
 }
 
 } // namespace Brindlemoss::Casual::SDK

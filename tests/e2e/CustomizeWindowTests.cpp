@@ -9,9 +9,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/VibrationController.h"
+#include "game/interface/CoinsEffectController.h"
 #include "game/meta/CustomizeWindowController.h"
 #include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -305,4 +309,82 @@ TEST_F(CustomizeWindow, OpeningShowsThePageOfTheFirstLockedCommonSkinOrElseOfThe
     EXPECT_EQ(Pages().CurrentPage(), 1);
     EXPECT_TRUE(Ui(WINDOW + "Card/PrizeMachineGroup").ActiveSelf());
     EXPECT_TRUE(ButtonOf(22).IsSelected());
+}
+
+TEST_F(CustomizeWindow, TheWindowSwitchesThePreviewCameraOnAndBuildsThePreviewOfTheWornSkin)
+{
+    GameManager& game = Start(0);
+    Engine::GameObject& camera = *H().World().Find("Garage/PreviewCamera");
+    Engine::GameObject& root = *H().World().Find("Garage/PreviewRoot");
+    EXPECT_FALSE(camera.ActiveSelf());
+    OpenWindow();
+    EXPECT_TRUE(camera.ActiveSelf());
+    ASSERT_EQ(root.ChildCount(), 1u);
+    EXPECT_EQ(root.Child(0).Name(), "Preview_10");
+    EXPECT_EQ(Ui(WINDOW + "Card/PreviewIcon").GetComponent<Engine::Image>()->Sprite, "icons/skin_10");
+    TapOn(WINDOW + "CloseButton");
+    H().StepSeconds(0.5f);
+    EXPECT_FALSE(camera.ActiveSelf());
+    EXPECT_EQ(root.ChildCount(), 0u) << "the preview goes with the window";
+    EXPECT_TRUE(game.Gui->ReadyToStart) << "back on the main screen";
+}
+
+TEST_F(CustomizeWindow, TheFreeCoinsOfferPaysAfterItsVideoAndItsCoinsFlyToTheCounter)
+{
+    GameManager& game = Start(100);
+    game.CurrentAdsProvider = AdsProvider::MoPub;
+    auto& ads = *Brindlemoss::Services::MopubAdsManager::Instance();
+    ads.SdkFailureRate = 0.0f;
+    H().StepSeconds(3.0f);
+    ASSERT_TRUE(ads.RewardedReady);
+    OpenWindow();
+    TapOn(WINDOW + "Card/ButtonsGroup/FreeCoinsButton");
+    EXPECT_EQ(game.CoinsCount, 100) << "nothing before the video has been watched";
+    H().StepSeconds(2.5f);
+    EXPECT_EQ(game.CoinsCount, 200);
+    EXPECT_EQ(H().Prefs().GetInt("coins"), 200);
+    auto* effect = Ui("CoinsEffect").GetComponent<CoinsEffectController>();
+    EXPECT_GT(effect->CoinsInFlight() + effect->CoinsLanded(), 0) << "coins fly from the offer to the counter";
+    // The price still reads for the page, and now the purchase goes through.
+    TapOn(WINDOW + "Card/ButtonsGroup/UnlockRandomButton");
+    EXPECT_TRUE(Window().RandomSelectorRunning());
+    EXPECT_EQ(game.CoinsCount, 50);
+}
+
+TEST_F(CustomizeWindow, TheSelectorBlinksTwicePerLockedSkinThenThriceOnTheOneItDrew)
+{
+    GameManager& game = Start(1000);
+    // Four common skins left to buy on the first page.
+    for (int skin = 11; skin < 16; ++skin)
+    {
+        game.UnlockSkin(skin, false);
+    }
+    OpenWindow();
+    auto& vibration = *VibrationController::Instance();
+    const size_t pulsesBefore = vibration.Pulses().size();
+    const int soundsBefore = AudioManager::Instance()->SoundsPlayed();
+    TapOn(WINDOW + "Card/ButtonsGroup/UnlockRandomButton");
+    const int drawn = game.UnlockedSkins.back();
+    EXPECT_GE(drawn, 16);
+    // The light runs one blink every tenth of a second; a second tap meanwhile starts nothing.
+    H().StepSeconds(0.45f);
+    TapOn(WINDOW + "Card/ButtonsGroup/UnlockRandomButton");
+    EXPECT_EQ(game.UnlockedSkins.size(), 7u);
+    EXPECT_EQ(ButtonOf(drawn).LockedBG->ActiveSelf(), true) << "the skin drawn is revealed only at the end";
+    // The end of the triple blink's animation reveals it: nine steps of 0.1 s and the blink's 0.9 s.
+    EXPECT_TRUE(H().StepUntil([&] { return ButtonOf(drawn).IsSelected(); }, 1.6f));
+    H().StepSeconds(1.0f);
+    std::vector<Engine::HapticKind> haptics;
+    for (size_t i = pulsesBefore; i < vibration.Pulses().size(); ++i)
+    {
+        haptics.push_back(vibration.Pulses()[i].Haptic);
+    }
+    std::vector<Engine::HapticKind> expected(8, vibration.SkinSelectorVibration);
+    expected.push_back(vibration.ItemCollectVibration);
+    EXPECT_EQ(haptics, expected) << "2 x 4 blinks, then the triple blink";
+    // The first tap's sound and nine blink sounds (the disabled button did not hear the second tap).
+    EXPECT_EQ(AudioManager::Instance()->SoundsPlayed() - soundsBefore, 1 + 9);
+    EXPECT_EQ(game.CurrentSkin, drawn);
+    EXPECT_TRUE(ButtonOf(drawn).IsSelected());
+    EXPECT_EQ(game.CoinsCount, 1000 - 450) << "one purchase at the price for six owned";
 }
