@@ -80,11 +80,12 @@ def decorations(base, accent, pattern):
     if pattern == "cap":
         return [part("Cap", "sphere", accent, (0, 0.1, 0), (1.03, 0.84, 1.03))]
     if pattern == "face":
+        # The face looks back at the camera, which follows the ball from behind.
         eyes = []
-        for side, x in (("Left", -0.17), ("Right", 0.17)):
-            eyes.append(part("Eye" + side, "sphere", "#ffffff", (x, 0.12, 0.4), (0.26, 0.26, 0.18)))
-            eyes.append(part("Pupil" + side, "sphere", DARK, (x, 0.12, 0.48), (0.12, 0.12, 0.08)))
-        return eyes + [part("Mouth", "cylinder", accent, (0, -0.15, 0.44), (0.26, 0.06, 0.1), (90, 0, 0))]
+        for side, x in (("Left", 0.17), ("Right", -0.17)):
+            eyes.append(part("Eye" + side, "sphere", "#ffffff", (x, 0.12, -0.4), (0.26, 0.26, 0.18)))
+            eyes.append(part("Pupil" + side, "sphere", DARK, (x, 0.12, -0.48), (0.12, 0.12, 0.08)))
+        return eyes + [part("Mouth", "cylinder", accent, (0, -0.15, -0.44), (0.26, 0.06, 0.1), (90, 0, 0))]
     if pattern == "ring":
         return [part("Ring", "cylinder", accent, scale=(1.55, 0.05, 1.55), rotation=(0, 0, 20))]
     if pattern == "studs":
