@@ -272,6 +272,11 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/CloseButton/Label"),
+  ("random_skin",W+"Skins/Panel/Card/ButtonsGroup/UnlockRandomButton/Label"),("free",W+"Skins/Panel/Card/ButtonsGroup/FreeCoinsButton/Video"),
+  ("not_enough_coins",W+"Skins/Panel/NotEnoughCoins"),("skins_prize_machine",W+"Skins/Panel/Card/PrizeMachineGroup/Label"),
+  ("skins_surprise_chest",W+"Skins/Panel/Card/SurpriseChestGroup/Label"),("skins_accumulation",W+"Skins/Panel/Card/AccumulationGroup/Label"),
+  ("skin_progress",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeLabel/Label"),("new_skin",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Title"),
+  ("watch_to_claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Body"),
   ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
