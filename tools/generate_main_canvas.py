@@ -134,7 +134,7 @@ win = window("WinWindow", "window_hidden", [
                     obj("Bar", [rt((0,0.5),(1,0.5),(45,0),(-110,34)), {"type":"Image","color":"#dde3ea","raycastTarget":False},{"type":"PanelStyle","cornerRadius":17,"color":"#dde3ea"}], [
                         obj("Fill", [stretch(), {"type":"Image","color":"#f77f00","fillMethod":"Horizontal","fillAmount":0,"raycastTarget":False}]),
                         text("Percents", stretch(), "0%", 24, "#073b4c")])]),
-                button("UnlockButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "ContinueClick", "#2ec27e")]),
+                button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "ContinueClick", "#2ec27e")]),
             obj("Prize", [stretch(), {"type":"CanvasGroup","alpha":1}], active=False, children=[
                 image("Dim", stretch(), "#00000066", raycast=True),
                 panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-20),(460,560)), "#ffffff", 36, [
@@ -242,7 +242,7 @@ W = "Canvas/"
 gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Canvas/Currency/Panel/Coins/CoinsCount",
   "WinWindow":W+"WinWindow","MultiplyCoinsGroup":W+"WinWindow/Panel/MultiplyGroup","AccumulationGroup":W+"WinWindow/Panel/AccumulationGroup",
   "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/SkinIcon",
-  "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/UnlockButton",
+  "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/ContinueButton",
   "AccHelper":W+"WinWindow","RewardText":W+"WinWindow/Panel/Card/RewardText",
   "LoseWindow":W+"LoseWindow","SkipOrRevieveCountdown":W+"LoseWindow/Panel/Countdown","SkipOrRevieveGroup":W+"LoseWindow/Panel/ReviveGroup",
   "ContinueGroupLose":W+"LoseWindow/Panel/ContinueGroup",
@@ -265,7 +265,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
   ("level_complete",W+"WinWindow/Panel/Card/Title"),("get_x3",W+"WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton/Label"),
   ("no_thanks",W+"WinWindow/Panel/MultiplyGroup/Panel/ContinueButton/Label"),("continue",W+"WinWindow/Panel/ContinueGroup/Panel/ContinueButton/Label"),
-  ("continue",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/UnlockButton/Label"),("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/ClaimButton/Label"),
+  ("continue",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/ContinueButton/Label"),("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/ClaimButton/Label"),
   ("no_thanks",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/RefuseButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),
   ("level_failed",W+"LoseWindow/Panel/Card/LoseTitle"),("level_failed",W+"LoseWindow/Panel/Card/LoseBigTitle"),
   ("revive",W+"LoseWindow/Panel/ReviveGroup/Panel/ReviveButton/Label"),("restart",W+"LoseWindow/Panel/ContinueGroup/Panel/RestartButton/Label"),

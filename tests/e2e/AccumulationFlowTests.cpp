@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include "game/meta/SkinsController.h"
+#include "game/services/AutoPlayer.h"
 #include "game/services/ads/MopubAdsManager.h"
 
 using namespace Brindlemoss::Casual::SDK;
@@ -50,7 +51,7 @@ protected:
         return Ui("WinWindow/Panel/AccumulationGroup").GetComponent<Engine::Animator>()->CurrentStateName(0);
     }
 
-    Engine::Button& Unlock() { return *Ui(ACC + "Progress/UnlockButton").GetComponent<Engine::Button>(); }
+    Engine::Button& Unlock() { return *Ui(ACC + "Progress/ContinueButton").GetComponent<Engine::Button>(); }
 
     void TapOn(const std::string& path)
     {
@@ -77,7 +78,7 @@ TEST_F(AccumulationFlow, BelowAHundredTheBarFillsAndItsButtonGoesOnToTheNextLeve
     EXPECT_TRUE(Unlock().Interactable);
     EXPECT_EQ(Ui(ACC + "Progress/PrizeProgress/Bar/Percents").GetComponent<Engine::Text>()->GetText(),
               std::to_string(progress) + "%");
-    TapOn(ACC + "Progress/UnlockButton");
+    TapOn(ACC + "Progress/ContinueButton");
     H().StepSeconds(0.5f);
     EXPECT_EQ(game.CoinsCount, 12) << "the run is credited";
     EXPECT_EQ(game.CurrentLevelGO->Name(), "Test91_meadow");
@@ -91,7 +92,7 @@ TEST_F(AccumulationFlow, AtAHundredContinueOpensThePrizeAndGivingItUpResetsAndSt
     EXPECT_EQ(H().Prefs().GetInt("accprogress"), 100);
     H().StepSeconds(2.5f);
     EXPECT_TRUE(game.Gui->AccumulationGoalReady);
-    EXPECT_FALSE(Ui(ACC + "Progress/UnlockButton").ActiveSelf()) << "the bar's button gives way to continue";
+    EXPECT_FALSE(Ui(ACC + "Progress/ContinueButton").ActiveSelf()) << "the bar's button gives way to continue";
     TapOn("WinWindow/Panel/ContinueGroup/Panel/ContinueButton");
     H().StepSeconds(0.5f);
     EXPECT_EQ(GroupState(), "ShowPrize");
@@ -132,4 +133,28 @@ TEST_F(AccumulationFlow, ClaimingThePrizeAfterItsVideoUnlocksAndWearsTheSkin)
         reported = reported || line.find("AdResource:Rewarded:skin") != std::string::npos;
     }
     EXPECT_TRUE(reported);
+}
+
+TEST_F(AccumulationFlow, TheBuiltInPlayerPlaysOnThroughTheBarAndItsPrize)
+{
+    TestLevels::Put("Test92_meadow", END_LEVEL);
+    Open();
+    H().Prefs().SetInt("accprogress", 95);
+    GameManager& game = StartMainScene({"Test92_meadow"});
+    game.WinAdsMechanic = WinAdsMechanicType::Accumulation;
+    auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
+    player->LevelsToPlay = 3;
+    int won = 0;
+    bool finished = false;
+    player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
+        won += result.Won ? 1 : 0;
+    };
+    player->OnFinished = [&] {
+        finished = true;
+    };
+    ASSERT_TRUE(H().StepUntil([&] { return finished; }, 200.0f));
+    ASSERT_GE(won, 1);
+    // The first win filled the bar to 100 and the prize was given up: what is stored now is the later wins' gain.
+    EXPECT_LE(H().Prefs().GetInt("accprogress"), 17 * (won - 1));
+    EXPECT_EQ(game.UnlockedSkins, std::vector<int>{10});
 }
