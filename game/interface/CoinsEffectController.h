@@ -3,7 +3,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // it counts up. BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PageScroller.h"

@@ -1,6 +1,6 @@
 // The accumulation towards a skin: the gain per won level, its cap and storage, the claim into the worn (and
 // second) slot, and the bar that shows the fill and signals the interface.
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Button.h"
