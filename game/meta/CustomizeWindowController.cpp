@@ -38,6 +38,8 @@ void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
     }
 }
 
+const Engine::Color UNAFFORDABLE_TINT{0.62f, 0.62f, 0.62f, 1.0f};
+
 // How long the final blink's animation takes at most; a run still waiting after it is settled without it.
 constexpr float REVEAL_FALLBACK_SECONDS = 1.5f;
 
@@ -240,10 +242,13 @@ void CustomizeWindowController::UpdateUnlockButtonState(int panel)
     SetActive(PrizeMachineGroup, uniqueness == SkinUniqueness::PrizeMachine);
     SetActive(SurpriseChestGroup, uniqueness == SkinUniqueness::SurpriseChest);
     SetActive(AccumulationGroup, uniqueness == SkinUniqueness::Accumulation);
-    // Stays off while a run is being shown, so that a second tap cannot start another over it.
+    // Stays off while a run is being shown, so that a second tap cannot start another over it. Without the coins
+    // for it the button looks greyed but still answers, with the not-enough-coins notice.
     if (Engine::Button* unlock = UnlockRandomButton.Get())
     {
         unlock->Interactable = !RandomSelectorRunning();
+        const bool affordable = game && game->CoinsCount >= game->GetCurrentSkinCost(IsEliteSkinsPage(panel));
+        unlock->NormalColor = affordable ? Engine::Color(1.0f) : UNAFFORDABLE_TINT;
     }
 }
 

@@ -186,6 +186,9 @@ TEST_F(CustomizeWindow, BuyingWithTooFewCoinsChangesNothing)
     OpenWindow();
     EXPECT_EQ(Ui(WINDOW + "Card/ButtonsGroup/UnlockRandomButton/SkinCostText").GetComponent<Engine::Text>()->GetText(),
               "150");
+    const auto& unlock = *Ui(WINDOW + "Card/ButtonsGroup/UnlockRandomButton").GetComponent<Engine::Button>();
+    EXPECT_LT(unlock.NormalColor.r, 0.9f) << "greyed without the coins for it";
+    EXPECT_TRUE(unlock.Interactable) << "but it still answers";
     TapOn(WINDOW + "Card/ButtonsGroup/UnlockRandomButton");
     EXPECT_EQ(NoticeState(), "NotEnoughShow");
     H().StepSeconds(3.0f);
@@ -276,6 +279,9 @@ TEST_F(CustomizeWindow, TheNextPurchaseCostsMoreAndTappingAnOwnedSkinWearsIt)
     EXPECT_EQ(Ui(WINDOW + "Card/ButtonsGroup/UnlockRandomButton/SkinCostText").GetComponent<Engine::Text>()->GetText(),
               "250");
     EXPECT_TRUE(Ui(WINDOW + "Card/ButtonsGroup/UnlockRandomButton").GetComponent<Engine::Button>()->Interactable);
+    EXPECT_EQ(Ui(WINDOW + "Card/ButtonsGroup/UnlockRandomButton").GetComponent<Engine::Button>()->NormalColor,
+              Engine::Color(1.0f))
+        << "850 coins left: the next one is affordable";
 
     // A locked skin does nothing; the first skin is worn again with a tap.
     const int locked = bought == 19 ? 18 : 19;
