@@ -15,6 +15,7 @@
 #include "game/interface/WindowRules.h"
 #include "game/meta/CustomizeWindowController.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -43,10 +44,9 @@ bool IsBonusLevel()
 
 void GuiController::Start()
 {
-    // Consent is given or refused before the main scene; the privacy button stands until consent withdrawal
-    // exists.
-    SetActive(WithdrawConsentBnt, false);
-    SetActive(PrivacyButton, true);
+    const bool withdraw = Services::BrindlemossGDPR::NeedShowGDPRBtn();
+    SetActive(WithdrawConsentBnt, withdraw);
+    SetActive(PrivacyButton, !withdraw);
 }
 
 void GuiController::TapSound()
@@ -501,7 +501,8 @@ void GuiController::OnFreeCoinsSuccess()
 
 void GuiController::WithdrawConsentClick_GUIAction()
 {
-    // Consent withdrawal arrives with the consent manager; the banner goes first.
+    Services::BrindlemossAdsManager::HideBanner();
+    Services::BrindlemossGDPR::WithdrawConsent();
 }
 
 void GuiController::ShowHeader()
