@@ -130,7 +130,8 @@ TEST_F(AccumulationFlow, ClaimingThePrizeAfterItsVideoUnlocksAndWearsTheSkin)
     bool reported = false;
     for (const auto& line : AnalyticsLines())
     {
-        reported = reported || line.find("AdResource:Rewarded:skin") != std::string::npos;
+        reported = reported || line.find(R"("currency":"Rewarded","amount":1.0,"item_type":"skin","item_id":"skin")") !=
+                                   std::string::npos;
     }
     EXPECT_TRUE(reported);
 }
