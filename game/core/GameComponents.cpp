@@ -47,13 +47,17 @@
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
+#include "game/interface/CoinsEffectController.h"
+#include "game/meta/AccumulationHelper.h"
 #include "game/meta/AdsChestsController.h"
 #include "game/meta/AdsChestsWindowController.h"
+#include "game/meta/CustomizeWindowController.h"
 #include "game/meta/DailyDayController.h"
 #include "game/meta/DailyWindowController.h"
 #include "game/meta/PrizeComponent.h"
 #include "game/meta/PrizeMachineController.h"
 #include "game/meta/PrizeMachineWindowController.h"
+#include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossDevCanvas.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
@@ -149,6 +153,11 @@ void RegisterGameComponents()
     registry.Register<PrizeMachineController>();
     registry.Register<PrizeMachineWindowController>();
     registry.Register<PrizeComponent>();
+    registry.Register<CustomizeWindowController>();
+    registry.Register<SkinButton>();
+    registry.Register<SkinRandomSelectorAnimHandler>();
+    registry.Register<AccumulationHelper>();
+    registry.Register<CoinsEffectController>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
     registry.Register<Services::ServicesInitializer>();

@@ -1,5 +1,6 @@
 #include "game/services/AutoPlayer.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +24,9 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
+#include "game/meta/AdsChestsWindowController.h"
+#include "game/meta/DailyWindowController.h"
+#include "game/meta/PrizeMachineWindowController.h"
 #include "game/services/ads/MopubAdsManager.h"
 
 #include <algorithm>
@@ -346,25 +350,45 @@ bool AutoPlayer::AnswerWindows()
         return true; // a person takes a moment between taps
     }
     const bool take = TakeRewardedOffers && RewardedVideoReady();
-    // Most specific first: several windows have a button named "ContinueButton", but only one window is up.
-    std::vector<std::string> order;
-    if (take)
+    // Each window's buttons are looked for inside that window: several share a name ("ClaimButton",
+    // "ContinueButton"), and only one window is up at a time.
+    GameManager* game = GameManager::Instance();
+    auto objectOf = [](auto* c) -> Engine::GameObject* { return c ? &c->GetGameObject() : nullptr; };
+    Engine::GameObject* dailies = game && game->Gui ? objectOf(game->Gui->DailiesWindow.Get()) : nullptr;
+    Engine::GameObject* chests = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::AdsChestsWindowController>());
+    Engine::GameObject* machine = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::PrizeMachineWindowController>());
+    Engine::GameObject* win = game && game->Gui ? objectOf(game->Gui->WinWindow.Get()) : nullptr;
+    struct Tap
     {
-        order.insert(order.end(), {"ClaimX3Button", "OpenButton"});
-    }
-    order.insert(order.end(), {"ClaimButton", "ClaimSkinButton", "CloseButton"});
+        std::string Name;
+        Engine::GameObject* Root; // nullptr: anywhere on screen
+        bool Scoped;              // the window must exist for the button to be looked for
+        bool Offer;               // a rewarded offer: pressed only when taking them and a video is ready
+    };
+    std::vector<Tap> taps = {
+        {"ClaimX3Button", dailies, true, true}, {"ClaimButton", dailies, true, false},
+        {"ClaimSkinButton", dailies, true, false}, {"CloseButton", dailies, true, false},
+        {"OpenButton", chests, true, true},      {"ContinueButton", chests, true, false},
+        {"SkipButton", chests, true, false},
+    };
     for (int box = 0; box < 9; ++box)
     {
-        order.push_back("Box" + std::to_string(box));
+        taps.push_back({"Box" + std::to_string(box), machine, true, false});
     }
-    if (take)
+    const std::vector<Tap> rest = {
+        {"KeysButton", machine, true, true},   {"ContinueButton", machine, true, false},
+        {"CancelButton", machine, true, false}, {"ClaimButton", win, true, true},
+        {"MultiplyButton", win, true, true},    {"ContinueButton", win, true, false},
+        {"RefuseButton", win, true, false},     {"RestartButton", nullptr, false, false},
+    };
+    taps.insert(taps.end(), rest.begin(), rest.end());
+    for (const Tap& tap : taps)
     {
-        order.insert(order.end(), {"KeysButton", "MultiplyButton"});
-    }
-    order.insert(order.end(), {"ContinueButton", "SkipButton", "CancelButton", "RestartButton"});
-    for (const std::string& name : order)
-    {
-        if (PressButton(name))
+        if ((tap.Offer && !take) || (tap.Scoped && !tap.Root))
+        {
+            continue;
+        }
+        if (PressButton(tap.Name, tap.Root))
         {
             _nextTapAt = now + 0.4;
             return true;

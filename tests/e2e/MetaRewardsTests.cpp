@@ -424,7 +424,7 @@ TEST_F(MetaRewards, TheBuiltInPlayerTakesOrSkipsTheChestAndItsBankHoldsEveryCoin
         EXPECT_GE(result.Bank, result.Coins + result.Reward);
         if (c.Take)
         {
-            const bool skin = game.IsSkinUnlocked(30) || game.IsSkinUnlocked(31) || game.IsSkinUnlocked(32);
+            const bool skin = game.IsSkinUnlocked(30) || game.IsSkinUnlocked(31) || game.IsSkinUnlocked(32) || game.IsSkinUnlocked(33);
             EXPECT_TRUE(skin || result.Bank >= result.Coins + result.Reward + 100);
         }
         EXPECT_TRUE(game.Gui->ReadyToStart);
