@@ -249,7 +249,7 @@ def day_tile(n):
         text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(100,28)), "Day %d" % n, 22, "#073b4c"),
         obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
                                         text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
-        obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ef476f", "icons/star"),
+        obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ffffff", "icons/star"),
                                       text("Label", rt((0.5,0),(0.5,0),(0,22),(100,30)), "Skin", 22, "#ef476f")], active=False)])
 DW = W + "Dailies/Panel/Card/"
 dailies = obj("Dailies", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
@@ -293,7 +293,7 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(120,120)), "#ffc300", "icons/coin"),
                 text("Amount", rt((0.5,0),(0.5,0),(0,30),(380,60)), "+0", 52, "#073b4c")], active=False),
             obj("SkinReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
-                image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(130,130)), "#ef476f", "icons/star"),
+                image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(130,130)), "#ffffff", "icons/star"),
                 text("Label", rt((0.5,0),(0.5,0),(0,30),(380,60)), "New skin!", 44, "#ef476f")], active=False)]),
         button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
         button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"),
@@ -331,7 +331,7 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
             text("Title", rt((0.5,0.5),(0.5,0.5),(0,350),(460,60)), "Prize machine", 44, "#ffd166"),
             obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(300,90))], [
                 panel("Back", stretch(), "#ffffff22", 24),
-                image("Icon", rt((0,0.5),(0,0.5),(50,0),(70,70)), "#ef476f", "icons/star"),
+                image("Icon", rt((0,0.5),(0,0.5),(50,0),(70,70)), "#ffffff", "icons/star"),
                 text("Label", rt((0,0),(1,1),(45,0),(-100,0)), "Win a skin!", 30, "#ffffff")]),
             obj("KeyMarks", [rt((0.5,0.5),(0.5,0.5),(0,185),(220,56))], [panel("Back", stretch(), "#00000055", 28)] + [key_mark(i) for i in range(3)]),
             obj("Boxes", [rt((0.5,0.5),(0.5,0.5),(0,-20),(460,460))], [prize_box(i) for i in range(PRIZE_BOXES)]),
