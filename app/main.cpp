@@ -59,6 +59,7 @@ public:
         }
         Engine::RendererOptions rendererOptions;
         rendererOptions.DevOverlay = options.Dev;
+        rendererOptions.Fonts = Engine::FontFiles::ForLanguage(Engine::Application::SystemLanguage());
         _renderer = Engine::Renderer::Create(rendererOptions, error);
         if (!_renderer)
         {
@@ -184,12 +185,12 @@ int main(int argc, char** argv)
     Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
     Brindlemoss::RegisterGameComponents();
 
-    WindowedBackends backends;
-    const bool windowed = !options->Headless && backends.Open(*options);
     if (!options->Language.empty())
     {
         Engine::Application::SetSystemLanguageOverride(options->Language);
     }
+    WindowedBackends backends;
+    const bool windowed = !options->Headless && backends.Open(*options);
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");

@@ -97,6 +97,7 @@ struct Renderer::Impl
     explicit Impl(const RendererOptions& options)
         : Rasterizer(options.Fonts)
         , Texts(Rasterizer)
+        , Fitter(Rasterizer)
         , DevOverlayOn(options.DevOverlay)
     {
         if (!options.ImageDirectory.empty())
@@ -107,6 +108,7 @@ struct Renderer::Impl
 
     TextRasterizer Rasterizer;
     TextTextureCache Texts;
+    TextFitter Fitter;
     ImageTextureCache Images;
     WorldRenderer World;
     ParticleRenderer Particles;
@@ -182,7 +184,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     r.Canvas.Begin(width, height);
     if (r.InterfaceVisible)
     {
-        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images, r.Fitter);
     }
     if (r.DevOverlayOn)
     {
