@@ -1,19 +1,13 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "CommandLine.h"
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Harness.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
+#include "engine/platform/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
@@ -21,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiDump.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
@@ -28,6 +23,13 @@
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -109,6 +111,7 @@ public:
     }
 
     Engine::Window& Window() { return *_window; }
+
     Engine::Renderer& Renderer() { return *_renderer; }
 
 private:
@@ -234,7 +237,9 @@ int main(int argc, char** argv)
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
             std::fflush(stdout);
         };
-        player->OnFinished = [] { Engine::Application::Quit(); };
+        player->OnFinished = [] {
+            Engine::Application::Quit();
+        };
     }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
@@ -246,8 +251,8 @@ int main(int argc, char** argv)
         std::printf("{\"summary\":{\"levels\":%d,\"won\":%d,\"lost\":%d,\"sim_seconds\":%.1f,\"wall_seconds\":%.2f}}\n",
                     won + lost, won, lost, world.TimeData().Elapsed, wall);
     }
-    Engine::Log::Info("ran " + std::to_string(frames) + " frames (" +
-                      std::to_string(world.TimeData().Elapsed) + " s simulated)");
+    Engine::Log::Info("ran " + std::to_string(frames) + " frames (" + std::to_string(world.TimeData().Elapsed) +
+                      " s simulated)");
     if (options->DumpState)
     {
         if (const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance())

@@ -37,9 +37,9 @@ def name_path(n): return n  # resolved later
 
 # ---- main screen ----
 main_screen = window("MainScreen", "window_shown", [
-    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
+    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-310),(300,90))], [
         text("LevelText", stretch(), "level 1", 56, "#ffffff", "MiddleCenter", True)]),
-    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
+    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(300,90))], [
         text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
@@ -70,7 +70,7 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
             text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
         ]),
         obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-140),(200,30))], active=False),
-        text("BestScore", rt((0.5,1),(0.5,1),(0,-214),(360,34)), "Best: 0", 24, "#ffffffcc", bold=False),
+        text("BestScore", rt((0.5,1),(0.5,1),(0,-224),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
         obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                        {"type":"Animator","controller":"praise_text"}]),
     ])])
@@ -104,10 +104,10 @@ settings = window("Settings", "window_hidden", [
 # ---- win window ----
 win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
-        text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,70)), "Level complete", 44, "#06a77d"),
-        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-60,30),(56,56)), "#ffc300", "icons/coin"),
-        text("RewardText", rt((0.5,0.5),(0.5,0.5),(80,30),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,110),(460,240)), "#ffffff", 36, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,80)), "Level complete", 44, "#06a77d"),
+        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-60,-40),(56,56)), "#ffc300", "icons/coin"),
+        text("RewardText", rt((0.5,0.5),(0.5,0.5),(80,-40),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
     ]),
     obj("Info", [rt((0.5,0.5),(0.5,0.5),(0,330),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [
@@ -126,14 +126,15 @@ win = window("WinWindow", "window_hidden", [
 ])
 lose = window("LoseWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,380)), "#ffffff", 36, [
-        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,70)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
-        obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,20),(420,100)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
-        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,10),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,110),(460,240)), "#ffffff", 36, [
+        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,80)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+        obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,0),(420,160)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
+        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,-40),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
     obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
     obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
-        image("Ring", stretch(), "#f77f00", extra=[], active=True)]),
+        obj("Ring", [stretch(), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"},
+                     {"type":"PanelStyle","cornerRadius":35,"color":"#f77f00"}], active=False)]),
     obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("RestartButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Restart", "RestartGame", "#118ab2")], active=False)]),
 ])
@@ -192,7 +193,20 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
   ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
-canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
+# Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
+# before it would run out of its box in a long language or on a narrow screen.
+def fit_texts(o):
+    for c in o.get("components", []):
+        if c["type"] == "Text":
+            c.setdefault("minFontSize", max(10, round(c["fontSize"] * 0.55)))
+            c.setdefault("wrap", True)
+    for child in o.get("children", []):
+        fit_texts(child)
+for o in [main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc]:
+    fit_texts(o)
+# Expand: the 540x960 layout shows whole on every screen shape (21:9 phones, 4:3 tablets, landscape windows),
+# and the extra room of a longer, wider or landscape screen goes around it.
+canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
   "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}

@@ -115,8 +115,7 @@ std::string TextFitter::Wrap(std::string_view text, int pixels, bool bold, int m
         for (std::string_view piece : BreakPieces(paragraph))
         {
             std::string candidate = line + std::string(piece);
-            if (!line.empty() &&
-                _rasterizer.Measure(TrimEnd(candidate), pixels, bold).Width > maxWidth)
+            if (!line.empty() && _rasterizer.Measure(TrimEnd(candidate), pixels, bold).Width > maxWidth)
             {
                 out += TrimEnd(line);
                 out += '\n';
@@ -186,8 +185,8 @@ TextFit TextFitter::Compute(const TextFitRequest& request)
 
 const TextFit& TextFitter::Fit(const TextFitRequest& request)
 {
-    Key key{std::string(request.Text), request.Pixels,   request.MinPixels, request.Wrap,
-            request.Bold,              request.BoxWidth, request.BoxHeight};
+    Key key{std::string(request.Text), request.Pixels,   request.MinPixels, request.Wrap, request.Bold,
+            request.BoxWidth,          request.BoxHeight};
     auto it = _fits.find(key);
     if (it == _fits.end())
     {

@@ -76,11 +76,11 @@ FontFiles FontFiles::Default()
     constexpr const char* NOTO = "/usr/share/fonts/opentype/noto/";
     FontFiles files;
     files.Primary = FirstExisting({fonts / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-    files.Bold =
-        FirstExisting({fonts / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-    files.Fallback = FirstExisting({fonts / "NotoSansCJK-Regular.ttc", std::filesystem::path(NOTO) / "NotoSansCJK-Regular.ttc",
-                                    fonts / "wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
+    files.Bold = FirstExisting({fonts / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    files.Fallback =
+        FirstExisting({fonts / "NotoSansCJK-Regular.ttc", std::filesystem::path(NOTO) / "NotoSansCJK-Regular.ttc",
+                       fonts / "wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                       "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
     if (files.Fallback.filename() == "NotoSansCJK-Regular.ttc")
     {
         files.FallbackBold = files.Fallback.parent_path() / "NotoSansCJK-Bold.ttc";
@@ -95,7 +95,7 @@ FontFiles FontFiles::ForLanguage(std::string_view language)
     {
         return files;
     }
-    files.FallbackFace = language == "Korean"                                     ? 1
+    files.FallbackFace = language == "Korean"                                       ? 1
                          : language == "Chinese" || language == "ChineseSimplified" ? 2
                          : language == "ChineseTraditional"                         ? 3
                                                                                     : 0;

@@ -18,8 +18,7 @@ struct UiRect;
 class UiRenderer
 {
 public:
-    void Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images,
-              TextFitter& fitter);
+    void Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images, TextFitter& fitter);
 
 private:
     void DrawObject(const GameObject& object, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images,
