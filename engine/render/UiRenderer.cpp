@@ -137,9 +137,17 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, float scale, Can
     const Color c = text.GetColor();
     if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > LIGHT_TEXT)
     {
-        // Light labels get a soft drop shadow, so they stay readable over the bright track and sky.
+        // Light labels get a dark rim and a soft drop shadow, so they stay readable over the white track, the
+        // bright sky and each other.
+        const float rim = std::max(1.0f, std::round(1.5f * scale));
+        const Color dark{0.0f, 0.0f, 0.0f, tint.a * 0.3f};
+        for (const Vec2 offset : {Vec2{rim, 0.0f}, Vec2{-rim, 0.0f}, Vec2{0.0f, rim}, Vec2{0.0f, -rim}, Vec2{rim, rim},
+                                  Vec2{-rim, rim}, Vec2{rim, -rim}, Vec2{-rim, -rim}})
+        {
+            canvas.Text(at + offset, texture, dark);
+        }
         const float drop = std::max(1.0f, std::round(2.0f * scale));
-        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.45f});
+        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.4f});
     }
     canvas.Text(at, texture, tint);
     DrawnText drawn;
