@@ -46,6 +46,9 @@ main_screen = window("MainScreen", "window_shown", [
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
     button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
+    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
+        panel("Back", stretch(), "#000000aa", 16),
+        text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
 ])
 # ---- score ----
 score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Animator","controller":"window_shown"},
@@ -154,6 +157,12 @@ skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#000000aa"),
         text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Skins", 40, "#073b4c"),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSkins", "#118ab2")])])
 dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
+# Escape / back: the pause or quit question. Its dim takes every press, so the level behind it stays put.
+quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,300)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,80)), "Quit the game?", 40, "#073b4c"),
+        button("ResumeButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Resume", "ResumeClick", "#2ec27e"),
+        button("QuitButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Quit", "QuitClick", "#ef476f")])])
 chapter = window("ChapterProgress", "window_hidden", [])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
 no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
@@ -180,6 +189,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
   "WithdrawConsentBnt":W+"MainScreen/Panel/WithdrawConsentButton","PrivacyButton":W+"MainScreen/Panel/PrivacyButton",
+  "SavingOffNotice":W+"MainScreen/Panel/SavingOffNotice",
   "FinishChestCoinsPoint":W+"FinishChestCoins"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
@@ -192,7 +202,8 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
-  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+  ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
+  ("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen.
 def fit_texts(o):
@@ -202,14 +213,15 @@ def fit_texts(o):
             c.setdefault("wrap", True)
     for child in o.get("children", []):
         fit_texts(child)
-for o in [main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc]:
+for o in [main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc, quit_window]:
     fit_texts(o)
 # Expand: the 540x960 layout shows whole on every screen shape (21:9 phones, 4:3 tablets, landscape windows),
 # and the extra room of a longer, wider or landscape screen goes around it.
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
-    {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
+    {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
+    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
+  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc, quit_window] + points}
 
 import pathlib
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'

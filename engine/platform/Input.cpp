@@ -1,6 +1,7 @@
 #include "engine/platform/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine
 {
@@ -25,8 +26,14 @@ void Input::CancelAll()
     _events.push_back({RawEvent::Kind::CancelAll, 0, Vec2(0.0f)});
 }
 
+void Input::Back()
+{
+    _backPending = true;
+}
+
 void Input::BeginFrame()
 {
+    _backThisFrame = std::exchange(_backPending, false);
     // Fingers reported as ended last frame are gone now.
     std::erase_if(_fingers, [](const Finger& f) { return f.Ended || f.Canceled; });
     for (Finger& f : _fingers)
@@ -40,10 +47,9 @@ void Input::BeginFrame()
 
     for (const RawEvent& e : _events)
     {
-        auto it = std::find_if(_fingers.begin(), _fingers.end(),
-                               [&](const Finger& f) {
-                                   return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
-                               });
+        auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
+            return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
+        });
         switch (e.Type)
         {
             case RawEvent::Kind::Down:

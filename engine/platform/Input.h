@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/scene/Math.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/scene/Math.h"
 
 namespace Engine
 {
@@ -37,18 +37,26 @@ public:
     void FingerMove(int64_t fingerId, Vec2 position);
     void FingerUp(int64_t fingerId, Vec2 position);
     void CancelAll();
+    // The desktop's Escape key or the phone's back button.
+    void Back();
 
     // Called by the frame loop.
     void BeginFrame();
 
     // Component side.
     int TouchCount() const { return static_cast<int>(_touches.size()); }
+
     const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
+
     const std::vector<Touch>& Touches() const { return _touches; }
+
     // The primary pointer (the first finger) is down this frame.
     bool PrimaryHeld() const;
     bool PrimaryPressedThisFrame() const;
     bool PrimaryReleasedThisFrame() const;
+
+    // Escape or back was pressed since the last frame (once per press).
+    bool BackPressedThisFrame() const { return _backThisFrame; }
 
 private:
     struct RawEvent
@@ -79,6 +87,8 @@ private:
     std::vector<RawEvent> _events;
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
+    bool _backPending = false;
+    bool _backThisFrame = false;
 };
 
 } // namespace Engine

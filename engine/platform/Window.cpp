@@ -151,9 +151,11 @@ void Window::PumpEvents(Runtime& world)
                 Application::Quit();
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                // Escape and back are the game's to answer (a pause or quit question, closing a window); closing
+                // the window is how the desktop quits at once.
+                if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && !event.key.repeat)
                 {
-                    Application::Quit();
+                    input.Back();
                 }
                 break;
             case SDL_FINGERDOWN:

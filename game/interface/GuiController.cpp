@@ -3,9 +3,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
@@ -105,6 +107,7 @@ void GuiController::InitializeGui(int progressionPoints)
             break;
     }
     SetActive(BannerBG, true);
+    SetActive(SavingOffNotice, Engine::PreferencesStore::Current().SavingOff());
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
     ReadyToStart = true;

@@ -211,6 +211,11 @@ protected:
             gui->BaseHeader->SetActive(!show);
             gui->BonusHeader->SetActive(show);
         }
+        // The notice of a device that cannot save shares the start screen: it must fit beside the rest.
+        if (view.Shown.empty() && gui->SavingOffNotice)
+        {
+            gui->SavingOffNotice->SetActive(show);
+        }
         // A group's own object wakes with its window's panel: one frame for the window, one for its groups.
         for (size_t i = 0; i < view.Shown.size(); ++i)
         {
