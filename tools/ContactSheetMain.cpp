@@ -9,6 +9,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -124,7 +125,45 @@ int main(int argc, char** argv)
                      options.Match.c_str());
         return 1;
     }
-    std::sort(files.begin(), files.end());
+    // Names in the order a person counts: "shot-2" before "shot-10".
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        const std::string x = a.string();
+        const std::string y = b.string();
+        size_t i = 0;
+        size_t j = 0;
+        while (i < x.size() && j < y.size())
+        {
+            if (std::isdigit(static_cast<unsigned char>(x[i])) && std::isdigit(static_cast<unsigned char>(y[j])))
+            {
+                size_t ei = i;
+                size_t ej = j;
+                while (ei < x.size() && std::isdigit(static_cast<unsigned char>(x[ei])))
+                {
+                    ++ei;
+                }
+                while (ej < y.size() && std::isdigit(static_cast<unsigned char>(y[ej])))
+                {
+                    ++ej;
+                }
+                const std::string nx = x.substr(i, ei - i);
+                const std::string ny = y.substr(j, ej - j);
+                if (nx.size() != ny.size() || nx != ny)
+                {
+                    return nx.size() != ny.size() ? nx.size() < ny.size() : nx < ny;
+                }
+                i = ei;
+                j = ej;
+                continue;
+            }
+            if (x[i] != y[j])
+            {
+                return x[i] < y[j];
+            }
+            ++i;
+            ++j;
+        }
+        return x.size() - i < y.size() - j;
+    });
 
     const int count = static_cast<int>(files.size());
     const int columns =
