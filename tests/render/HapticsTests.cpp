@@ -109,11 +109,41 @@ TEST_F(HapticsOverlay, TheDeveloperOverlayFlashesABadgeForAFreshPulse)
     auto lit = [](Engine::Color c) {
         return c.r + c.g + c.b > 0.3f;
     };
-    EXPECT_EQ(quiet.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);
-    EXPECT_GT(pulse.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.01);
-    EXPECT_EQ(later.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);
+    // The badge sits in its own row under the counters, clear of them.
+    EXPECT_EQ(quiet.Share(lit, 0.0f, 0.06f, 1.0f, 0.1f), 0.0);
+    EXPECT_GT(pulse.Share(lit, 0.0f, 0.06f, 0.4f, 0.1f), 0.01);
+    EXPECT_EQ(later.Share(lit, 0.0f, 0.06f, 1.0f, 0.1f), 0.0);
     // The counters sit at the top left all along.
-    EXPECT_GT(quiet.Share(lit, 0.0f, 0.0f, 0.6f, 0.06f), 0.01);
+    EXPECT_GT(quiet.Share(lit, 0.0f, 0.0f, 0.6f, 0.04f), 0.01);
+}
+
+TEST_F(HapticsOverlay, PulsesInQuickSuccessionStackInRowsThatDoNotOverlap)
+{
+    Renderer().SetDevOverlay(true);
+    Engine::Haptics::ClearPulses();
+    SmallWorld w(Hex("#000000"));
+    RenderFrames(w.world, 2);
+    for (HapticKind kind : {HapticKind::Success, HapticKind::Warning, HapticKind::Failure, HapticKind::LightImpact})
+    {
+        Engine::Haptics::Play(kind);
+    }
+    const Picture pulses = RenderFrames(w.world);
+    Renderer().SetDevOverlay(false);
+    // Rows of the picture from the counters down: lit rows come in separate bands (a pill each), with dark gaps.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < pulses.Height / 3; ++y)
+    {
+        bool lit = false;
+        for (int x = 0; x < pulses.Width / 2 && !lit; ++x)
+        {
+            const Engine::Color c = pulses.Pixel(x, y);
+            lit = c.r + c.g + c.b > 0.1f;
+        }
+        bands += lit && !inBand ? 1 : 0;
+        inBand = lit;
+    }
+    EXPECT_EQ(bands, 5) << "the counters and four pulses, each in a row of its own";
 }
 
 } // namespace
