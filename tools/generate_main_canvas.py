@@ -203,7 +203,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
-  ("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen.
 def fit_texts(o):
