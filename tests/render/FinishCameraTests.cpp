@@ -4,7 +4,7 @@
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the frames as <dir>/finish/<level>-<n>.png.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 
 #include "game/core/GameComponents.h"

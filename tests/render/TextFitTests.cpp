@@ -8,7 +8,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Resources.h"
 
 #include "game/core/GameComponents.h"
