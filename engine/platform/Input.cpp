@@ -31,9 +31,21 @@ void Input::Back()
     _backPending = true;
 }
 
+void Input::TypeText(std::string_view text)
+{
+    _pendingTyped += text;
+}
+
+void Input::TypeBackspace()
+{
+    ++_pendingBackspaces;
+}
+
 void Input::BeginFrame()
 {
     _backThisFrame = std::exchange(_backPending, false);
+    _typed = std::exchange(_pendingTyped, {});
+    _backspaces = std::exchange(_pendingBackspaces, 0);
     // Fingers reported as ended last frame are gone now.
     std::erase_if(_fingers, [](const Finger& f) { return f.Ended || f.Canceled; });
     for (Finger& f : _fingers)

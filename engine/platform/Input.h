@@ -3,6 +3,8 @@
 #include "engine/base/Math.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine
@@ -39,6 +41,9 @@ public:
     void CancelAll();
     // The desktop's Escape key or the phone's back button.
     void Back();
+    // Keyboard side: typed text (UTF-8) and presses of the erase key, delivered with the next frame too.
+    void TypeText(std::string_view text);
+    void TypeBackspace();
 
     // Called by the frame loop.
     void BeginFrame();
@@ -54,6 +59,9 @@ public:
     bool PrimaryHeld() const;
     bool PrimaryPressedThisFrame() const;
     bool PrimaryReleasedThisFrame() const;
+    // What was typed since the previous frame, and how many times the erase key was pressed.
+    const std::string& TypedText() const { return _typed; }
+    int Backspaces() const { return _backspaces; }
 
     // Escape or back was pressed since the last frame (once per press).
     bool BackPressedThisFrame() const { return _backThisFrame; }
@@ -89,6 +97,10 @@ private:
     std::vector<Touch> _touches;
     bool _backPending = false;
     bool _backThisFrame = false;
+    std::string _pendingTyped;
+    int _pendingBackspaces = 0;
+    std::string _typed;
+    int _backspaces = 0;
 };
 
 } // namespace Engine
