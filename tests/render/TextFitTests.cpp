@@ -1,15 +1,18 @@
-// Every text of the interface fits: each window of the main scene's canvases, in each language the game has a
-// table for, on each screen shape a player may hold, is drawn and checked for labels out of their box, cut off,
-// or over one another. Windows are found in the scene (a canvas's child with a "ShowWindow" state), so a window
-// added later is checked without a change here; so is a language file added to the assets.
+// Every text of the interface fits: each window of the main scene's canvases, and each screen made from a
+// template with a canvas on its root (the consent and loading screens, the developer panel), in each language
+// the game has a table for, on each screen shape a player may hold, is drawn and checked for labels out of their
+// box, cut off, or over one another. Windows are found in the scene (a canvas's child with a "ShowWindow"
+// state) and screens in the templates folder, so one added later is checked without a change here; so is a
+// language file added to the assets.
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png.
 #include "ScreenshotChecks.h"
 #include "TextFitCheck.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/platform/Application.h"
 #include "engine/host/Harness.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
+#include "engine/scene/SceneFile.h"
 
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace
@@ -57,6 +61,31 @@ std::vector<std::string> Languages()
         if (file.rfind(PREFIX, 0) == 0 && entry.path().extension() == ".json")
         {
             names.push_back(file.substr(PREFIX.size(), file.size() - PREFIX.size() - 5));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Templates whose root is a canvas: screens the game makes by name (assets/templates/<name>.json).
+std::vector<std::string> ScreenTemplates()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Resources::AssetsRoot() / "templates", ec))
+    {
+        if (entry.path().extension() != ".json")
+        {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The root's own components come before its first child; a canvas among them makes a screen.
+        const std::string head = text.substr(0, text.find("\"children\""));
+        if (head.find("\"type\": \"Canvas\"") != std::string::npos ||
+            head.find("\"type\":\"Canvas\"") != std::string::npos)
+        {
+            names.push_back(entry.path().stem().string());
         }
     }
     std::sort(names.begin(), names.end());
@@ -295,6 +324,71 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitInLanguage, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class TextFitOfScreen : public TextFit, public ::testing::WithParamInterface<std::string>
+{};
+
+// A screen made from a template, alone in a world of its own: as it comes up, and with each of its windows shown.
+TEST_P(TextFitOfScreen, InEveryLanguageOnEveryScreenShapeItKeepsItsTextsInTheirBoxesAndApart)
+{
+    const std::string screen = GetParam();
+    std::vector<std::string> problems;
+    for (const std::string& language : Languages())
+    {
+        SCOPED_TRACE(language);
+        Engine::Application::SetSystemLanguageOverride(language);
+        BrindlemossLocalization::Reset();
+        BrindlemossLocalization::Initialize();
+        Engine::HarnessOptions options;
+        options.ScreenWidth = SHAPES[0].Width;
+        options.ScreenHeight = SHAPES[0].Height;
+        options.DataDir = _dir.Path();
+        _harness = std::make_unique<Engine::Harness>(options);
+        Engine::GameObject* root = Engine::Instantiate(screen);
+        ASSERT_NE(root, nullptr) << screen;
+        _harness->Step(2);
+        std::vector<View> views{{screen, {}, false}};
+        // A screen that is a window itself (shown and hidden as a whole) is checked shown.
+        if (Engine::Animator* whole = WindowAnimator(*root))
+        {
+            views.front().Shown.push_back(whole);
+        }
+        for (size_t i = 0; i < root->ChildCount(); ++i)
+        {
+            if (Engine::Animator* window = WindowAnimator(root->Child(i)))
+            {
+                views.push_back({screen + "+" + root->Child(i).Name(), {window}, false});
+            }
+        }
+        for (const View& view : views)
+        {
+            for (Engine::Animator* window : view.Shown)
+            {
+                Settle(*window, true);
+                _harness->Step(2);
+            }
+            for (std::string& p : Check(language, view))
+            {
+                problems.push_back(language + " " + std::move(p));
+            }
+            for (Engine::Animator* window : view.Shown)
+            {
+                Settle(*window, false);
+                _harness->Step(2);
+            }
+        }
+        _harness.reset();
+    }
+    std::string all;
+    for (const std::string& p : problems)
+    {
+        all += "\n  " + p;
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << screen << ":" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenTemplates()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
