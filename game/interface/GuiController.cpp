@@ -11,8 +11,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
+#include "game/interface/CoinsEffectController.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
+#include "game/meta/CustomizeWindowController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -106,6 +108,10 @@ void GuiController::InitializeGui(int progressionPoints)
         case CurrencyTypeEnum::NoCurrency:
             break;
     }
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->InitializeSkinsPages();
+    }
     SetActive(BannerBG, true);
     SetActive(SavingOffNotice, Engine::PreferencesStore::Current().SavingOff());
     SetActive(SkinsButton, game && game->GameHasSkins);
@@ -152,12 +158,19 @@ void GuiController::RateAppOpenStore()
     ShowHideRateApp(false);
 }
 
-void GuiController::UpdateCoins(bool /*updateCustomizeBuyButton*/)
+void GuiController::UpdateCoins(bool updateCustomizeBuyButton)
 {
     const GameManager* game = GameManager::Instance();
     if (Engine::Text* label = CoinsCount.Get(); label && game)
     {
         label->SetText(std::to_string(game->CoinsCount + game->CurrentCoinsCollected));
+    }
+    if (updateCustomizeBuyButton)
+    {
+        if (CustomizeWindowController* customize = CustomizeUiController.Get())
+        {
+            customize->UpdateUnlockButtonState(-1);
+        }
     }
 }
 
@@ -212,9 +225,20 @@ void GuiController::ResetForLevel(int waypointsCount)
     }
 }
 
-void GuiController::PlayCoinsEffect(Engine::GameObject* /*pos*/)
+void GuiController::PlayCoinsEffect(Engine::GameObject* pos)
 {
-    // The coins flying into the counter are drawn by the renderer's effects from the counter's position.
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->Play(pos);
+    }
+}
+
+void GuiController::PlayCoinsEffectAt(Engine::Vec2 screenPoint)
+{
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->PlayFromScreenPoint(screenPoint);
+    }
 }
 
 void GuiController::ShowHideScore(bool show)
@@ -257,21 +281,40 @@ void GuiController::ShowHideError(bool show)
 void GuiController::ShowHideSkins(bool show)
 {
     TapSound();
-    if (GameManager* game = GameManager::Instance())
+    CustomizeWindowController* customize = CustomizeUiController.Get();
+    if (customize)
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
+    GameManager* game = GameManager::Instance();
+    if (game)
     {
         game->ShowHidePreviewCamera(show);
     }
     SkinsController* skins = SkinsController::Instance();
     if (show)
     {
-        if (skins && GameManager::Instance())
+        if (customize)
         {
-            skins->PreparePreview(GameManager::Instance()->CurrentSkin);
+            customize->UpdateAllButtons();
+        }
+        if (skins && game)
+        {
+            skins->PreparePreview(game->CurrentSkin);
+        }
+        if (customize)
+        {
+            customize->OpenStartPage();
         }
         ShowWindow(SkinsAnimator.Get(), WindowRest::Hidden);
     }
     else
     {
+        // A purchase still being shown is settled now: the skin drawn is worn before the preview goes.
+        if (customize)
+        {
+            customize->FinishRandomSelector();
+        }
         if (skins)
         {
             skins->RemovePreviewObj();
@@ -452,6 +495,10 @@ void GuiController::OnFreeCoinsSuccess()
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
 }
 
 void GuiController::WithdrawConsentClick_GUIAction()
