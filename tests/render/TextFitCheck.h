@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -99,6 +100,7 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         const Engine::GameObject* Object;
         const Engine::Text* Text;
         Engine::UiRect Rect;
+        size_t Order;
     };
 
     struct Frame
@@ -106,22 +108,35 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         const Engine::GameObject* Object;
         Engine::UiRect Rect;
         bool IsButton;
+        bool Opaque;
+        size_t Order;
     };
 
     std::vector<Label> labels;
     std::vector<Frame> frames;
+    size_t order = 0;
     Walk(world, [&](const Engine::GameObject& o) {
+        ++order;
         const auto* text = o.GetComponent<Engine::Text>();
         if (text && Visible(o, *text) && !text->GetText().empty() && text->Drawn().Valid)
         {
-            labels.push_back({&o, text, text->Drawn().Rect});
+            labels.push_back({&o, text, text->Drawn().Rect, order});
         }
         const auto* panel = o.GetComponent<Engine::PanelStyle>();
         const auto* rect = o.GetComponent<Engine::RectTransform>();
-        if (panel && panel->Enabled() && rect && Engine::CanvasGroup::GroupAlpha(o) > 0.02f)
+        const float alpha = Engine::CanvasGroup::GroupAlpha(o);
+        if (panel && panel->Enabled() && rect && alpha > 0.02f)
         {
-            frames.push_back({&o, rect->ScreenRect(), o.GetComponent<Engine::Button>() != nullptr});
+            frames.push_back({&o, rect->ScreenRect(), o.GetComponent<Engine::Button>() != nullptr,
+                              panel->PanelColor.a * alpha > 0.9f, order});
         }
+    });
+    // A label under an opaque card drawn after it (a prize card over the window it opens from) is not seen.
+    std::erase_if(labels, [&](const Label& label) {
+        return std::any_of(frames.begin(), frames.end(), [&](const Frame& frame) {
+            return frame.Opaque && frame.Order > label.Order && !IsAncestor(*frame.Object, *label.Object) &&
+                   Inside(label.Rect, frame.Rect);
+        });
     });
 
     std::vector<std::string> problems;

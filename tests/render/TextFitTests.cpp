@@ -9,6 +9,7 @@
 #include "TextFitCheck.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/host/Harness.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
@@ -33,6 +34,7 @@ namespace
 {
 
 using GameManager = Brindlemoss::Casual::SDK::GameManager;
+using Brindlemoss::Casual::SDK::GuiController;
 using Brindlemoss::Services::BrindlemossLocalization;
 
 struct Shape
@@ -101,6 +103,26 @@ Engine::Animator* WindowAnimator(Engine::GameObject& object)
                : nullptr;
 }
 
+// The states that show a part (a "Show..." state with its "Hide..." counterpart on the first layer): a window's
+// "ShowWindow", an accumulation screen's "ShowProgress" and "ShowPrize".
+std::vector<std::string> ShowStates(const Engine::Animator& animator)
+{
+    std::vector<std::string> states;
+    const auto& controller = animator.Controller();
+    if (!controller || controller->Layers.empty())
+    {
+        return states;
+    }
+    for (const auto& state : controller->Layers.front().States)
+    {
+        if (state.Name.rfind("Show", 0) == 0 && animator.HasState("Hide" + state.Name.substr(4)))
+        {
+            states.push_back(state.Name);
+        }
+    }
+    return states;
+}
+
 // Puts a window at the end of its show or hide, as if the player had waited for the fade.
 void Settle(Engine::Animator& animator, bool show)
 {
@@ -115,6 +137,8 @@ struct View
     std::string Name;
     std::vector<Engine::Animator*> Shown;
     bool BonusHeader = false;
+    // The show state of each animator in Shown after the first ("ShowWindow" when empty).
+    std::vector<std::string> States;
 };
 
 class TextFit : public RenderFixture
@@ -180,21 +204,33 @@ protected:
                     continue;
                 }
                 std::vector<Engine::Animator*> groups;
+                std::vector<std::pair<Engine::Animator*, std::string>> parts;
                 std::function<void(Engine::GameObject&)> collect = [&](Engine::GameObject& o) {
                     for (size_t c = 0; c < o.ChildCount(); ++c)
                     {
-                        if (Engine::Animator* group = WindowAnimator(o.Child(c)))
+                        if (auto* group = o.Child(c).GetComponent<Engine::Animator>())
                         {
-                            groups.push_back(group);
+                            for (const std::string& state : ShowStates(*group))
+                            {
+                                parts.emplace_back(group, state);
+                            }
+                            if (WindowAnimator(o.Child(c)))
+                            {
+                                groups.push_back(group);
+                            }
                         }
                         collect(o.Child(c));
                     }
                 };
                 collect(window);
                 views.push_back({window.Name(), {animator}, false});
-                for (Engine::Animator* group : groups)
+                for (const auto& [group, state] : parts)
                 {
-                    views.push_back({window.Name() + "+" + group->GetGameObject().Name(), {animator, group}, false});
+                    const std::string suffix = state == GuiController::SHOW_WINDOW_STATE ? "" : ":" + state.substr(4);
+                    views.push_back({window.Name() + "+" + group->GetGameObject().Name() + suffix,
+                                     {animator, group},
+                                     false,
+                                     {state}});
                 }
                 // The groups that can be up together (their boxes apart) shown at once.
                 View together{window.Name() + "+together", {animator}, false};
@@ -248,7 +284,15 @@ protected:
         // A group's own object wakes with its window's panel: one frame for the window, one for its groups.
         for (size_t i = 0; i < view.Shown.size(); ++i)
         {
-            Settle(*view.Shown[i], show);
+            const std::string& state = i > 0 && i - 1 < view.States.size() ? view.States[i - 1] : std::string();
+            if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            {
+                view.Shown[i]->Play(show ? state : "Hide" + state.substr(4), 0, 1.0f);
+            }
+            else
+            {
+                Settle(*view.Shown[i], show);
+            }
             if (i == 0 || i + 1 == view.Shown.size())
             {
                 _harness->Step();
