@@ -133,7 +133,7 @@ win = window("WinWindow", "window_hidden", [
         obj("Panel", [stretch()], [
             obj("Progress", [stretch()], active=False, children=[
                 obj("PrizeLabel", [rt((0.5,0.5),(0.5,0.5),(0,-70),(420,36))], [
-                    text("Label", stretch(), "New skin", 26, "#073b4c")]),
+                    text("Label", stretch(), "New skin", 26, "#ffffff")]),
                 obj("PrizeProgress", [rt((0.5,0.5),(0.5,0.5),(0,-125),(420,70))], [
                     obj("Bar", [rt((0,0.5),(1,0.5),(45,0),(-110,34)), {"type":"Image","color":"#dde3ea","raycastTarget":False},{"type":"PanelStyle","cornerRadius":17,"color":"#dde3ea"}], [
                         obj("Fill", [stretch(), {"type":"Image","color":"#f77f00","fillMethod":"Horizontal","fillAmount":0,"raycastTarget":False}]),
