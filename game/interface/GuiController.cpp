@@ -287,6 +287,14 @@ void GuiController::ShowHideMainScreen(bool show)
     if (!show || RateAppShowned)
     {
         HideWindow(screen, WindowRest::Shown);
+        if (show)
+        {
+            Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
+        }
+        else
+        {
+            Services::BrindlemossAdsManager::HideCrossPromo();
+        }
         return;
     }
     if (screen)
@@ -298,6 +306,7 @@ void GuiController::ShowHideMainScreen(bool show)
             screen->Play(SHOW_WINDOW_STATE);
         }
     }
+    Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
 }
 
 void GuiController::ShowCoinsForced(bool show, bool hideKeys)
@@ -454,6 +463,7 @@ void GuiController::OnFreeCoinsSuccess()
 void GuiController::WithdrawConsentClick_GUIAction()
 {
     // Consent withdrawal arrives with the consent manager; the banner goes first.
+    Services::BrindlemossAdsManager::HideBanner();
 }
 
 void GuiController::ShowHeader()
@@ -466,6 +476,31 @@ void GuiController::ShowHeader()
 void GuiController::FinishTapAndHoldActivate(bool deactivate)
 {
     SetActive(FinishTapAndHold, !deactivate);
+}
+
+void SkipOrReviveCountdownHandler::Update()
+{
+    const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    const bool adOnScreen = ads && ads->AdOnScreen();
+    if (adOnScreen == _heldByAd)
+    {
+        return;
+    }
+    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
+    if (!countdown)
+    {
+        return;
+    }
+    _heldByAd = adOnScreen;
+    if (adOnScreen)
+    {
+        _speedBeforeAd = countdown->Speed();
+        countdown->SetSpeed(0.0f);
+    }
+    else
+    {
+        countdown->SetSpeed(_speedBeforeAd);
+    }
 }
 
 void SkipOrReviveCountdownHandler::CountdownEnded()

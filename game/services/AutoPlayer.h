@@ -12,6 +12,11 @@ namespace Engine
 class Button;
 }
 
+namespace Brindlemoss::Casual::SDK
+{
+class GuiController;
+}
+
 namespace Brindlemoss::Services
 {
 
@@ -36,8 +41,11 @@ public:
         double SimSeconds = 0.0;
     };
 
-    // Levels to play; 0 plays on forever.
+    // Levels to play; 0 plays on forever. A lost level that is revived counts again when its revival ends.
     int LevelsToPlay = 0;
+    // Accept every rewarded offer and watch its video to the end (true), or decline them all (false).
+    // Interstitials are always closed through their close button, once it shows.
+    bool TakeRewardedOffers = false;
     // How far ahead the player looks, in world units along the track.
     float LookAhead = 9.0f;
     // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
@@ -73,6 +81,11 @@ private:
     // Taps the named button if it is on screen and pressable; true when it was tapped.
     bool PressButton(const std::string& name);
     void FinishLevel();
+    // Deals with an advertisement covering the screen as a person would; true while one does.
+    bool HandleAdOnScreen();
+    // Moves on from the result window: the offer first when taking offers, else continue or restart.
+    void AnswerResult(Casual::SDK::GuiController& gui);
+    void BeginLevel(Casual::SDK::GuiController& gui);
 
     Phase _phase = Phase::WaitingForLevel;
     int _played = 0;
@@ -84,6 +97,9 @@ private:
     double _levelStart = 0.0;
     double _endedAt = 0.0;
     float _startDelay = 0.5f;
+    bool _offerTaken = false;
+    bool _freeCoinsTried = false;
+    bool _freeCoinsPressed = false;
     LevelResult _current;
 };
 

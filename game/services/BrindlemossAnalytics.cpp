@@ -30,4 +30,23 @@ void BrindlemossAnalytics::SendToAnalytics(const std::string& cohort)
     }
 }
 
+void BrindlemossAnalytics::SendAdsImpression(const AdsImpressionData& /*addImpression*/)
+{
+    // The crash reporter's sink takes impressions once it is part of the build.
+}
+
+void BrindlemossAnalytics::SendException(BrindlemossErrorType /*brindlemossErrorType*/, const std::exception& exception)
+{
+    SdkLogger::Exception("Caught exception sent to analytics", exception);
+}
+
+void BrindlemossAnalytics::SetCrashlyticsDataKey(const std::string& key, const std::string& data)
+{
+    if (key.empty() || data.empty())
+    {
+        return;
+    }
+    // The crash reporter's sink keeps the key once it is part of the build.
+}
+
 } // namespace Brindlemoss::Services

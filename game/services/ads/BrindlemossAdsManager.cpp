@@ -1,10 +1,11 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 
 #include "engine/platform/Application.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
+#include "game/services/BrindlemossAnalytics.h"
+#include "game/services/ads/MoPubService.h"
 #include "game/services/ads/MopubAdsManager.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"
 
@@ -13,6 +14,12 @@ namespace Brindlemoss::Services
 
 using Casual::SDK::AdsPlacement;
 using Casual::SDK::AdsType;
+
+bool BrindlemossAdsManager::AdsOn()
+{
+    const Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance();
+    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub;
+}
 
 void BrindlemossAdsManager::GameStart()
 {
@@ -55,15 +62,94 @@ void BrindlemossAdsManager::InterstitialAdsWasShown(AdsPlacement placement)
 
 bool BrindlemossAdsManager::RewardedAdsIsAvailable()
 {
-    const Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance();
+    return CheckRewardedAdsIsAvailableOnDevice();
+}
+
+bool BrindlemossAdsManager::CheckRewardedAdsIsAvailableOnDevice()
+{
     const MopubAdsManager* ads = MopubAdsManager::Instance();
-    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub && ads && ads->RewardedReady;
+    return AdsOn() && ads && ads->RewardedReady;
 }
 
 void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
 {
     GameAnalyticsSDKService::SendAdResourceEvent(AdsType::Rewarded, placement);
     GameAnalyticsSDKService::SendAdShowEvent(AdsType::Rewarded, placement, "undefined");
+}
+
+bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward)
+{
+    MopubAdsManager* ads = MopubAdsManager::Instance();
+    if (!RewardedAdsIsAvailable() || !ads || ads->WaitingForRewardedShown)
+    {
+        return false;
+    }
+    ads->ShowRewarded([placement, reward = std::move(reward)] {
+        if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
+        {
+            game->RewardedAdsWasShown(placement);
+        }
+        else
+        {
+            RewardedAdsWasShown(placement);
+        }
+        if (reward)
+        {
+            reward();
+        }
+    });
+    return ads->WaitingForRewardedShown;
+}
+
+void BrindlemossAdsManager::ShowBanner(std::function<void()> callback)
+{
+    ShowBannerOnDevice(std::move(callback));
+}
+
+void BrindlemossAdsManager::ShowBannerOnDevice(std::function<void()> callback)
+{
+    if (AdsOn())
+    {
+        MoPubService::ShowBanner();
+    }
+    else if (callback)
+    {
+        callback();
+    }
+}
+
+void BrindlemossAdsManager::HideBanner()
+{
+    if (AdsOn())
+    {
+        MoPubService::HideBanner();
+    }
+}
+
+void BrindlemossAdsManager::ShowCrossPromo(std::function<void()> /*callbackSuccess*/,
+                                           std::function<void()> /*callbackFail*/)
+{
+}
+
+void BrindlemossAdsManager::HideCrossPromo()
+{
+}
+
+void BrindlemossAdsManager::SetLastImpression(const AdsImpressionData& adsImpressionData)
+{
+    _lastAdsImpressionData = adsImpressionData;
+    BrindlemossAnalytics::SendAdsImpression(adsImpressionData);
+}
+
+void BrindlemossAdsManager::SetLastAdsUnitId(const std::string& lastUnityId)
+{
+    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_unit_id", lastUnityId);
+}
+
+void BrindlemossAdsManager::SetLastAdsError(const std::string& lastUnityId, const std::string& lastAdsError)
+{
+    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_unit_id", lastUnityId);
+    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_error", lastAdsError);
 }
 
 void BrindlemossAdsManager::Reset()
@@ -73,6 +159,7 @@ void BrindlemossAdsManager::Reset()
     _lastInterstitialShowTime = 0.0;
     _firstInterstitialDisplayed = false;
     _launchTime = 0.0;
+    _lastAdsImpressionData.reset();
 }
 
 } // namespace Brindlemoss::Services

@@ -1,0 +1,39 @@
+#include "game/services/ads/MoPubService.h"
+
+#include "game/services/ads/MopubAdsManager.h"
+
+namespace Brindlemoss::Services
+{
+
+void MoPubService::SetConsent(bool consent)
+{
+    _consent = consent;
+    if (MopubAdsManager* ads = MopubAdsManager::Instance())
+    {
+        ads->ApplyConsent(consent);
+    }
+}
+
+void MoPubService::ShowBanner()
+{
+    if (MopubAdsManager* ads = MopubAdsManager::Instance())
+    {
+        ads->StopStartBanner(false);
+    }
+}
+
+void MoPubService::HideBanner()
+{
+    if (MopubAdsManager* ads = MopubAdsManager::Instance())
+    {
+        ads->StopStartBanner(true);
+    }
+}
+
+void MoPubService::Reset()
+{
+    _consent = true;
+    _trackImpressions = true;
+}
+
+} // namespace Brindlemoss::Services
