@@ -39,6 +39,7 @@
 #include "game/mechanics/MultipleCollectibleTrigger.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/ObjectsEnableHelper.h"
+#include "game/mechanics/ReviveCheckpointTrigger.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
 #include "game/meta/SkinsController.h"
@@ -106,6 +107,7 @@ void RegisterGameComponents()
     registry.Register<JumpingTrigger>();
     registry.Register<CollidersEnabler>();
     registry.Register<ObjectsEnableHelper>();
+    registry.Register<ReviveCheckpointTrigger>();
     registry.Register<AutoDestroyable>();
     registry.Register<DestroyObjectAnimationHandler>();
     registry.Register<GamblingRewardTrigger>();

@@ -67,7 +67,7 @@ public:
     bool SpecialReviveActive = false;
     float RevivePointTime = 0.0f;
     float SpecialRevivePointTime = 0.0f;
-    int RevivePointCubes = 0;
+    int CubesSaved = 0;
 
     // Movement and physics.
     void StartJumping();
@@ -102,8 +102,9 @@ public:
     // false: the cubes are gone, the track starts slowing; true: the track stopped, the reward is paid, the level won.
     void GamblingFinished(bool lastPhase);
 
-    // Checkpoints.
-    void CheckpointUsed(bool restoreCubes, bool special);
+    // Checkpoints: a passed checkpoint is remembered until a revive uses it or a window clears it.
+    void ActivateCheckpoint(float normalizedTime, bool isSpecial);
+    void CheckpointUsed(bool usedSuccess, bool completed);
     void SpecialCheckpointUsed();
 
     void ResetMagnetics() {}

@@ -1,15 +1,16 @@
 #include "sdk/ads/AdMediation.h"
 
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/Runtime.h"
+
+#include "sdk/ads/AdOverlay.h"
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
-
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "engine/scene/Runtime.h"
-#include "sdk/ads/AdOverlay.h"
 
 namespace Sdk
 {
@@ -282,7 +283,8 @@ void DeliverClose(const Pending& due)
     {
         return;
     }
-    const auto& closed = due.Format == AdFormat::Interstitial ? s.Events.InterstitialDismissed : s.Events.RewardedClosed;
+    const auto& closed =
+        due.Format == AdFormat::Interstitial ? s.Events.InterstitialDismissed : s.Events.RewardedClosed;
     if (closed)
     {
         closed(due.Unit);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "sdk/ads/AdMediationSettings.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "sdk/ads/AdMediationSettings.h"
 
 namespace Sdk
 {

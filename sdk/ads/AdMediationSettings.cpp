@@ -1,13 +1,14 @@
 #include "sdk/ads/AdMediationSettings.h"
 
-#include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
-
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace Sdk
 {

@@ -1,8 +1,5 @@
 #include "sdk/ads/AdOverlay.h"
 
-#include <cmath>
-#include <string>
-
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
@@ -11,6 +8,9 @@
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <cmath>
+#include <string>
 
 namespace Sdk
 {
@@ -31,8 +31,8 @@ Color Hex(unsigned rgb, float alpha = 1.0f)
                  static_cast<float>(rgb & 0xff) / 255.0f, alpha);
 }
 
-GameObject* Rect(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
-                 Vec2 size, Vec2 pivot = Vec2(0.5f))
+GameObject* Rect(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size,
+                 Vec2 pivot = Vec2(0.5f))
 {
     GameObject* object = parent->GetRuntime().CreateObject(name, parent);
     object->AddComponent<Engine::RectTransform>()->SetLayout(anchorMin, anchorMax, pivot, position, size);
@@ -90,16 +90,16 @@ GameObject* CloseButton(GameObject* parent, const std::string& name, std::functi
 // The house ad's game, drawn as its icon, name and call to action.
 void HouseAd(GameObject* card, const std::string& unit)
 {
-    Label(Rect(card, "Sponsored", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(44.0f, -18.0f), Vec2(80.0f, 20.0f)),
-          "Ad", 12, Hex(0x6c584c), false, Engine::TextAnchor::MiddleLeft);
+    Label(Rect(card, "Sponsored", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(44.0f, -18.0f), Vec2(80.0f, 20.0f)), "Ad",
+          12, Hex(0x6c584c), false, Engine::TextAnchor::MiddleLeft);
     Fill(Rect(card, "Icon", Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(120.0f)), Hex(0x52b788),
          false, 60.0f);
     Label(Rect(card, "Title", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -10.0f), Vec2(260.0f, 40.0f)),
           "Pebble Pond", 28, Hex(0x1b4332));
     Label(Rect(card, "Pitch", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -48.0f), Vec2(260.0f, 40.0f)),
           "Skip stones, stack lily pads, relax.", 14, Hex(0x2d6a4f), false);
-    GameObject* install = Rect(card, "InstallButton", Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 44.0f),
-                               Vec2(200.0f, 48.0f));
+    GameObject* install =
+        Rect(card, "InstallButton", Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 44.0f), Vec2(200.0f, 48.0f));
     Fill(install, Hex(0x2d6a4f), true, 24.0f);
     install->AddComponent<Engine::Button>();
     Label(Stretch(install, "Label"), "Play free", 20, Hex(0xffffff));
@@ -172,17 +172,15 @@ void AdOverlay::ShowRewarded(const std::string& unit, std::function<void()> onCl
     GameObject* video = Rect(ad, "Video", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(0.0f, 360.0f));
     Fill(video, Hex(0x1d3557), false);
     HouseAd(Rect(video, "Frame", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 340.0f)), unit);
-    GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -186.0f),
-                           Vec2(-24.0f, 6.0f));
+    GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -186.0f), Vec2(-24.0f, 6.0f));
     Fill(bar, Hex(0xffffff, 0.25f), false);
     GameObject* played = Stretch(bar, "Played");
     auto* fill = Fill(played, Hex(0xffd166), false);
     fill->FillMethod = Engine::ImageFillMethod::Horizontal;
     fill->SetFillAmount(0.0f);
     _playhead = played;
-    GameObject* countdown =
-        Rect(ad, AdMediation::REWARDED_COUNTDOWN_NAME, Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(90.0f, -26.0f),
-             Vec2(160.0f, 30.0f));
+    GameObject* countdown = Rect(ad, AdMediation::REWARDED_COUNTDOWN_NAME, Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f),
+                                 Vec2(90.0f, -26.0f), Vec2(160.0f, 30.0f));
     Label(countdown, "", 16, Hex(0xffffff), true, Engine::TextAnchor::MiddleLeft);
     _countdown = countdown;
     _close = CloseButton(ad, AdMediation::REWARDED_CLOSE_NAME, std::move(onClose), _closeClicks);
@@ -225,16 +223,16 @@ void AdOverlay::ShowBanner(const std::string& unit, BannerPosition position, flo
     const int index = static_cast<int>(position);
     const float x = index == 0 || index == 4 ? 0.0f : (index == 2 || index == 6 ? 1.0f : 0.5f);
     const float y = index <= 2 ? 1.0f : (index == 3 ? 0.5f : 0.0f);
-    GameObject* banner = Rect(Canvas(), AdMediation::BANNER_NAME, Vec2(x, y), Vec2(x, y), Vec2(0.0f),
-                              Vec2(width, height), Vec2(x, y));
+    GameObject* banner =
+        Rect(Canvas(), AdMediation::BANNER_NAME, Vec2(x, y), Vec2(x, y), Vec2(0.0f), Vec2(width, height), Vec2(x, y));
     Fill(banner, Hex(0x264653), true, 4.0f);
     SwallowTouches(banner);
-    Fill(Rect(banner, "Icon", Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(25.0f, 0.0f), Vec2(36.0f)), Hex(0x52b788),
-         false, 18.0f);
+    Fill(Rect(banner, "Icon", Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(25.0f, 0.0f), Vec2(36.0f)), Hex(0x52b788), false,
+         18.0f);
     Label(Rect(banner, "Title", Vec2(0.0f), Vec2(1.0f), Vec2(30.0f, 0.0f), Vec2(-110.0f, 0.0f)),
           "Pebble Pond: play free", 14, Hex(0xffffff), true, Engine::TextAnchor::MiddleLeft);
-    Label(Rect(banner, "Sponsored", Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-14.0f, -9.0f), Vec2(24.0f, 14.0f)),
-          "Ad", 10, Hex(0xe9c46a), false);
+    Label(Rect(banner, "Sponsored", Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-14.0f, -9.0f), Vec2(24.0f, 14.0f)), "Ad",
+          10, Hex(0xe9c46a), false);
     Label(Rect(banner, "Unit", Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-40.0f, 9.0f), Vec2(76.0f, 12.0f)), unit, 8,
           Hex(0xffffff, 0.5f), false);
     _banner = banner;

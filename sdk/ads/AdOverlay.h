@@ -1,11 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "engine/scene/Handle.h"
 #include "engine/ui/UiListeners.h"
+
 #include "sdk/ads/AdMediation.h"
+
+#include <functional>
+#include <string>
 
 namespace Engine
 {

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "game/services/ads/MopubAdsManager.h"
+#include "AdsSupport.h"
 
 using namespace Brindlemoss::Casual::SDK;
 using Brindlemoss::Services::BrindlemossAdsManager;
@@ -35,7 +36,11 @@ protected:
             game.StartGame();
             game.LevelCompleted(false, false, 0);
             game.NextLevel(false, false, false);
-            H().StepSeconds(4.0f); // the ad covers the screen, is closed, and the next one loads
+            if (Sdk::AdMediation::FullScreenAdOnScreen())
+            {
+                EXPECT_TRUE(AdsSupport::CloseInterstitial(H()));
+            }
+            H().StepSeconds(1.5f); // the next one loads
             const int now = ShownInterstitials(AnalyticsLines());
             if (now > shown)
             {
@@ -50,7 +55,6 @@ protected:
     {
         GameManager& game = StartMainScene();
         game.CurrentAdsProvider = AdsProvider::MoPub;
-        MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
         // The time gate is always open here: no delays after launch or after the last interstitial.
         BrindlemossAdsManager::InterstitialSetup(0, 0);
         H().StepSeconds(3.0f);
@@ -79,7 +83,6 @@ TEST_F(InterstitialCadence, ClosedTimeGateHoldsTheCountAndAnUnshownRequestRepeat
 {
     GameManager& game = StartMainScene();
     game.CurrentAdsProvider = AdsProvider::MoPub;
-    MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
     // Default gate: nothing in the first 30 s after launch.
     for (int t = 0; t < 3; ++t)
     {

@@ -209,6 +209,8 @@ TEST_F(GameScreenshot, ALevelInPlayShowsTheBallWithItsCubesAndTheScore)
 
 TEST_F(GameScreenshot, TheWinWindowShowsTheRewardAndContinueOverTheDimmedTrack)
 {
+    // Without advertisements the window offers the plain continue.
+    _game->CurrentAdsProvider = Brindlemoss::Casual::SDK::AdsProvider::NoAds;
     auto& player = StartAutoPlayer();
     ASSERT_TRUE(_harness->StepUntil([&] { return player.LevelsPlayed() == 1; }, 40.0f));
     ASSERT_FALSE(_game->LastCompletionFailed) << "the first level is won";

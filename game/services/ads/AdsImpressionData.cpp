@@ -1,6 +1,7 @@
 #include "game/services/ads/AdsImpressionData.h"
 
 #include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <utility>
 

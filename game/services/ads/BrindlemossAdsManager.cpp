@@ -2,6 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/scene/Time.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/services/BrindlemossAnalytics.h"
@@ -128,12 +129,10 @@ void BrindlemossAdsManager::HideBanner()
 
 void BrindlemossAdsManager::ShowCrossPromo(std::function<void()> /*callbackSuccess*/,
                                            std::function<void()> /*callbackFail*/)
-{
-}
+{}
 
 void BrindlemossAdsManager::HideCrossPromo()
-{
-}
+{}
 
 void BrindlemossAdsManager::SetLastImpression(const AdsImpressionData& adsImpressionData)
 {

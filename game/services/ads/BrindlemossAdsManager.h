@@ -1,11 +1,11 @@
 #pragma once
 
+#include "game/core/GameTypes.h"
+#include "game/services/ads/AdsImpressionData.h"
+
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "game/core/GameTypes.h"
-#include "game/services/ads/AdsImpressionData.h"
 
 namespace Brindlemoss::Services
 {
@@ -44,7 +44,9 @@ public:
     static void HideCrossPromo();
 
     static void SetLastImpression(const AdsImpressionData& adsImpressionData);
+
     static const std::optional<AdsImpressionData>& LastImpression() { return _lastAdsImpressionData; }
+
     static void SetLastAdsUnitId(const std::string& lastUnityId);
     static void SetLastAdsError(const std::string& lastUnityId, const std::string& lastAdsError);
 

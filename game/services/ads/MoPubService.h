@@ -11,12 +11,15 @@ public:
     // Grants (true) or revokes consent through the ad network; the value is kept for the driver to pass on
     // when the network comes up later.
     static void SetConsent(bool consent);
+
     static bool ConsentGiven() { return _consent; }
+
     static void ShowBanner();
     static void HideBanner();
 
     // Whether the driver forwards the network's impressions to analytics (the bootstrap's setting).
     static void SetTrackImpressions(bool track) { _trackImpressions = track; }
+
     static bool TrackImpressions() { return _trackImpressions; }
 
     // Back to the values of a fresh launch (tests).

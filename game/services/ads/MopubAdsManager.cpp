@@ -1,17 +1,19 @@
 #include "game/services/ads/MopubAdsManager.h"
 
-#include <sstream>
-
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Time.h"
+
 #include "game/core/SdkLogger.h"
 #include "game/services/BrindlemossAnalytics.h"
 #include "game/services/ads/AdsImpressionData.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MoPubService.h"
+
 #include "sdk/ads/AdMediation.h"
+
+#include <sstream>
 
 namespace Brindlemoss::Services
 {

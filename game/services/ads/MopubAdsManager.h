@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/core/GenericMBSingletone.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "game/core/GenericMBSingletone.h"
 
 namespace Brindlemoss::Services
 {
@@ -46,12 +46,15 @@ public:
     static void Reflect(Engine::TypeBuilder<MopubAdsManager>& t);
 
     const std::vector<std::string>& GetIntestitialAdUnits() const { return InterstitialAdUnitsAndroid; }
+
     const std::vector<std::string>& GetRewardedAdUnits() const { return RewardedAdUnitsAndroid; }
+
     const std::string& GetBannerAdUnit() const { return BannerAdUnitAndroid; }
 
     // Starts the ad-mediation service once (later calls do nothing); its initialised notification requests
     // the first ads.
     void Initialize();
+
     bool Initialized() const { return _initializeCalled; }
 
     void ShowInterstitial(std::function<void()> onInterstitialShown);
