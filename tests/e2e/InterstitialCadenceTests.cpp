@@ -1,7 +1,7 @@
+#include "AdsSupport.h"
 #include "GameFixture.h"
 
 #include "game/services/ads/MopubAdsManager.h"
-#include "AdsSupport.h"
 
 using namespace Brindlemoss::Casual::SDK;
 using Brindlemoss::Services::BrindlemossAdsManager;
@@ -97,4 +97,33 @@ TEST_F(InterstitialCadence, ClosedTimeGateHoldsTheCountAndAnUnshownRequestRepeat
     }
     EXPECT_EQ(game.InterstitialCounter, 4) << "requests that show nothing leave the counter above the frequency";
     EXPECT_EQ(ShownInterstitials(AnalyticsLines()), 0);
+}
+
+TEST_F(InterstitialCadence, TheFirstComesOnlyAfterTheLaunchDelayAndTheNextOnlyAfterTheGap)
+{
+    GameManager& game = StartMainScene();
+    game.InterstitialsFrequencyInLevels = 1; // every open transition asks for one
+    const auto now = [&] {
+        return H().World().TimeData().UnscaledElapsed;
+    };
+    const auto stepTo = [&](double t) {
+        H().StepUntil([&] { return now() >= t; }, 120.0f);
+    };
+    const auto transition = [&] {
+        game.NextLevel(false, false, false);
+        H().Step();
+        return Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Interstitial;
+    };
+    stepTo(29.5);
+    EXPECT_FALSE(transition()) << "not in the first 30 s after the game started";
+    stepTo(30.2);
+    ASSERT_TRUE(transition());
+    ASSERT_TRUE(AdsSupport::CloseInterstitial(H()));
+    H().Step();
+    const double closed = now();
+    EXPECT_EQ(ShownInterstitials(AnalyticsLines()), 1) << "reported when it was closed";
+    stepTo(closed + 29.5);
+    EXPECT_FALSE(transition()) << "not within 30 s of the last one's close";
+    stepTo(closed + 30.2);
+    EXPECT_TRUE(transition());
 }
