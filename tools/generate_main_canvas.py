@@ -47,7 +47,7 @@ main_screen = window("MainScreen", "window_shown", [
     button("PrivacyButton", rt((0,0),(0,0),(60,130),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
     button("WithdrawConsentButton", rt((0,0),(0,0),(60,130),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
-    button("FreeCoinsButton", rt((1,1),(1,1),(-110,-130),(190,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
+    button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
 ])
 # The strip the 320x50 banner advertisement sits on (the ad network draws the banner itself, over it).
 banner_bg = image("BannerBG", rt((0.5,0),(0.5,0),(0,37.5),(540,75)), "#00000033", active=False)

@@ -171,7 +171,9 @@ void AdOverlay::ShowRewarded(const std::string& unit, std::function<void()> onCl
     SwallowTouches(ad);
     GameObject* video = Rect(ad, "Video", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(0.0f, 360.0f));
     Fill(video, Hex(0x1d3557), false);
-    HouseAd(Rect(video, "Frame", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 340.0f)), unit);
+    GameObject* frame = Rect(video, "Frame", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 340.0f));
+    Fill(frame, Hex(0xd8f3dc), false, 20.0f);
+    HouseAd(frame, unit);
     GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -186.0f), Vec2(-24.0f, 6.0f));
     Fill(bar, Hex(0xffffff, 0.25f), false);
     GameObject* played = Stretch(bar, "Played");
