@@ -430,21 +430,16 @@ void GuiController::GetFreeCoins(Engine::GameObject* pos)
     {
         return;
     }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (ads && ads->RewardedReady)
-    {
-        Engine::Handle<GuiController> self(this);
-        ads->ShowRewarded([self] {
+    Engine::Handle<GuiController> self(this);
+    Services::BrindlemossAdsManager::ShowRewardedOffer(
+        AdsPlacement::coins,
+        [self] {
             if (GuiController* gui = self.Get())
             {
                 gui->OnFreeCoinsSuccess();
             }
-        });
-    }
-    else
-    {
-        PlayFromStart(NoAdsAvailableFreeCoins.Get(), "NotEnoughShow");
-    }
+        },
+        NoAdsAvailableFreeCoins.Get());
 }
 
 void GuiController::OnFreeCoinsSuccess()
@@ -454,7 +449,7 @@ void GuiController::OnFreeCoinsSuccess()
     {
         return;
     }
-    game->RewardedAdsWasShown(AdsPlacement::coins);
+    // The placement has been reported by the offer.
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());

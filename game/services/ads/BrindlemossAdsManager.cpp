@@ -1,5 +1,6 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Time.h"
 
@@ -78,28 +79,36 @@ void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
     GameAnalyticsSDKService::SendAdShowEvent(AdsType::Rewarded, placement, "undefined");
 }
 
-bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward)
+bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward,
+                                              Engine::Animator* noVideoNotice)
 {
     MopubAdsManager* ads = MopubAdsManager::Instance();
-    if (!RewardedAdsIsAvailable() || !ads || ads->WaitingForRewardedShown)
+    if (AdsOn() && ads && ads->RewardedReady && !ads->WaitingForRewardedShown)
     {
-        return false;
+        ads->ShowRewarded([placement, reward = std::move(reward)] {
+            if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
+            {
+                game->RewardedAdsWasShown(placement);
+            }
+            else
+            {
+                RewardedAdsWasShown(placement);
+            }
+            if (reward)
+            {
+                reward();
+            }
+        });
+        if (ads->WaitingForRewardedShown)
+        {
+            return true;
+        }
     }
-    ads->ShowRewarded([placement, reward = std::move(reward)] {
-        if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
-        {
-            game->RewardedAdsWasShown(placement);
-        }
-        else
-        {
-            RewardedAdsWasShown(placement);
-        }
-        if (reward)
-        {
-            reward();
-        }
-    });
-    return ads->WaitingForRewardedShown;
+    if (noVideoNotice)
+    {
+        noVideoNotice->Play("NotEnoughShow", 0, 0.0f);
+    }
+    return false;
 }
 
 void BrindlemossAdsManager::ShowBanner(std::function<void()> callback)

@@ -7,6 +7,11 @@
 #include <optional>
 #include <string>
 
+namespace Engine
+{
+class Animator;
+}
+
 namespace Brindlemoss::Services
 {
 
@@ -19,7 +24,8 @@ namespace Brindlemoss::Services
 //         MopubAdsManager::Instance()->ShowRewarded([] { game->RewardedAdsWasShown(placement); grant(); });
 //     else
 //         play "NotEnoughShow" on the offer's notice;
-// ShowRewardedOffer below is that pattern in one call.
+// ShowRewardedOffer below is that pattern in one call:
+//     BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement::ads_chests, [] { grant(); }, noVideoNotice);
 class BrindlemossAdsManager
 {
 public:
@@ -33,8 +39,10 @@ public:
     static bool CheckRewardedAdsIsAvailableOnDevice();
     static void RewardedAdsWasShown(Casual::SDK::AdsPlacement placement);
     // Shows a rewarded video when one is ready; once it was watched to its end, reports `placement` and runs
-    // `reward`. False (nothing shown, nothing reported) when no video is ready or ads are not on.
-    static bool ShowRewardedOffer(Casual::SDK::AdsPlacement placement, std::function<void()> reward);
+    // `reward`. False (nothing shown, nothing reported) when no video is ready or ads are not on; then
+    // "NotEnoughShow" plays from its start on noVideoNotice, when one is given.
+    static bool ShowRewardedOffer(Casual::SDK::AdsPlacement placement, std::function<void()> reward,
+                                  Engine::Animator* noVideoNotice = nullptr);
 
     static void ShowBanner(std::function<void()> callback = nullptr);
     static void ShowBannerOnDevice(std::function<void()> callback);
