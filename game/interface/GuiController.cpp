@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
@@ -451,8 +452,8 @@ void GuiController::OnFreeCoinsSuccess()
     }
     // The placement has been reported by the offer.
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
-    UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
+    UpdateCoins(true); // the counter, and the customize window's unlock button for the new total
 }
 
 void GuiController::WithdrawConsentClick_GUIAction()

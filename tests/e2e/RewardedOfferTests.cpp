@@ -239,3 +239,18 @@ TEST_F(RewardedOffers, ARevivedLevelResumesPausedAtItsCheckpointWithTheSavedCube
     H().Step(5);
     EXPECT_TRUE(game.LevelStarted) << "the tap to continue starts the revived run";
 }
+
+TEST_F(RewardedOffers, AMultiplyThatWouldAddNothingIsNotOffered)
+{
+    TestLevels::Put("Test80_meadow", PLAIN_LEVEL);
+    TestLevels::Put("Test83_meadow", PLAIN_LEVEL);
+    GameManager& game = StartWithVideo({"Test80_meadow", "Test83_meadow"});
+    H().Tap({270, 300});
+    game.CurrentCoinsCollected = 0; // no coins and no gambling reward: three times nothing is nothing
+    game.LevelCompleted(false, false, 0);
+    ASSERT_TRUE(H().StepUntil([&] { return Shown("WinWindow"); }, 5.0f));
+    H().Step(5);
+    EXPECT_FALSE(Shown("WinWindow/Panel/MultiplyGroup"));
+    EXPECT_TRUE(Shown("WinWindow/Panel/ContinueGroup"));
+    EXPECT_TRUE(MopubAdsManager::Instance()->RewardedReady) << "the video stays for an offer that pays";
+}
