@@ -347,7 +347,9 @@ void AdMediation::Initialize(const AdMediationSettings& settings, Listener liste
     s.Now = now;
     s.InitializeAt = now + settings.InitializeSeconds;
     s.Rng = std::make_unique<Engine::Random>(seed);
-    if (!dataDir.empty())
+    // Only into a data directory that is there (the game's own, made when its progress store opened).
+    std::error_code exists;
+    if (!dataDir.empty() && std::filesystem::is_directory(dataDir, exists))
     {
         s.File = dataDir / "analytics" / "ads.jsonl";
         std::error_code ec;

@@ -74,7 +74,7 @@ public:
     static constexpr float BANNER_HEIGHT = 50.0f;
 
     // Starts the service: it reports itself initialised InitializeSeconds later. Records go under dataDir
-    // (nothing is written when it is empty).
+    // (nothing is written when it is empty or does not exist).
     static void Initialize(const AdMediationSettings& settings, Listener listener, uint32_t seed,
                            const std::filesystem::path& dataDir, double now);
     // Stops everything: pending loads are dropped and the ads on screen are taken away.
