@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 
