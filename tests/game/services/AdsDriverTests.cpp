@@ -316,3 +316,17 @@ TEST_F(AdsDriver, AMalformedSdkFileIsOneErrorAndTheDefaultsHold)
         EXPECT_DOUBLE_EQ(settings.VideoSeconds, 15.0);
     }
 }
+
+TEST_F(AdsDriver, ConsentReachesTheNetworkWhenItComesUpAndWheneverItChanges)
+{
+    MoPubService::SetConsent(false); // answered before the network is there: kept for it
+    Start("{}");
+    H().StepSeconds(1.0f);
+    EXPECT_FALSE(Sdk::AdMediation::ConsentGranted());
+    MoPubService::SetConsent(true);
+    EXPECT_TRUE(Sdk::AdMediation::ConsentGranted());
+    const auto consent = Records("consent");
+    ASSERT_EQ(consent.size(), 2u);
+    EXPECT_EQ(consent[0]["granted"], false);
+    EXPECT_EQ(consent[1]["granted"], true);
+}
