@@ -18,8 +18,8 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes", "coins",  "key",       "wall",   "obstacle", "grow",
-                                        "double", "jump", "limits", "end", "formation", "locked", "reveal", "checkpoint"};
+constexpr const char* KNOWN_PIECES[] = {"cubes", "coins",  "key", "wall",      "obstacle", "grow",   "double",
+                                        "jump",  "limits", "end", "formation", "locked",   "reveal", "checkpoint"};
 
 // A trigger volume across the track.
 Json TriggerVolume(const std::string& name, float z, Json component)

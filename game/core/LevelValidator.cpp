@@ -79,8 +79,8 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         for (size_t j = 0; j < level.Pieces.size(); ++j)
         {
             const LevelPiece& piece = level.Pieces[j];
-            const bool blocks = piece.Type == "wall" || piece.Type == "obstacle" || piece.Type == "end" ||
-                                piece.Type == "jump";
+            const bool blocks =
+                piece.Type == "wall" || piece.Type == "obstacle" || piece.Type == "end" || piece.Type == "jump";
             if (!blocks)
             {
                 continue;

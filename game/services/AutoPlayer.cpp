@@ -226,9 +226,9 @@ bool AutoPlayer::HandleAdOnScreen()
     }
     // A rewarded video: watched until its countdown says the reward is earned, or closed at once when declining.
     bool finished = false;
-    if (const Engine::GameObject* countdown = GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
-                                                                Sdk::AdMediation::REWARDED_NAME + "/" +
-                                                                Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
+    if (const Engine::GameObject* countdown =
+            GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::REWARDED_NAME + "/" +
+                              Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
     {
         const auto* label = countdown->GetComponent<Engine::Text>();
         finished = label && label->GetText() == Sdk::AdMediation::REWARD_EARNED_TEXT;
