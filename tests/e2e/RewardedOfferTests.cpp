@@ -47,7 +47,8 @@ public:
         int count = 0;
         for (const auto& line : AnalyticsLines())
         {
-            count += line.find("AdResource:Rewarded:" + placement) != std::string::npos ? 1 : 0;
+            const std::string resource = R"("currency":"Rewarded","amount":1.0,"item_type":")" + placement + "\"";
+            count += line.find(resource) != std::string::npos ? 1 : 0;
         }
         return count;
     }

@@ -58,8 +58,8 @@ void BrindlemossAdsManager::InterstitialAdsWasShown(AdsPlacement placement)
 {
     _firstInterstitialDisplayed = true;
     _lastInterstitialShowTime = Engine::Time::UnscaledElapsed();
-    GameAnalyticsSDKService::SendAdResourceEvent(AdsType::Interstitial, placement);
-    GameAnalyticsSDKService::SendAdShowEvent(AdsType::Interstitial, placement, "undefined");
+    GameAnalyticsSDKService::SendAdsResource(AdsType::Interstitial, placement);
+    GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Interstitial, placement, "undefined");
 }
 
 bool BrindlemossAdsManager::RewardedAdsIsAvailable()
@@ -75,8 +75,8 @@ bool BrindlemossAdsManager::CheckRewardedAdsIsAvailableOnDevice()
 
 void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
 {
-    GameAnalyticsSDKService::SendAdResourceEvent(AdsType::Rewarded, placement);
-    GameAnalyticsSDKService::SendAdShowEvent(AdsType::Rewarded, placement, "undefined");
+    GameAnalyticsSDKService::SendAdsResource(AdsType::Rewarded, placement);
+    GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Rewarded, placement, "undefined");
 }
 
 bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward,
@@ -146,18 +146,18 @@ void BrindlemossAdsManager::HideCrossPromo()
 void BrindlemossAdsManager::SetLastImpression(const AdsImpressionData& adsImpressionData)
 {
     _lastAdsImpressionData = adsImpressionData;
-    BrindlemossAnalytics::SendAdsImpression(adsImpressionData);
+    BrindlemossAnalytics::SendAdsImpression(&adsImpressionData);
 }
 
 void BrindlemossAdsManager::SetLastAdsUnitId(const std::string& lastUnityId)
 {
-    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_unit_id", lastUnityId);
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_UNIT_ID, lastUnityId);
 }
 
 void BrindlemossAdsManager::SetLastAdsError(const std::string& lastUnityId, const std::string& lastAdsError)
 {
-    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_unit_id", lastUnityId);
-    BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_error", lastAdsError);
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_UNIT_ID, lastUnityId);
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_ERROR, lastAdsError);
 }
 
 void BrindlemossAdsManager::Reset()

@@ -1,5 +1,6 @@
 #include "game/services/ads/MoPubService.h"
 
+#include "game/services/ServicesInitializer.h"
 #include "game/services/ads/MopubAdsManager.h"
 
 namespace Brindlemoss::Services
@@ -28,6 +29,15 @@ void MoPubService::HideBanner()
     {
         ads->StopStartBanner(true);
     }
+}
+
+bool MoPubService::TrackImpressions()
+{
+    if (ServicesInitializer::InstanceExist())
+    {
+        return ServicesInitializer::Instance()->TrackMopubImpression;
+    }
+    return _trackImpressions;
 }
 
 void MoPubService::Reset()

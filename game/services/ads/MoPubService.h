@@ -17,10 +17,11 @@ public:
     static void ShowBanner();
     static void HideBanner();
 
-    // Whether the driver forwards the network's impressions to analytics (the bootstrap's setting).
+    // Whether the driver forwards the network's impressions to analytics: the bootstrap's TrackMopubImpression,
+    // or, in a run that started without it (a scene opened directly), the value set here.
     static void SetTrackImpressions(bool track) { _trackImpressions = track; }
 
-    static bool TrackImpressions() { return _trackImpressions; }
+    static bool TrackImpressions();
 
     // Back to the values of a fresh launch (tests).
     static void Reset();

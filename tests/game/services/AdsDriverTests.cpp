@@ -7,8 +7,10 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MoPubService.h"
 #include "game/services/ads/MopubAdsManager.h"
+#include "game/services/analytics/CrashlyticsInit.h"
 
 #include "sdk/ads/AdMediation.h"
+#include "sdk/crash/CrashReporter.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,9 +38,20 @@ protected:
         Brindlemoss::RegisterGameComponents();
         BrindlemossAdsManager::Reset();
         MoPubService::Reset();
+        Forget();
     }
 
-    void TearDown() override { _harness.reset(); }
+    void TearDown() override
+    {
+        _harness.reset();
+        Forget();
+    }
+
+    static void Forget()
+    {
+        Brindlemoss::Services::CrashlyticsInit::Reset();
+        Sdk::CrashReporter::Shutdown();
+    }
 
     // The outside world as sdk.json describes it, then the driver with one unit of each kind.
     MopubAdsManager& Start(const std::string& sdkJson, bool units = true)
@@ -48,8 +61,10 @@ protected:
         options.DataDir = _dir.Path();
         options.FrameSeconds = 0.05f;
         _harness = std::make_unique<Engine::Harness>(options);
-        // Touches reach the ad network's buttons through the world's event system, as in the game's scenes.
+        // Touches reach the ad network's buttons through the world's event system, as in the game's scenes; the
+        // crash reporter, with consent, takes the impressions, exceptions and keys.
         _harness->World().CreateObject("EventSystem")->AddComponent<Engine::EventSystem>();
+        _harness->World().CreateObject("Crash")->AddComponent<Brindlemoss::Services::CrashlyticsInit>();
         auto* ads = _harness->World().CreateObject("Ads")->AddComponent<MopubAdsManager>();
         ads->DebugEnabled = true;
         ads->ShowBanner = true;
@@ -59,11 +74,26 @@ protected:
             ads->RewardedAdUnitsAndroid = {"rew-1"};
             ads->BannerAdUnitAndroid = "ban-1";
         }
-        _harness->Step();
+        _harness->Step(3);
+        Brindlemoss::Services::CrashlyticsInit::SetConsent(true);
         return *ads;
     }
 
     Engine::Harness& H() { return *_harness; }
+
+    std::vector<std::string> CrashEvents(const std::string& fragment)
+    {
+        std::vector<std::string> found;
+        std::ifstream in(_dir.Path() / "crash" / "events.jsonl");
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.find(fragment) != std::string::npos)
+            {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
 
     std::vector<Json> Records(const std::string& event, const std::string& kind = "")
     {
@@ -273,12 +303,16 @@ TEST_F(AdsDriver, TheBannerSitsAtItsPositionAndGoesAndComesBack)
     (void)ads;
 }
 
-TEST_F(AdsDriver, ImpressionsReachTheFacadeAndAMalformedOneIsReportedAndIgnored)
+TEST_F(AdsDriver, ImpressionsReachTheCrashReporterAndAMalformedOneIsReportedAsAnException)
 {
     Start("{}");
     H().StepSeconds(2.0f);
     ASSERT_TRUE(BrindlemossAdsManager::LastImpression().has_value()) << "the banner's impression";
     EXPECT_EQ(BrindlemossAdsManager::LastImpression()->adunit_format, "Banner");
+    const auto shown = CrashEvents("\"name\":\"ad_impression_shown\"");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\"adunit_id\":\"ban-1\""), std::string::npos) << shown[0];
+    EXPECT_EQ(Sdk::CrashReporter::CustomKeys().at("last_ads_unit_id"), "rew-1") << "the rewarded video loaded last";
     const std::string before = BrindlemossAdsManager::LastImpression()->id;
 
     struct Case
@@ -289,17 +323,30 @@ TEST_F(AdsDriver, ImpressionsReachTheFacadeAndAMalformedOneIsReportedAndIgnored)
 
     const Case malformed[] = {
         {"{\"adunit_id\": ", true}, {"[1, 2]", true}, {"{\"country\": {\"a\": 1}}", true}, {"", false}};
+    size_t exceptions = 0;
     for (const Case& c : malformed)
     {
         SCOPED_TRACE(c.Json);
-        Engine::LogCapture log;
         Sdk::AdMediation::DeliverImpression("rew-1", c.Json);
         EXPECT_EQ(BrindlemossAdsManager::LastImpression()->id, before) << "nothing replaced";
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error) > 0, c.Exception) << log.Joined();
+        exceptions += c.Exception ? 1 : 0;
+        EXPECT_EQ(CrashEvents("\"event\":\"exception\"").size(), exceptions);
     }
+    EXPECT_EQ(CrashEvents("\"name\":\"ad_impression_shown\"").size(), 1u) << "no impression sent for them";
     Sdk::AdMediation::DeliverImpression("rew-1", R"({"id": "x-9", "publisher_revenue": 0.5, "country": "DE"})");
     EXPECT_EQ(BrindlemossAdsManager::LastImpression()->id, "x-9");
     EXPECT_EQ(BrindlemossAdsManager::LastImpression()->publisher_revenue, "0.5");
+    EXPECT_EQ(CrashEvents("\"name\":\"ad_impression_shown\"").size(), 2u);
+}
+
+TEST_F(AdsDriver, AFailedLoadLeavesItsUnitAndErrorWithTheCrashReporter)
+{
+    Start(R"({"ads": {"failure_rate": 1.0}})");
+    H().StepSeconds(1.6f);
+    const auto& keys = Sdk::CrashReporter::CustomKeys();
+    ASSERT_TRUE(keys.count("last_ads_error"));
+    EXPECT_EQ(keys.at("last_ads_error"), "No fill");
+    EXPECT_EQ(keys.at("last_ads_unit_id"), "rew-1") << "the rewarded unit failed last of the three";
 }
 
 TEST_F(AdsDriver, AMalformedSdkFileIsOneErrorAndTheDefaultsHold)
