@@ -47,6 +47,7 @@ constexpr float SCREEN_MARGIN = 40.0f;
 // After a level ends the player waits about as long as a person reading the result would.
 constexpr double RESULT_PAUSE_SECONDS = 1.5;
 constexpr float FREE_COINS_LOOK_SECONDS = 2.0f;
+constexpr double ANSWER_PAUSE_SECONDS = 0.6;
 // A person reads the consent screen before ticking, and looks again before pressing OK.
 constexpr float CONSENT_READING_SECONDS = 1.0f;
 constexpr float CONSENT_TICK_PAUSE_SECONDS = 0.4f;
@@ -178,6 +179,8 @@ void AutoPlayer::LateUpdate()
             // The main screen, or a level rebuilt at its checkpoint waiting for the tap to continue.
             if (!gui.ReadyToStart && !gui.LevelPaused)
             {
+                // A skin won on the accumulation bar is offered before the level moves on: the player lets it go.
+                PressButton("RefuseButton");
                 return;
             }
             _startDelay -= Engine::Time::DeltaTime();
@@ -231,7 +234,7 @@ void AutoPlayer::LateUpdate()
             Steer();
             return;
         case Phase::Ended:
-            if (now - _endedAt < RESULT_PAUSE_SECONDS)
+            if (now - _endedAt < RESULT_PAUSE_SECONDS || now < _nextAnswerAt)
             {
                 return;
             }
@@ -244,7 +247,11 @@ void AutoPlayer::LateUpdate()
                 _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
                 return;
             }
-            AnswerResult(gui);
+            if (AnswerResult(gui))
+            {
+                // A person waits to see what a press did before pressing again.
+                _nextAnswerAt = now + ANSWER_PAUSE_SECONDS;
+            }
             return;
         case Phase::Finishing:
             _phase = Phase::Done;
@@ -274,11 +281,12 @@ void AutoPlayer::BeginLevel(Casual::SDK::GuiController& gui)
     _levelStart = Engine::Time::Elapsed();
     _planCountdown = 0;
     _offerTaken = false;
+    _prizeTaken = false;
     _levelSeenRunning = false;
     _phase = Phase::Playing;
 }
 
-void AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
+bool AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
 {
     if (TakeRewardedOffers && !_offerTaken)
     {
@@ -286,11 +294,25 @@ void AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
         if (PressButton(_current.Won ? "MultiplyButton" : "ReviveButton"))
         {
             _offerTaken = true;
-            return;
+            return true;
+        }
+    }
+    if (_current.Won)
+    {
+        // A skin won on the accumulation bar is offered before the level moves on: claimed for a video when
+        // taking offers, else let go.
+        if (TakeRewardedOffers && !_prizeTaken && PressButton("ClaimButton"))
+        {
+            _prizeTaken = true;
+            return true;
+        }
+        if (PressButton("RefuseButton"))
+        {
+            return true;
         }
     }
     // Declining a revive means letting its countdown run out: the restart button shows after it.
-    PressButton(_current.Won ? "ContinueButton" : "RestartButton");
+    return PressButton(_current.Won ? "ContinueButton" : "RestartButton");
 }
 
 bool AutoPlayer::HandleAdOnScreen()

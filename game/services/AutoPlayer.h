@@ -88,8 +88,9 @@ private:
     void FinishLevel();
     // Deals with an advertisement covering the screen as a person would; true while one does.
     bool HandleAdOnScreen();
-    // Moves on from the result window: the offer first when taking offers, else continue or restart.
-    void AnswerResult(Casual::SDK::GuiController& gui);
+    // Moves on from the result window: the offer first when taking offers, else continue or restart; true when
+    // it pressed something.
+    bool AnswerResult(Casual::SDK::GuiController& gui);
     void BeginLevel(Casual::SDK::GuiController& gui);
 
     Phase _phase = Phase::WaitingForLevel;
@@ -101,8 +102,10 @@ private:
     Engine::Vec2 _finger{0.0f};
     double _levelStart = 0.0;
     double _endedAt = 0.0;
+    double _nextAnswerAt = 0.0;
     float _startDelay = 0.5f;
     bool _offerTaken = false;
+    bool _prizeTaken = false;
     bool _freeCoinsTried = false;
     bool _freeCoinsPressed = false;
     float _consentPause = 0.0f;
