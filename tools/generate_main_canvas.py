@@ -49,7 +49,11 @@ main_screen = window("MainScreen", "window_shown", [
     obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
         panel("Back", stretch(), "#000000aa", 16),
         text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
+    # The free-coins offer: a rewarded video for CoinsFromAds coins.
+    button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
 ])
+# The strip the 320x50 banner advertisement sits on (the ad network draws the banner itself, over it).
+banner_bg = image("BannerBG", rt((0.5,0),(0.5,0),(0,37.5),(540,75)), "#00000033", active=False)
 # ---- score ----
 score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Animator","controller":"window_shown"},
     {"type":"ScoreController","Score":"Canvas/Score/Panel/ScoreText","AdditionalScore":"Canvas/WinWindow/Panel/Info/Panel/ScoreCopy",
@@ -274,7 +278,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
   "WithdrawConsentBnt":W+"Settings/Panel/Card/WithdrawConsentButton","PrivacyButton":W+"Settings/Panel/Card/PrivacyButton",
   "SavingOffNotice":W+"MainScreen/Panel/SavingOffNotice",
-  "FinishChestCoinsPoint":W+"FinishChestCoins"}
+  "FinishChestCoinsPoint":W+"FinishChestCoins","BannerBG":W+"BannerBG"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
   ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),
@@ -303,7 +307,7 @@ canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
     {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
-  "children":[main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
+  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen (a label may set its own).
 def fit_texts(o):

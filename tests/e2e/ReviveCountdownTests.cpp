@@ -39,7 +39,6 @@ TEST_F(ReviveCountdown, TheDialShowsOnlyWhileAReviveIsOnOffer)
         TestLevels::Put("Test97_meadow", END_LEVEL);
         GameManager& game = StartMainScene({"Test97_meadow"});
         game.CurrentAdsProvider = AdsProvider::MoPub;
-        Brindlemoss::Services::MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
         H().StepSeconds(3.0f);
         H().Tap({270, 300});
         H().StepSeconds(0.5f);

@@ -209,7 +209,13 @@ TEST_F(AnalyticsSinks, CrashKeysNeedAKeyAndAValueAndRefreshTheTimeFromStart)
 TEST_F(AnalyticsSinks, ImpressionsAndExceptionsReachTheCrashReporterOnlyWithConsent)
 {
     StartCrashReporter();
-    AdsImpressionData impression{"u1", "Rewarded main", "rewarded", "USD", "0.0123", "network-a", "estimated"};
+    AdsImpressionData impression{.adunit_id = "u1",
+                                 .adunit_name = "Rewarded main",
+                                 .adunit_format = "rewarded",
+                                 .currency = "USD",
+                                 .publisher_revenue = "0.0123",
+                                 .network_name = "network-a",
+                                 .precision = "estimated"};
     BrindlemossAnalytics::SendAdsImpression(&impression);
     BrindlemossAnalytics::SendException(BrindlemossErrorType::ads_parse_impression_error,
                                         std::runtime_error("bad impression"));
