@@ -9,6 +9,7 @@
 #include "game/services/BrindlemossAnalytics.h"
 #include "game/services/ads/AdsImpressionData.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
+#include "game/services/BuildSettings.h"
 #include "game/services/ads/MoPubService.h"
 
 #include "sdk/ads/AdMediation.h"
@@ -90,6 +91,7 @@ void MopubAdsManager::Initialize()
         return;
     }
     _initializeCalled = true;
+    ApplyUnitSettings();
     // Every notification reaches this component only while it lives.
     Engine::Handle<MopubAdsManager> self(this);
     auto alive = [self](auto fn) {
@@ -126,6 +128,25 @@ void MopubAdsManager::Initialize()
     const Sdk::AdMediationSettings settings = Sdk::AdMediationSettings::Load(Engine::Application::DataDir());
     Sdk::AdMediation::Initialize(settings, std::move(listener), Engine::Random::Shared().NextUInt32(),
                                  Engine::Application::DataDir(), Now());
+}
+
+void MopubAdsManager::ApplyUnitSettings()
+{
+    // A build names its units in settings.json; the scene's lists stand where it names none. An empty name
+    // turns that kind of ad off.
+    auto unit = [](const char* key) { return BuildSettings::Get(key); };
+    if (auto name = unit(BuildSettings::AD_UNIT_INTERSTITIAL))
+    {
+        InterstitialAdUnitsAndroid = name->empty() ? std::vector<std::string>{} : std::vector<std::string>{*name};
+    }
+    if (auto name = unit(BuildSettings::AD_UNIT_REWARDED))
+    {
+        RewardedAdUnitsAndroid = name->empty() ? std::vector<std::string>{} : std::vector<std::string>{*name};
+    }
+    if (auto name = unit(BuildSettings::AD_UNIT_BANNER))
+    {
+        BannerAdUnitAndroid = *name;
+    }
 }
 
 void MopubAdsManager::Update()

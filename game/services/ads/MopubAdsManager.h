@@ -73,6 +73,7 @@ protected:
     void OnSingletonDestroy() override;
 
 private:
+    void ApplyUnitSettings();
     void OnSdkInitialized();
     void OnInterstitialLoaded(const std::string& unit);
     void OnInterstitialFailed(const std::string& unit, const std::string& error);

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "game/core/GameComponents.h"
+#include "game/services/BuildSettings.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MoPubService.h"
 #include "game/services/ads/MopubAdsManager.h"
@@ -38,12 +39,14 @@ protected:
         Brindlemoss::RegisterGameComponents();
         BrindlemossAdsManager::Reset();
         MoPubService::Reset();
+        Brindlemoss::Services::BuildSettings::Reset();
         Forget();
     }
 
     void TearDown() override
     {
         _harness.reset();
+        Brindlemoss::Services::BuildSettings::Reset();
         Forget();
     }
 
@@ -54,9 +57,13 @@ protected:
     }
 
     // The outside world as sdk.json describes it, then the driver with one unit of each kind.
-    MopubAdsManager& Start(const std::string& sdkJson, bool units = true)
+    MopubAdsManager& Start(const std::string& sdkJson, bool units = true, const std::string& settingsJson = "")
     {
         std::ofstream(_dir.Path() / "sdk.json") << sdkJson;
+        if (!settingsJson.empty())
+        {
+            std::ofstream(_dir.Path() / "settings.json") << settingsJson;
+        }
         Engine::HarnessOptions options;
         options.DataDir = _dir.Path();
         options.FrameSeconds = 0.05f;
@@ -176,6 +183,21 @@ TEST_F(AdsDriver, EmptyUnitListsRequestNothingAndRetryNothing)
     EXPECT_TRUE(Records("adapters").empty());
     EXPECT_FALSE(ads.InterstitialReady);
     EXPECT_FALSE(ads.RewardedReady);
+}
+
+TEST_F(AdsDriver, UnitsNamedInTheBuildSettingsReplaceTheScenesAndAnEmptyNameTurnsThatKindOff)
+{
+    Start(R"({})", true, R"({"ad_unit_rewarded": "rew-settings", "ad_unit_interstitial": ""})");
+    H().StepSeconds(3.0f);
+    const std::vector<Json> rewarded = Records("request", "rewarded");
+    ASSERT_FALSE(rewarded.empty());
+    for (const Json& r : rewarded)
+    {
+        EXPECT_EQ(r.value("unit", ""), "rew-settings");
+    }
+    EXPECT_TRUE(Records("request", "interstitial").empty());
+    ASSERT_FALSE(Records("request", "banner").empty());
+    EXPECT_EQ(Records("request", "banner").front().value("unit", ""), "ban-1");
 }
 
 TEST_F(AdsDriver, OfflineEveryLoadFailsAndRetriesOnTheSameDelay)
