@@ -18,6 +18,9 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserPage.h"
+#endif
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiDump.h"
@@ -126,6 +129,17 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
     world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    // A page cannot block in a loop: the browser calls each frame, and this call never returns.
+    Engine::BrowserPage::Run(world, [&] {
+        window.PumpEvents(world);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(options.FixedDt.value_or(frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
+        window.SwapBuffers();
+    });
+#endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
     {
         window.PumpEvents(world);
