@@ -12,7 +12,7 @@
   // program's own command-line parser); the ones set to true take no value.
   const OPTIONS = {
     autoplay: false, seed: false, 'autoplay-ads': false, 'autoplay-skill': false, now: false,
-    'fixed-dt': false, frames: false, dev: true, 'dump-state': true,
+    'fixed-dt': false, frames: false, dev: true, 'dump-state': true, 'dump-ui': true, headless: true,
   };
 
   const query = new URLSearchParams(window.location.search);
@@ -38,7 +38,8 @@
   // The built-in player plays as on the desktop's --headless run: fixed frames, no drawing, and its
   // JSON lines on the console.
   const autoplay = query.has('autoplay');
-  if (autoplay) args.push('--headless');
+  if (autoplay && !args.includes('--headless')) args.push('--headless');
+  const headless = args.includes('--headless');
 
   // ?lang= takes a browser language code (de, pt-BR, zh-TW) or the engine's English name (German).
   let languageCode = null;
@@ -209,13 +210,15 @@
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The program's logs; its errors and warnings say so at their start.
+    printErr: (text) => console.info(text),
     preRun: [() => {
       if (languageCode) ENV.LANG = languageCode + '.UTF-8';
       mountData();
     }],
     onRuntimeInitialized: () => {
       if (autoplay) show('The built-in player is playing: its results go to the console.');
+      else if (headless) show('Running without a picture: the results go to the console.');
     },
     setStatus: (text) => {
       if (text && !window.brindlemossFirstFrameMs) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…');
