@@ -10,8 +10,9 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
 )
 # The browser build (scripts/web) and its test: the compiler, what builds the libraries from Debian's
-# source packages (dpkg-source, tclsh for SQLite's amalgamation) and the headless browser.
-WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3 python3-selenium)
+# source packages (dpkg-source, tclsh for SQLite's amalgamation), the font cutter and the headless browser
+# with its driver.
+WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3 python3-selenium python3-fonttools)
 
 missing_packages() {
   local p

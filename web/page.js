@@ -51,13 +51,17 @@
   }
 
   // --- configuration files -------------------------------------------------------------------------
-  // Fetched while the program downloads; a missing file is no error.
+  // Fetched while the program downloads; a missing file is no error. The query string may give them
+  // only to a page served from this machine (development and the tests): on a public address a shared
+  // link could otherwise rewrite the settings (the privacy address, the ad units) of whoever opens it.
+  const LOOPBACK = ['127.0.0.1', 'localhost', '[::1]'].includes(window.location.hostname);
   const configTexts = {};
   const configReady = Promise.all(Object.entries(CONFIG_FILES).map(async ([param, file]) => {
-    if (query.has(param)) {
+    if (query.has(param) && LOOPBACK) {
       configTexts[file] = query.get(param);
       return;
     }
+    if (query.has(param)) console.warn(`?${param}= is only taken on a page served from this machine; ignored`);
     try {
       const response = await fetch(file, { cache: 'no-store' });
       if (response.ok) configTexts[file] = await response.text();
@@ -176,7 +180,7 @@
     tellPause();
   });
   // The first back press pauses the game, as a phone's back button sends an app to the background; a
-  // second one, while paused, leaves the page. A tap on the notice goes on.
+  // second one, while paused, leaves the page. A tap on the notice goes on and arms the back button again.
   function armBack() {
     if (!history.state || !history.state.brindlemoss) history.pushState({ brindlemoss: true }, '');
   }
@@ -186,7 +190,6 @@
     pausedNotice.classList.remove('hidden');
     tellPause();
     sync();
-    history.pushState({ brindlemossPaused: true }, '');
   });
   function goOn(event) {
     event.preventDefault();
@@ -194,7 +197,7 @@
     backPaused = false;
     pausedNotice.classList.add('hidden');
     tellPause();
-    history.back(); // leaves the extra entry the pause pushed; the game's own entry stays armed
+    armBack();
   }
   pausedNotice.addEventListener('pointerdown', goOn);
   pausedNotice.addEventListener('touchstart', goOn, { passive: false });

@@ -59,7 +59,7 @@ class Browser:
         options.binary_location = CHROMIUM
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
-                 "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+                 "--enable-unsafe-swiftshader",
                  f"--window-size={width},{height}", f"--user-data-dir={self.profile}"]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
@@ -131,6 +131,11 @@ class Browser:
 
     def screenshot(self):
         return png.decode(self.driver.get_screenshot_as_png())
+
+    def audio_state(self):
+        """The state of the page's audio context ("suspended" until a touch lets it play), or None."""
+        return self.driver.execute_script(
+            "const sdl = window.Module && Module.SDL2; return sdl && sdl.audioContext ? sdl.audioContext.state : null")
 
     def viewport(self):
         return self.driver.execute_script("return [innerWidth, innerHeight]")

@@ -98,8 +98,11 @@ class PlayByTouch(PageTest):
         caption_band = (int(height * 0.68), int(height * 0.80))
         self.assertGreater(white_pixels(waiting, *caption_band), 200, "the start caption shows before the tap")
 
+        # Browsers let a page play sound only after a touch: the mixer opened, waiting for one.
+        self.assertEqual(b.audio_state(), "suspended")
         b.tap(width / 2, height * 0.6)
         b.wait_frames(10)
+        self.assertEqual(b.audio_state(), "running", "the first touch starts the sound")
         started = b.screenshot()
         self.assertLess(white_pixels(started, *caption_band), white_pixels(waiting, *caption_band) / 4,
                         "the start caption is gone once the level plays")
@@ -181,6 +184,41 @@ class PageConfiguration(PageTest):
                 lines = self.browser.wait_console(lambda line: line.startswith('[{"path"'), "the interface's texts")
                 texts = [e["text"] for e in json.loads([l for l in lines if l.startswith('[{"path"')][-1])]
                 self.assertIn(caption, texts)
+
+
+class PausedByThePage(PageTest):
+    """The page's back button and its going to the background pause the game as a phone's would."""
+
+    HIDE = ("Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});"
+            "document.dispatchEvent(new Event('visibilitychange'));")
+    SHOW = ("delete document.visibilityState; document.dispatchEvent(new Event('visibilitychange'));")
+
+    def records(self):
+        return (self.browser.read_data("analytics/game_analytics.jsonl") or "").count("\n")
+
+    def test_back_and_hiding_pause_the_game_and_it_goes_on_after(self):
+        ways = [("back button", lambda b: b.driver.back(), lambda b: b.tap(*[v / 2 for v in b.viewport()])),
+                ("hidden page", lambda b: b.driver.execute_script(self.HIDE),
+                 lambda b: b.driver.execute_script(self.SHOW))]
+        for name, pause, resume in ways:
+            with self.subTest(name):
+                b = self.browser
+                b.open(self.url(**{"fixed-dt": 1 / 60}))
+                b.wait_first_frame()
+                width, height = b.viewport()
+                b.tap(width / 2, height * 0.6)
+                b.wait_frames(5)
+                before = self.records()
+                pause(b)
+                b.wait_console(lambda line: line == "page: paused", "the pause")
+                self.assertGreater(self.records(), before, "the game heard the pause (it reports the level's end)")
+                first = b.driver.get_screenshot_as_png()
+                b.wait_frames(30)  # the page only says it is hidden, so the browser still draws
+                self.assertTrue(first == b.driver.get_screenshot_as_png(), "no frame runs while paused")
+                resume(b)
+                b.wait_console(lambda line: line == "page: resumed", "the game going on")
+                b.wait_frames(30)
+                self.assertFalse(first == b.driver.get_screenshot_as_png(), "the level rolls on after the pause")
 
 
 @unittest.skipUnless(os.environ.get("BRINDLEMOSS_DESKTOP"), "no desktop program to compare with (--desktop)")

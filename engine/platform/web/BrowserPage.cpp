@@ -1,3 +1,6 @@
+// Only the browser build (emscripten) has a page; the desktop build compiles this file to nothing.
+#ifdef __EMSCRIPTEN__
+
 #include "engine/platform/web/BrowserPage.h"
 
 #include "engine/platform/Log.h"
@@ -84,3 +87,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void brindlemoss_page_pause(int paused)
         state.World->SendApplicationPause(pause);
     }
 }
+
+#endif // __EMSCRIPTEN__
