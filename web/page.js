@@ -202,6 +202,18 @@
   pausedNotice.addEventListener('pointerdown', goOn);
   pausedNotice.addEventListener('touchstart', goOn, { passive: false });
 
+  // --- sound -----------------------------------------------------------------------------------------
+  // A browser lets sound start only in answer to the player's gesture, and on a phone the finger's
+  // touchstart (where emscripten's own listener waits) is not one: the lifted finger, a click or a key is.
+  function startSound() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+    if (context && context.state === 'running') {
+      for (const event of ['touchend', 'pointerup', 'click', 'keydown']) document.removeEventListener(event, startSound, true);
+    }
+  }
+  for (const event of ['touchend', 'pointerup', 'click', 'keydown']) document.addEventListener(event, startSound, true);
+
   // --- the program ---------------------------------------------------------------------------------
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('webglcontextlost', (event) => {

@@ -221,9 +221,10 @@ class PausedByThePage(PageTest):
                 self.assertFalse(first == b.driver.get_screenshot_as_png(), "the level rolls on after the pause")
 
 
-@unittest.skipUnless(os.environ.get("BRINDLEMOSS_DESKTOP"), "no desktop program to compare with (--desktop)")
 class SamePlayerAsTheDesktop(PageTest):
     def test_the_built_in_player_wins_the_same_levels(self):
+        if not os.environ.get("BRINDLEMOSS_DESKTOP"):
+            self.skipTest("no desktop program to compare with (--desktop)")
         page = self.autoplay(4, 1)
         with tempfile.TemporaryDirectory() as data:
             run = subprocess.run([os.environ["BRINDLEMOSS_DESKTOP"], "--headless", "--autoplay", "4", "--seed", "1",
