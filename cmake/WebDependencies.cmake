@@ -63,7 +63,9 @@ _web_interface(Threads::Threads)
 # Every target of the browser build: the standard headers emscripten's C++ library lacks; C++
 # exceptions (the game catches parse errors), which emscripten leaves off unless asked; and WebAssembly
 # tail calls, which this compiler needs for the routines' coroutines handing over to each other
-# (browsers have them since 2023: Chrome 112, Firefox 121, Safari 18.2).
+# (browsers have them since 2023: Chrome 112, Firefox 121, Safari 18.2). Only those: clang 14 also turns
+# ordinary calls in tail position into tail calls, and one passing a structure by value then hands the
+# callee a copy in the frame it has just left (Physics::OverlapBounds got garbage bounds).
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)

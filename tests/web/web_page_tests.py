@@ -222,6 +222,8 @@ class PausedByThePage(PageTest):
 
 
 class SamePlayerAsTheDesktop(PageTest):
+    # Cube counts may part where the two platforms' maths libraries (musl's and glibc's sin, cos...) round
+    # a last bit differently; which levels are won must not.
     def test_the_built_in_player_wins_the_same_levels(self):
         if not os.environ.get("BRINDLEMOSS_DESKTOP"):
             self.skipTest("no desktop program to compare with (--desktop)")
