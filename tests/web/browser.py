@@ -53,14 +53,15 @@ class Server:
 class Browser:
     """One headless Chromium with its own profile (its IndexedDB is the game's saved data)."""
 
-    def __init__(self, width=540, height=960):
+    def __init__(self, width=540, height=960, scale=1):
         self.profile = tempfile.mkdtemp(prefix="brindlemoss-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
                  "--enable-unsafe-swiftshader",
-                 f"--window-size={width},{height}", f"--user-data-dir={self.profile}"]
+                 f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
+                 f"--user-data-dir={self.profile}"]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         for flag in flags:

@@ -221,6 +221,46 @@ class PausedByThePage(PageTest):
                 self.assertFalse(first == b.driver.get_screenshot_as_png(), "the level rolls on after the pause")
 
 
+class FillsTheScreen(PageTest):
+    """The canvas fills the viewport in either orientation, drawn at the device's pixel ratio."""
+
+    def canvas(self):
+        return self.browser.driver.execute_script(
+            "const c = document.getElementById('canvas'); return [c.width, c.height, innerWidth, innerHeight,"
+            " devicePixelRatio]")
+
+    def assert_fills(self, what):
+        width, height, css_width, css_height, ratio = self.canvas()
+        self.assertEqual((width, height), (round(css_width * ratio), round(css_height * ratio)), what)
+
+    def setUp(self):
+        pass  # each case opens its own browser
+
+    def test_portrait_landscape_and_pixel_ratio(self):
+        for width, height, scale in [(540, 960, 1), (960, 540, 1), (400, 700, 2)]:
+            with self.subTest(size=(width, height), scale=scale):
+                self.browser = browser.Browser(width, height, scale)
+                try:
+                    self.browser.open(self.url())
+                    self.browser.wait_first_frame()
+                    self.browser.wait_frames(5)
+                    self.assert_fills("at start")
+                    shot = self.browser.screenshot()
+                    self.assertIsNotNone(ball_centre(shot), "the ball shows")
+                    # The phone turned: the page gets the other shape.
+                    self.browser.driver.set_window_size(height, width)
+                    self.browser.wait_frames(10)
+                    self.assert_fills("after turning")
+                    turned = self.browser.screenshot()
+                    self.assertIsNotNone(ball_centre(turned), "the ball shows after turning")
+                    # The picture reaches every corner: no unpainted (black or page-coloured) band.
+                    for x, y in [(2, 2), (turned.width - 3, 2), (2, turned.height - 3),
+                                 (turned.width - 3, turned.height - 3)]:
+                        self.assertNotIn(turned.pixel(x, y), [(0, 0, 0), (27, 42, 56)], (x, y))
+                finally:
+                    self.browser.close()
+
+
 class SamePlayerAsTheDesktop(PageTest):
     # Cube counts may part where the two platforms' maths libraries (musl's and glibc's sin, cos...) round
     # a last bit differently; which levels are won must not.
