@@ -19,6 +19,8 @@
   const status = document.getElementById('status');
   const pausedNotice = document.getElementById('paused');
 
+  let stopped = false; // a notice that loading must not overwrite
+
   function show(text) {
     status.textContent = text;
     status.classList.toggle('hidden', !text);
@@ -219,9 +221,19 @@
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
     show('The graphics context was lost; reload the page.');
+    stopped = true;
   });
 
+  // Without WebGL 2 there is no picture to draw, and a run without one never yields to the page: say so
+  // instead of starting.
+  const webgl2 = !!document.createElement('canvas').getContext('webgl2');
+  if (!webgl2 && !headless) {
+    show('This browser cannot show the game: it has no WebGL 2.');
+    stopped = true;
+  }
+
   window.Module = {
+    noInitialRun: !webgl2 && !headless,
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
@@ -236,7 +248,7 @@
       else if (headless) show('Running without a picture: the results go to the console.');
     },
     setStatus: (text) => {
-      if (text && !window.brindlemossFirstFrameMs) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…');
+      if (text && !stopped && !window.brindlemossFirstFrameMs) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…');
     },
     // Called by the program after it drew its first frame.
     brindlemossFirstFrame: () => {
@@ -246,7 +258,10 @@
       armBack();
       tellPause();
     },
-    onAbort: (what) => show('The game stopped: ' + what),
+    onAbort: (what) => {
+      show('The game stopped: ' + what);
+      stopped = true;
+    },
   };
 
   // For a developer at the console: the text of a file in the data directory, e.g.

@@ -53,7 +53,7 @@ class Server:
 class Browser:
     """One headless Chromium with its own profile (its IndexedDB is the game's saved data)."""
 
-    def __init__(self, width=540, height=960, scale=1):
+    def __init__(self, width=540, height=960, scale=1, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="brindlemoss-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
@@ -62,6 +62,7 @@ class Browser:
                  "--enable-unsafe-swiftshader",
                  f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
                  f"--user-data-dir={self.profile}"]
+        flags += list(extra_flags)
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         for flag in flags:

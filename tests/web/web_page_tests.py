@@ -172,6 +172,15 @@ class PageConfiguration(PageTest):
         self.assertEqual(json.loads(b.read_data("sdk.json")), {"network": "offline"})
         self.assertIsNone(b.read_data("remote_config.json"))
 
+    def test_a_browser_without_webgl2_is_told_so(self):
+        self.browser.close()
+        self.browser = browser.Browser(extra_flags=["--disable-webgl2"])
+        self.browser.open(self.url())
+        status = self.browser.driver.execute_script("return document.getElementById('status').textContent")
+        self.assertIn("WebGL 2", status)
+        self.browser.wait_frames(10)
+        self.assertFalse(any(line.startswith("renderer:") for line in self.browser.console()), "the program waits")
+
     def test_language_from_the_browser_or_the_query(self):
         # Headless Chromium's own language is English.
         cases = [({}, "english"), ({"lang": "de"}, "german"), ({"lang": "pt-BR"}, "portuguese"),
