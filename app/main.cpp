@@ -200,6 +200,15 @@ int main(int argc, char** argv)
 
     WindowedBackends backends;
     const bool windowed = !options->Headless && backends.Open(*options);
+#ifdef __EMSCRIPTEN__
+    if (!windowed && !options->Headless)
+    {
+        // A page that ran headless without end would never give the browser its thread back.
+        Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+        Engine::PreferencesStore::SetCurrent(nullptr);
+        return 1;
+    }
+#endif
     if (!options->Language.empty())
     {
         Engine::Application::SetSystemLanguageOverride(options->Language);
