@@ -10,8 +10,9 @@
 #include "CommandLine.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/host/Harness.h"
+#include "engine/host/WindowEvents.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Harness.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
 #include "engine/platform/Log.h"
@@ -142,7 +143,7 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
 #endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
     {
-        window.PumpEvents(world);
+        PumpWindowEvents(window, world);
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -216,10 +217,6 @@ int main(int argc, char** argv)
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
-    }
-    if (options->DumpUi)
-    {
-        Engine::Log::Warning("--dump-ui is not available in this build yet");
     }
 
     // The services the bootstrap starts before the main scene: analytics and the player's cohort.

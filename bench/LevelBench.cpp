@@ -8,8 +8,8 @@
 
 #include <sys/resource.h>
 
+#include "engine/host/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameComponents.h"

@@ -202,7 +202,7 @@ ShedResult RunEngineShed()
     shedder->Track = track;
     shedder->Ball = ball;
     // Start-up: the bodies exist at their starting poses before the first move, as in the raw variant.
-    world.Physics().SyncTransforms();
+    world.System<PhysicsWorld>().SyncTransforms();
 
     const Clock::time_point start = Clock::now();
     for (int step = 0; step < SHED_STEPS; ++step)

@@ -3,7 +3,7 @@
 // frame and the CPU time to build and submit it (scene walk, culling, batching, uploads, GL calls); the
 // simulation step, the buffer swap and the rasterizing of the frame after its submission are outside the
 // measured time.
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"

@@ -83,7 +83,7 @@ void AnimationDriver::RefreshMembership()
     const bool wanted = _running && WantsUpdates();
     if (wanted && !_system)
     {
-        GetRuntime().Animation().Add(*this);
+        GetRuntime().System<AnimationSystem>().Add(*this);
     }
     else if (!wanted)
     {

@@ -52,12 +52,12 @@ Rigidbody* Collider::AttachedRigidbody() const
 
 void Collider::OnEnable()
 {
-    GetRuntime().Physics().ColliderEnabled(*this);
+    GetRuntime().System<PhysicsWorld>().ColliderEnabled(*this);
 }
 
 void Collider::OnDisable()
 {
-    GetRuntime().Physics().ColliderDisabled(*this);
+    GetRuntime().System<PhysicsWorld>().ColliderDisabled(*this);
 }
 
 void Collider::ShapeChanged()
@@ -65,7 +65,7 @@ void Collider::ShapeChanged()
     // Before the object is placed (scene files set fields first) there is nothing to update.
     if (_serial != 0)
     {
-        GetRuntime().Physics().ColliderChanged(*this);
+        GetRuntime().System<PhysicsWorld>().ColliderChanged(*this);
     }
 }
 

@@ -8,37 +8,37 @@ namespace Engine
 
 Vec3 Physics::Gravity()
 {
-    return Runtime::Current().Physics().Gravity();
+    return Runtime::Current().System<PhysicsWorld>().Gravity();
 }
 
 void Physics::SetGravity(Vec3 metresPerSecondSquared)
 {
-    Runtime::Current().Physics().SetGravity(metresPerSecondSquared);
+    Runtime::Current().System<PhysicsWorld>().SetGravity(metresPerSecondSquared);
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore)
 {
-    Runtime::Current().Physics().IgnoreLayerCollision(a, b, ignore);
+    Runtime::Current().System<PhysicsWorld>().IgnoreLayerCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b)
 {
-    return Runtime::Current().Physics().GetIgnoreLayerCollision(a, b);
+    return Runtime::Current().System<PhysicsWorld>().GetIgnoreLayerCollision(a, b);
 }
 
 void Physics::SyncTransforms()
 {
-    Runtime::Current().Physics().SyncTransforms();
+    Runtime::Current().System<PhysicsWorld>().SyncTransforms();
 }
 
 std::vector<Collider*> Physics::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers)
 {
-    return Runtime::Current().Physics().OverlapBounds(min, max, layerMask, includeTriggers);
+    return Runtime::Current().System<PhysicsWorld>().OverlapBounds(min, max, layerMask, includeTriggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
 {
-    return Runtime::Current().Physics().OverlapSphere(center, radius, layerMask, includeTriggers);
+    return Runtime::Current().System<PhysicsWorld>().OverlapSphere(center, radius, layerMask, includeTriggers);
 }
 
 } // namespace Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +10,7 @@ namespace Engine
 
 class Collider;
 
-// Settings and queries of the running world's physics (Runtime::Current().Physics()).
+// Settings and queries of the running world's physics (Runtime::Current().System<PhysicsWorld>()).
 class Physics
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
+#include "engine/scene/FrameSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,16 +30,19 @@ enum class ForceMode;
 // Game code never runs inside steps 1 to 4. Anything it changes during step 5 (destroying, switching
 // colliders off, adding bodies, moving things) is queued and applied at step 1 of the next step, or
 // earlier when a query or a Rigidbody call needs the current state.
-class PhysicsWorld
+class PhysicsWorld : public FrameSystem
 {
 public:
     explicit PhysicsWorld(Runtime& runtime);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // One physics step of dt seconds, as described above.
     void Step(float dt);
+
+    void FixedStep(float dt) override { Step(dt); }
+
     // Applies queued changes and moved transforms now, as a step does first (queries do this themselves).
     void SyncTransforms();
 

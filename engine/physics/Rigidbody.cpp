@@ -64,7 +64,7 @@ void Rigidbody::SetIsKinematic(bool isKinematic)
     // Dynamic and kinematic bodies are different kinds of Bullet body: the object's bodies are rebuilt.
     if (_registered)
     {
-        GetRuntime().Physics().RigidbodyRetyped(*this);
+        GetRuntime().System<PhysicsWorld>().RigidbodyRetyped(*this);
     }
 }
 
@@ -83,20 +83,20 @@ void Rigidbody::SettingsChanged()
 {
     if (_registered)
     {
-        GetRuntime().Physics().RigidbodySettingsChanged(*this);
+        GetRuntime().System<PhysicsWorld>().RigidbodySettingsChanged(*this);
     }
 }
 
 Vec3 Rigidbody::Velocity() const
 {
-    return _registered ? GetRuntime().Physics().BodyVelocity(*this, false) : _velocity;
+    return _registered ? GetRuntime().System<PhysicsWorld>().BodyVelocity(*this, false) : _velocity;
 }
 
 void Rigidbody::SetVelocity(Vec3 metresPerSecond)
 {
     if (_registered)
     {
-        GetRuntime().Physics().SetBodyVelocity(*this, metresPerSecond, false);
+        GetRuntime().System<PhysicsWorld>().SetBodyVelocity(*this, metresPerSecond, false);
     }
     else
     {
@@ -106,14 +106,14 @@ void Rigidbody::SetVelocity(Vec3 metresPerSecond)
 
 Vec3 Rigidbody::AngularVelocity() const
 {
-    return _registered ? GetRuntime().Physics().BodyVelocity(*this, true) : _angularVelocity;
+    return _registered ? GetRuntime().System<PhysicsWorld>().BodyVelocity(*this, true) : _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond)
 {
     if (_registered)
     {
-        GetRuntime().Physics().SetBodyVelocity(*this, radiansPerSecond, true);
+        GetRuntime().System<PhysicsWorld>().SetBodyVelocity(*this, radiansPerSecond, true);
     }
     else
     {
@@ -125,7 +125,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode)
 {
     if (_registered)
     {
-        GetRuntime().Physics().AddBodyForce(*this, force, mode, false);
+        GetRuntime().System<PhysicsWorld>().AddBodyForce(*this, force, mode, false);
     }
 }
 
@@ -133,7 +133,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode)
 {
     if (_registered)
     {
-        GetRuntime().Physics().AddBodyForce(*this, torque, mode, true);
+        GetRuntime().System<PhysicsWorld>().AddBodyForce(*this, torque, mode, true);
     }
 }
 
@@ -163,23 +163,23 @@ void Rigidbody::WakeUp()
 {
     if (_registered)
     {
-        GetRuntime().Physics().WakeBody(*this);
+        GetRuntime().System<PhysicsWorld>().WakeBody(*this);
     }
 }
 
 bool Rigidbody::IsSleeping() const
 {
-    return _registered && GetRuntime().Physics().IsBodySleeping(*this);
+    return _registered && GetRuntime().System<PhysicsWorld>().IsBodySleeping(*this);
 }
 
 void Rigidbody::OnEnable()
 {
-    GetRuntime().Physics().RigidbodyEnabled(*this);
+    GetRuntime().System<PhysicsWorld>().RigidbodyEnabled(*this);
 }
 
 void Rigidbody::OnDisable()
 {
-    GetRuntime().Physics().RigidbodyDisabled(*this);
+    GetRuntime().System<PhysicsWorld>().RigidbodyDisabled(*this);
 }
 
 } // namespace Engine

@@ -1,7 +1,5 @@
 #include "engine/platform/Haptics.h"
 
-#include "engine/scene/Runtime.h"
-
 #include <utility>
 
 namespace Engine
@@ -16,6 +14,7 @@ struct HapticsState
 {
     std::vector<HapticPulse> Pulses;
     std::unique_ptr<HapticDevice> Device;
+    Haptics::TimeSource Now;
 };
 
 HapticsState& State()
@@ -37,7 +36,7 @@ void Haptics::Play(HapticKind kind)
     {
         state.Pulses.erase(state.Pulses.begin(), state.Pulses.begin() + PULSE_LIMIT / 2);
     }
-    const double now = Runtime::HasCurrent() ? Runtime::Current().TimeData().RealtimeSinceStartup : 0.0;
+    const double now = state.Now ? state.Now() : 0.0;
     state.Pulses.push_back({kind, now});
     if (state.Device)
     {
@@ -53,6 +52,11 @@ const std::vector<HapticPulse>& Haptics::Pulses()
 void Haptics::ClearPulses()
 {
     State().Pulses.clear();
+}
+
+void Haptics::SetTimeSource(TimeSource now)
+{
+    State().Now = std::move(now);
 }
 
 std::unique_ptr<HapticDevice> Haptics::SetDevice(std::unique_ptr<HapticDevice> device)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     // Replaces the device (nullptr: none); returns the previous one.
     static std::unique_ptr<HapticDevice> SetDevice(std::unique_ptr<HapticDevice> device);
     static bool HasDevice();
+    // What a pulse's time is read from (the running world's real time since start; 0 without one).
+    using TimeSource = std::function<double()>;
+    static void SetTimeSource(TimeSource now);
 
     // Lower-case name of a kind ("medium impact").
     static std::string_view KindName(HapticKind kind);

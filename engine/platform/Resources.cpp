@@ -2,13 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
-
-#include "engine/platform/Log.h"
-#include "engine/scene/SceneFile.h"
 
 namespace Engine
 {
@@ -20,7 +16,7 @@ struct ResourceState
 {
     std::mutex Mutex;
     std::filesystem::path Root;
-    std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
+    uint64_t Generation = 0;
     std::vector<Resources::TextSource> Sources;
 };
 
@@ -55,17 +51,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::shared_ptr<const SceneAsset> ParseReporting(const std::string& text, const std::string& label)
-{
-    std::string error;
-    auto asset = ParseSceneText(text, label, &error);
-    if (!asset)
-    {
-        Log::Error(error);
-    }
-    return asset;
-}
-
 } // namespace
 
 std::filesystem::path Resources::AssetsRoot()
@@ -82,7 +67,7 @@ void Resources::SetAssetsRoot(std::filesystem::path root)
 {
     std::lock_guard lock(State().Mutex);
     State().Root = std::move(root);
-    State().Templates.clear();
+    ++State().Generation;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view relativePath)
@@ -106,49 +91,6 @@ std::optional<std::string> Resources::LoadText(std::string_view relativePath)
     return std::nullopt;
 }
 
-std::shared_ptr<const SceneAsset> Resources::LoadTemplate(std::string_view name)
-{
-    ResourceState& state = State();
-    {
-        std::lock_guard lock(state.Mutex);
-        if (auto it = state.Templates.find(name); it != state.Templates.end())
-        {
-            return it->second;
-        }
-    }
-    const std::string relative = "templates/" + std::string(name) + ".json";
-    std::shared_ptr<const SceneAsset> asset;
-    if (auto text = LoadText(relative))
-    {
-        asset = ParseReporting(*text, relative);
-    }
-    else
-    {
-        Log::Error("template '" + std::string(name) + "' not found (looked for " + relative + ")");
-    }
-    // Failures are cached too, so a missing template is reported once.
-    std::lock_guard lock(state.Mutex);
-    state.Templates.emplace(std::string(name), asset);
-    return asset;
-}
-
-std::shared_ptr<const SceneAsset> Resources::ReadSceneUncached(std::string_view name)
-{
-    const std::string relative = "scenes/" + std::string(name) + ".json";
-    auto text = LoadText(relative);
-    if (!text)
-    {
-        Log::Error("scene '" + std::string(name) + "' not found (looked for " + relative + ")");
-        return nullptr;
-    }
-    return ParseReporting(*text, relative);
-}
-
-std::shared_ptr<const SceneAsset> Resources::LoadScene(std::string_view name)
-{
-    return ReadSceneUncached(name);
-}
-
 void Resources::AddTextSource(TextSource source)
 {
     std::lock_guard lock(State().Mutex);
@@ -158,7 +100,13 @@ void Resources::AddTextSource(TextSource source)
 void Resources::ClearCache()
 {
     std::lock_guard lock(State().Mutex);
-    State().Templates.clear();
+    ++State().Generation;
+}
+
+uint64_t Resources::CacheGeneration()
+{
+    std::lock_guard lock(State().Mutex);
+    return State().Generation;
 }
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,11 +11,8 @@
 namespace Engine
 {
 
-class SceneAsset;
-
-// Data the game loads by name from the assets folder: text, templates (templates/<name>.json or a
-// registered generator such as the level builder) and scenes (scenes/<name>.json).
-// Parsed templates are cached; a missing or malformed one is reported once per name.
+// Data the game loads by name from the assets folder: text from files, or from a registered generator such
+// as the level builder where no file has it. Scenes and templates are read through this (SceneAssets).
 class Resources
 {
 public:
@@ -25,16 +23,14 @@ public:
     // resource of that path when no file has it.
     static std::optional<std::string> LoadText(std::string_view relativePath);
 
-    static std::shared_ptr<const SceneAsset> LoadTemplate(std::string_view name);
-    static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
-    // Reads and parses a scene without touching the cache (safe on a worker thread).
-    static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
-
     // A generator asked for paths that have no file ("templates/Level03_forest.json"); returns the text or
     // nothing. The level builder serves level templates and their track animations this way.
     using TextSource = std::function<std::optional<std::string>(std::string_view relativePath)>;
     static void AddTextSource(TextSource source);
+    // Drops what was parsed from the loaded texts (the template cache): the next load reads them again.
     static void ClearCache();
+    // Changes whenever cached parses must be dropped (ClearCache, a new assets root).
+    static uint64_t CacheGeneration();
 };
 
 } // namespace Engine

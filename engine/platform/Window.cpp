@@ -3,7 +3,6 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Runtime.h"
 
 #include <SDL.h>
 
@@ -139,9 +138,8 @@ Window::Window(std::unique_ptr<Impl> impl)
 
 Window::~Window() = default;
 
-void Window::PumpEvents(Runtime& world)
+void Window::PumpEvents(Input& input, WindowListener& listener)
 {
-    Input& input = world.GetInput();
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
@@ -172,7 +170,7 @@ void Window::PumpEvents(Runtime& world)
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 {
                     _impl->RefreshDrawableSize();
-                    world.SetScreenSize(_impl->DrawableWidth, _impl->DrawableHeight);
+                    listener.Resized(_impl->DrawableWidth, _impl->DrawableHeight);
                 }
                 else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 {
@@ -181,10 +179,10 @@ void Window::PumpEvents(Runtime& world)
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                world.SendApplicationPause(true);
+                listener.Paused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                world.SendApplicationPause(false);
+                listener.Paused(false);
                 break;
             default:
                 break;

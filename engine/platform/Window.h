@@ -7,7 +7,18 @@
 namespace Engine
 {
 
-class Runtime;
+class Input;
+
+// What the window reports besides touches; the host passes them on to the running world.
+class WindowListener
+{
+public:
+    virtual ~WindowListener() = default;
+    // The drawable's new size in pixels.
+    virtual void Resized(int drawableWidth, int drawableHeight) = 0;
+    // Going to (true) and coming back from (false) the background.
+    virtual void Paused(bool paused) = 0;
+};
 
 struct WindowOptions
 {
@@ -33,9 +44,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Hands pending events to the world: fingers to its input, size changes to its screen size, going to the
-    // background to its pause callbacks; closing the window asks the application to quit.
-    void PumpEvents(Runtime& world);
+    // Hands pending events on: fingers to the input, size changes and going to the background to the listener;
+    // closing the window asks the application to quit.
+    void PumpEvents(Input& input, WindowListener& listener);
     // Shows the frame drawn since the last call; read pixels before it, the back buffer is undefined after.
     void SwapBuffers();
 

@@ -1,6 +1,6 @@
 #include "engine/render/BuiltInIcons.h"
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 #include <algorithm>
 #include <cmath>

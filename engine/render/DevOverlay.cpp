@@ -47,12 +47,17 @@ void DevOverlay::Draw(Canvas2D& canvas, TextTextureCache& texts, const RenderSta
                   last.MeshesCulled, last.CpuMilliseconds);
     const TextureView counters = texts.Get(line, pixels, white, TextAlign::Left);
     const float top = static_cast<float>(height) - margin;
+    // The badge has a row of its own under the counters: their line grows with the numbers (a slow frame, a
+    // big scene) and would otherwise run into it.
+    float badgeTop = top;
     if (counters.Id)
     {
         const Vec2 size{static_cast<float>(counters.Width), static_cast<float>(counters.Height)};
-        canvas.Rect({margin, top - size.y - 8.0f * scale}, {margin + size.x + 16.0f * scale, top},
-                    {0.0f, 0.0f, 0.0f, 0.45f}, 8.0f * scale);
+        const float countersBottom = top - size.y - 8.0f * scale;
+        canvas.Rect({margin, countersBottom}, {margin + size.x + 16.0f * scale, top}, {0.0f, 0.0f, 0.0f, 0.45f},
+                    8.0f * scale);
         canvas.Text({margin + 8.0f * scale, top - 4.0f * scale}, counters, white);
+        badgeTop = countersBottom - 6.0f * scale;
     }
 
     // The haptic badge: the latest pulses, newest on the left, fading out.
@@ -73,13 +78,13 @@ void DevOverlay::Draw(Canvas2D& canvas, TextTextureCache& texts, const RenderSta
         const float labelWidth = label.Id ? static_cast<float>(label.Width) : 0.0f;
         const float pillWidth = labelWidth + 34.0f * scale;
         const float pillHeight = 28.0f * scale;
-        const Vec2 min{x - pillWidth, top - pillHeight};
-        canvas.Rect(min, {x, top}, {0.0f, 0.0f, 0.0f, 0.45f * fade}, pillHeight / 2.0f);
+        const Vec2 min{x - pillWidth, badgeTop - pillHeight};
+        canvas.Rect(min, {x, badgeTop}, {0.0f, 0.0f, 0.0f, 0.45f * fade}, pillHeight / 2.0f);
         // A dot that shrinks as the pulse fades, like a ripple settling.
         const float dot = (6.0f + 4.0f * fade) * scale;
-        const Vec2 dotCentre{min.x + 14.0f * scale, top - pillHeight / 2.0f};
+        const Vec2 dotCentre{min.x + 14.0f * scale, badgeTop - pillHeight / 2.0f};
         canvas.Rect(dotCentre - Vec2{dot}, dotCentre + Vec2{dot}, color, dot);
-        canvas.Text({min.x + 26.0f * scale, top - (pillHeight - static_cast<float>(label.Height)) / 2.0f}, label,
+        canvas.Text({min.x + 26.0f * scale, badgeTop - (pillHeight - static_cast<float>(label.Height)) / 2.0f}, label,
                     {1.0f, 1.0f, 1.0f, fade});
         x = min.x - 6.0f * scale;
         ++shown;

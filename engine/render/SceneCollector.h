@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/scene/Math.h"
 
 #include <cstdint>
 #include <string_view>

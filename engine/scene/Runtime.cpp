@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/animation/AnimationSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneLoadOperation.h"
 
@@ -69,10 +68,10 @@ Runtime::Runtime(RuntimeOptions options)
 {
     _previousCurrent = g_current;
     g_current = this;
+    // Pulses are stamped with the real time of whichever world is running when they are asked for.
+    Haptics::SetTimeSource([] { return g_current ? g_current->_time.RealtimeSinceStartup : 0.0; });
     _time.FixedDeltaTime = options.FixedDeltaTime;
     _input = std::make_unique<Input>();
-    _physics = std::make_unique<PhysicsWorld>(*this);
-    _animation = std::make_unique<AnimationSystem>(*this);
     _scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
     _persistentScene = _scenes.back().get();
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
@@ -81,7 +80,7 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime()
 {
-    // Scenes go first, while physics and animation still exist for their components to leave.
+    // Scenes go first, while the systems (physics, animation) still exist for their components to leave.
     for (auto& scene : _scenes)
     {
         while (!scene->_roots.empty())
@@ -91,8 +90,11 @@ Runtime::~Runtime()
     }
     _routines.clear();
     _scenes.clear();
-    _animation.reset();
-    _physics.reset();
+    // The systems end in the reverse order of their making.
+    while (!_systems.empty())
+    {
+        _systems.pop_back();
+    }
     g_current = _previousCurrent;
 }
 
@@ -105,6 +107,12 @@ Runtime& Runtime::Current()
 bool Runtime::HasCurrent()
 {
     return g_current != nullptr;
+}
+
+FrameSystem& Runtime::AddSystem(std::type_index type, std::unique_ptr<FrameSystem> system)
+{
+    _systems.push_back({type, std::move(system)});
+    return *_systems.back().System;
 }
 
 void Runtime::SetScreenSize(int width, int height)
@@ -147,7 +155,11 @@ void Runtime::Frame(float unscaledSeconds)
         _time.FixedElapsed += fixedDt;
         RunStarts();
         RunFixedUpdates();
-        _physics->Step(fixedDt);
+        // Index loop: a system made during a step (a trigger callback adding an animator) joins at once.
+        for (size_t i = 0; i < _systems.size(); ++i)
+        {
+            _systems[i].System->FixedStep(fixedDt);
+        }
         _time.InFixedStep = false;
     }
 
@@ -160,7 +172,10 @@ void Runtime::Frame(float unscaledSeconds)
     // 6. routines
     RunRoutines();
     // 7. animation
-    _animation->Update(scaled);
+    for (size_t i = 0; i < _systems.size(); ++i)
+    {
+        _systems[i].System->Advance(scaled);
+    }
     // 8. late update
     RunLateUpdates();
     // 9. delayed destruction
@@ -557,7 +572,7 @@ bool Runtime::LoadSceneNow(std::string_view name)
 {
     Runtime* outer = g_current;
     g_current = this;
-    std::shared_ptr<const SceneAsset> asset = Resources::LoadScene(name);
+    std::shared_ptr<const SceneAsset> asset = SceneAssets::LoadScene(name);
     bool loaded = false;
     if (asset)
     {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
+#include "engine/scene/FrameSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Time.h"
@@ -13,8 +15,6 @@
 namespace Engine
 {
 
-class PhysicsWorld;
-class AnimationSystem;
 class Input;
 class Resources;
 class SceneLoadOperation;
@@ -53,7 +53,8 @@ struct RuntimeOptions
     float FixedDeltaTime = 0.02f;
 };
 
-// The running world: scenes, the frame loop, time, input, physics, animation and routines.
+// The running world: scenes, the frame loop, time, input and routines, and the systems the frame drives
+// (physics, animation), each made the first time something asks for it (System<T>()).
 //
 // One frame (Frame), in this order:
 //   1. input: the backend's touches become this frame's touches with phases and deltas
@@ -62,9 +63,10 @@ struct RuntimeOptions
 //   4. fixed steps, as many as the accumulated scaled time holds (0.02 s each); in each:
 //      Start of components created since, FixedUpdate of every started component, the physics step
 //      (transforms in, simulate, bodies out), then the trigger-enter callbacks of that step
+//      (FrameSystem::FixedStep of each system)
 //   5. Start of components created since; Update of every started component
 //   6. timed routines whose wait is over resume (a routine never resumes in the frame its wait began)
-//   7. animation: controllers and clip players advance and fire their events
+//   7. animation: controllers and clip players advance and fire their events (FrameSystem::Advance)
 //   8. LateUpdate of every started component
 //   9. delayed destructions whose time has come are marked
 //  10. render (the backend's hook; nothing headless)
@@ -92,8 +94,21 @@ public:
     Input& GetInput() { return *_input; }
     // Fog and ambient light of the scene being shown.
     RenderSettings& Render() { return _render; }
-    PhysicsWorld& Physics() { return *_physics; }
-    AnimationSystem& Animation() { return *_animation; }
+
+    // This world's system of type T (PhysicsWorld, AnimationSystem), built from the world on first use and
+    // kept until the world ends; systems are driven in the order they were made.
+    template <class T>
+    T& System()
+    {
+        for (const auto& entry : _systems)
+        {
+            if (entry.Type == typeid(T))
+            {
+                return static_cast<T&>(*entry.System);
+            }
+        }
+        return static_cast<T&>(AddSystem(typeid(T), std::make_unique<T>(*this)));
+    }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
     void SetScreenSize(int width, int height);
@@ -153,6 +168,7 @@ private:
     friend class GameObject;
     friend class Component;
 
+    FrameSystem& AddSystem(std::type_index type, std::unique_ptr<FrameSystem> system);
     void RegisterPendingStart(Component* c);
     void RunStarts();
     void RunFixedUpdates();
@@ -179,8 +195,14 @@ private:
     int _screenWidth;
     int _screenHeight;
     std::unique_ptr<Input> _input;
-    std::unique_ptr<PhysicsWorld> _physics;
-    std::unique_ptr<AnimationSystem> _animation;
+
+    struct SystemEntry
+    {
+        std::type_index Type;
+        std::unique_ptr<FrameSystem> System;
+    };
+
+    std::vector<SystemEntry> _systems;
 
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _activeScene = nullptr;

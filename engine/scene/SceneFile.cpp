@@ -6,9 +6,9 @@
 
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneAssets.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Engine
@@ -491,7 +491,7 @@ private:
             Report(file.Label, nullptr, "template '" + name + "' nests deeper than 16 levels (a template that contains itself?)");
             return nullptr;
         }
-        auto nested = Resources::LoadTemplate(name);
+        auto nested = SceneAssets::LoadTemplate(name);
         if (!nested)
         {
             Report(file.Label, nullptr, "template '" + name + "' could not be loaded");
@@ -656,7 +656,7 @@ namespace Engine
 
 GameObject* Instantiate(std::string_view templateName, GameObject* parent)
 {
-    auto asset = Resources::LoadTemplate(templateName);
+    auto asset = SceneAssets::LoadTemplate(templateName);
     if (!asset)
     {
         return nullptr;

@@ -1,6 +1,6 @@
 #include "engine/scene/SceneLoadOperation.h"
 
-#include "engine/platform/Resources.h"
+#include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 
 namespace Engine
@@ -16,7 +16,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoadOperation::Start(std::string sceneN
         {
             self->_progress = 0.1f;
         }
-        auto asset = Resources::ReadSceneUncached(name);
+        auto asset = SceneAssets::ReadSceneUncached(name);
         if (auto self = weak.lock())
         {
             self->_progress = 0.9f;

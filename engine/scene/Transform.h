@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace Engine
 {

@@ -355,7 +355,4 @@ private:
     std::map<std::string, ComponentType, std::less<>> _types;
 };
 
-// Registers the engine's own component types (colliders, bodies, animation); idempotent.
-void RegisterEngineComponents();
-
 } // namespace Engine

@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/base/Math.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Math.h"
 
 namespace Engine
 {

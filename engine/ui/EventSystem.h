@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/scene/Math.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Brindlemoss::Casual::SDK

@@ -1,5 +1,6 @@
 #include "game/core/GameComponents.h"
 
+#include "engine/host/EngineComponents.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/CameraController.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Resources.h"
 #include "game/core/GameComponents.h"

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -51,13 +53,19 @@ TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
 TEST(UiDump, MainScreenTextsInTheChosenLanguage)
 {
     TempDir dir;
+    const auto errors = dir.Path() / "stderr.txt";
     const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) +
                                        " --headless --frames 120 --lang Russian --dump-ui --data-dir " +
-                                       dir.Path().string() + " 2>/dev/null");
+                                       dir.Path().string() + " 2>" + errors.string());
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), '[');
     EXPECT_NE(out.find(R"({"path":"/Canvas/MainScreen/Panel/BaseHeader/LevelText","text":"уровень 1","fill":null})"),
               std::string::npos)
         << out.substr(0, 400);
     EXPECT_NE(out.find("Нажми, чтобы начать"), std::string::npos);
+
+    // The dump works, so the run says nothing against it.
+    std::ifstream log(errors);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged.find("--dump-ui"), std::string::npos) << logged;
 }

@@ -4,7 +4,7 @@
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -97,8 +97,6 @@ TEST_F(HapticsOverlay, TheDeveloperOverlayFlashesABadgeForAFreshPulse)
     Renderer().SetDevOverlay(true);
     Engine::Haptics::ClearPulses();
     SmallWorld w(Hex("#000000"));
-    // Two frames: the counters line shows the frame before, which should be this small world's, not a big one
-    // an earlier test drew (its longer line would reach the badge's corner).
     const Picture quiet = RenderFrames(w.world, 2);
     Engine::Haptics::Play(HapticKind::Success);
     const Picture pulse = RenderFrames(w.world);
@@ -109,11 +107,26 @@ TEST_F(HapticsOverlay, TheDeveloperOverlayFlashesABadgeForAFreshPulse)
     auto lit = [](Engine::Color c) {
         return c.r + c.g + c.b > 0.3f;
     };
-    EXPECT_EQ(quiet.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);
-    EXPECT_GT(pulse.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.01);
-    EXPECT_EQ(later.Share(lit, 0.6f, 0.0f, 1.0f, 0.06f), 0.0);
+
+    // The counters' row at the top, whose line grows with the last frame's time and counts (a slow machine, a
+    // big scene before), and the badge's row under it at the right, which only a fresh pulse lights.
+    struct Band
+    {
+        float x0, y0, x1, y1;
+    };
+
+    const Band counters{0.0f, 0.0f, 0.6f, 0.035f};
+    const Band badge{0.0f, 0.045f, 1.0f, 0.085f};
+    const Band badgeCorner{0.6f, 0.045f, 1.0f, 0.085f};
+    auto share = [&](const Picture& p, Band b) {
+        return p.Share(lit, b.x0, b.y0, b.x1, b.y1);
+    };
+    EXPECT_EQ(share(quiet, badge), 0.0);
+    EXPECT_GT(share(pulse, badgeCorner), 0.01);
+    EXPECT_EQ(share(later, badge), 0.0);
     // The counters sit at the top left all along.
-    EXPECT_GT(quiet.Share(lit, 0.0f, 0.0f, 0.6f, 0.06f), 0.01);
+    EXPECT_GT(share(quiet, counters), 0.01);
+    EXPECT_GT(share(later, counters), 0.01);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // ball in the colours the scene gives them, where the camera puts them.
 #include "ScreenshotChecks.h"
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 
 #include "game/core/GameComponents.h"
 

@@ -3,6 +3,7 @@
 // and runs headless where none does.
 #include "RenderFixture.h"
 
+#include "engine/host/WindowEvents.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 
@@ -39,7 +40,7 @@ protected:
     // Hands the queued events to the world and runs a frame, so its input shows them.
     void Pump()
     {
-        Window().PumpEvents(_world);
+        PumpWindowEvents(Window(), _world);
         _world.Frame(1.0f / 60.0f);
     }
 

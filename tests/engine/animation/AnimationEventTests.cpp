@@ -1,4 +1,5 @@
 #include "AnimationTestSupport.h"
+#include "engine/animation/AnimationSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST_F(AnimationEvents, HandlersMayChangeOrEndTheirOwnAnimator)
             _world.Destroy(&handle->GetGameObject());
         }
         _world.Frame(0.0f);
-        EXPECT_EQ(_world.Animation().ActiveCount(), 0u);
+        EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 0u);
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(AnimationEvents, HandlersMayEnableAndDisableOtherAnimatorsMidUpdate)
     EXPECT_EQ(second->NormalizedTime(), 0.0f) << "disabled before its turn came";
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->NormalizedTime(), 0.0f) << "one added during the update starts with the next";
-    EXPECT_EQ(_world.Animation().ActiveCount(), 2u);
+    EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 2u);
 
     _world.Frame(0.25f);
     EXPECT_NEAR(third->NormalizedTime(), 0.125f, 1e-5f);
@@ -250,5 +251,5 @@ TEST_F(AnimationEvents, ObjectDestroyedEarlierInTheFrameCallsNothing)
     _world.Frame(0.25f);
     EXPECT_TRUE(sink.empty()) << "the event at 0 does not fire on an object on its way out";
     EXPECT_FALSE(handle.IsAlive());
-    EXPECT_EQ(_world.Animation().ActiveCount(), 0u);
+    EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "AnimationTestSupport.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/SimpleAnimation.h"
 #include "engine/platform/Resources.h"
 
@@ -105,7 +106,7 @@ TEST_F(AnimationFiles, MalformedControllerIsOneErrorLineAndAnInertAnimator)
         EXPECT_FALSE(animator->IsInState("Jump"));
         EXPECT_FALSE(animator->HasState("Jump"));
         EXPECT_EQ(animator->NormalizedTime(), 0.0f);
-        EXPECT_EQ(_world.Animation().ActiveCount(), 0u);
+        EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 0u);
         Frames(3, 0.25f);
 
         AnimatedObject("AlsoBroken", "test_bad");

@@ -1,6 +1,7 @@
 #include "AnimationTestSupport.h"
 
 #include "engine/animation/AnimationProperties.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -325,10 +326,10 @@ TEST_F(AnimatorPlayback, DisabledAnimatorHoldsAndCostsNothing)
     Animator* animator = AnimatedObject("Runner", "test_states");
     animator->Play("Run");
     Frames(2, QUARTER);
-    EXPECT_EQ(_world.Animation().ActiveCount(), 1u);
+    EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 1u);
 
     animator->SetEnabled(false);
-    EXPECT_EQ(_world.Animation().ActiveCount(), 0u) << "a disabled animator is not visited";
+    EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 0u) << "a disabled animator is not visited";
     animator->GetTransform().SetLocalPosition({9.0f, 0.0f, 0.0f});
     Frames(4, QUARTER);
     EXPECT_NEAR(animator->NormalizedTime(), 0.25f, 1e-5f);
@@ -349,7 +350,7 @@ TEST_F(AnimatorPlayback, DeactivatedObjectComesBackInTheDefaultState)
     animator->Play("Idle");
     animator->SetTrigger("Go");
     animator->GetGameObject().SetActive(false);
-    EXPECT_EQ(_world.Animation().ActiveCount(), 0u);
+    EXPECT_EQ(_world.System<AnimationSystem>().ActiveCount(), 0u);
     Frames(2, QUARTER);
 
     animator->GetGameObject().SetActive(true);

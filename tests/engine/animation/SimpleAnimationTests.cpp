@@ -1,3 +1,4 @@
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/SimpleAnimation.h"
 
 #include "AnimationTestSupport.h"
@@ -97,7 +98,7 @@ TEST_F(SimpleAnimationPlayer, PlaysItsClipOnceOrLoopingUntilStopped)
             }
         });
         EXPECT_EQ(player->IsPlaying(), c.ExpectedPlaying);
-        EXPECT_EQ(world.Animation().ActiveCount(), c.ExpectedPlaying ? 1u : 0u) << "only a playing clip is visited";
+        EXPECT_EQ(world.System<AnimationSystem>().ActiveCount(), c.ExpectedPlaying ? 1u : 0u) << "only a playing clip is visited";
         EXPECT_EQ(std::count(receiver->Heard.begin(), receiver->Heard.end(), "End"), c.ExpectedEnds);
     }
 }

@@ -1,5 +1,6 @@
 #include "PhysicsTestScene.h"
 
+#include "engine/host/EngineComponents.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeRegistry.h"

@@ -1,4 +1,5 @@
 #include "PhysicsTestScene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -330,8 +331,8 @@ TEST(PhysicsBodies, GravityAndUseGravity)
     Rigidbody* falling = s.Ball("Falling", {0, 0, 0});
     Rigidbody* floating = s.Ball("Floating", {5, 0, 0});
     floating->SetUseGravity(false);
-    EXPECT_EQ(s.World.Physics().Gravity(), Vec3(0, -9.81f, 0));
-    s.World.Physics().SetGravity({2, 0, 0});
+    EXPECT_EQ(s.World.System<Engine::PhysicsWorld>().Gravity(), Vec3(0, -9.81f, 0));
+    s.World.System<Engine::PhysicsWorld>().SetGravity({2, 0, 0});
     s.Run(50);
     EXPECT_NEAR(falling->Velocity().x, 2.0f, 1e-3f);
     EXPECT_NEAR(falling->Velocity().y, 0.0f, 1e-6f);

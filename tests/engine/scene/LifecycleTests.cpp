@@ -1,11 +1,12 @@
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Runtime.h"
 
 using namespace Engine;
 
@@ -198,4 +199,88 @@ TEST(SceneLifecycle, DisabledComponentStartsWhenFirstEnabled)
     world.Frame(0.02f);
     EXPECT_EQ(log,
               (std::vector<std::string>{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+namespace
+{
+
+// A system that records where the frame calls it, into the log the test points it at.
+std::vector<std::string>* g_systemLog = nullptr;
+
+class LateSystem;
+
+class RecordingSystem : public FrameSystem
+{
+public:
+    explicit RecordingSystem(Runtime& world)
+        : _world(world)
+    {
+        Record("made");
+    }
+
+    ~RecordingSystem() override { Record("ended"); }
+
+    // The next fixed step asks the world for a LateSystem.
+    bool MakeLateSystem = false;
+
+    void FixedStep(float dt) override;
+
+    void Advance(float scaledDt) override
+    {
+        Record("Advance " + std::to_string(static_cast<int>(scaledDt * 1000 + 0.5f)));
+    }
+
+private:
+    static void Record(const std::string& what) { g_systemLog->push_back("system." + what); }
+
+    Runtime& _world;
+};
+
+// Made during a fixed step of the recording system: a system made mid-frame joins that very step.
+class LateSystem : public FrameSystem
+{
+public:
+    explicit LateSystem(Runtime&) {}
+
+    void FixedStep(float) override { g_systemLog->push_back("late.FixedStep"); }
+};
+
+void RecordingSystem::FixedStep(float dt)
+{
+    Record("FixedStep " + std::to_string(static_cast<int>(dt * 1000 + 0.5f)));
+    if (std::exchange(MakeLateSystem, false))
+    {
+        _world.System<LateSystem>();
+    }
+}
+
+} // namespace
+
+TEST(SceneLifecycle, SystemsRunAtTheirPlaceInTheFrameAndEndAfterTheScenes)
+{
+    std::vector<std::string> log;
+    g_systemLog = &log;
+    {
+        Runtime world;
+        world.CreateObject("A")->AddComponent<Spy>(log, "a");
+        RecordingSystem& system = world.System<RecordingSystem>();
+        EXPECT_EQ(&world.System<RecordingSystem>(), &system) << "one system of a kind per world";
+        system.MakeLateSystem = true;
+        log.clear();
+
+        world.Frame(0.04f); // two fixed steps
+        EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "system.FixedStep 20", "late.FixedStep",
+                                                 "a.FixedUpdate", "system.FixedStep 20", "late.FixedStep", "a.Update",
+                                                 "system.Advance 40", "a.LateUpdate"}))
+            << "a system made during a step takes part in it at once";
+
+        log.clear();
+        world.TimeData().TimeScale = 0.5f;
+        world.Frame(0.04f); // 0.02 s of scaled time: one step
+        EXPECT_EQ(Only(log, "system."), (std::vector<std::string>{"system.FixedStep 20", "system.Advance 20"}));
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy", "system.ended"}))
+        << "the scenes go first, while their systems still exist";
+    g_systemLog = nullptr;
 }

@@ -225,6 +225,28 @@ TEST_F(SceneFiles, MalformedSceneLeavesTheWorldRunning)
     world.Frame(0.02f);
 }
 
+TEST_F(SceneFiles, TemplatesAreParsedOnceUntilTheCacheIsCleared)
+{
+    Write("templates/Cube.json", R"({"name": "First"})");
+    Runtime world;
+    LogCapture log;
+    ASSERT_NE(Instantiate("Cube"), nullptr);
+    EXPECT_NE(world.Find("First"), nullptr);
+    EXPECT_EQ(Instantiate("Missing"), nullptr);
+
+    Write("templates/Cube.json", R"({"name": "Second"})");
+    Instantiate("Cube");
+    EXPECT_EQ(world.Find("Second"), nullptr) << "the parse is kept";
+    Instantiate("Missing");
+    EXPECT_EQ(log.Count(LogLevel::Error, "template 'Missing' not found"), 1) << "a missing template is reported once";
+
+    Resources::ClearCache();
+    Instantiate("Cube");
+    EXPECT_NE(world.Find("Second"), nullptr) << "read again after the cache is cleared";
+    Instantiate("Missing");
+    EXPECT_EQ(log.Count(LogLevel::Error, "template 'Missing' not found"), 2);
+}
+
 TEST_F(SceneFiles, TemplateThatContainsItselfStops)
 {
     Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "engine/host/EngineComponents.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Button.h"

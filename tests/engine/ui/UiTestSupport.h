@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/platform/Harness.h"
+#include "engine/host/EngineComponents.h"
+#include "engine/host/Harness.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistry.h"

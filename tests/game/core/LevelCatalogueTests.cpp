@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Log.h"
 #include "game/core/GameComponents.h"
 #include "game/core/LevelsManager.h"

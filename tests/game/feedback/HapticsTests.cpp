@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Haptics.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"

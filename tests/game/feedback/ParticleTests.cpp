@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/RenderComponents.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
-#include "engine/scene/RenderComponents.h"
 #include "game/feedback/MaterialOffsetAnimator.h"
 #include "game/feedback/ParticleController.h"
 #include "game/mechanics/NewMover.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 #include "engine/platform/Log.h"
 #include "game/core/GameComponents.h"
 #include "game/feedback/ShakeCameraController.h"

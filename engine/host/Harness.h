@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 #include "engine/scene/Runtime.h"
 
 namespace Engine

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 using namespace Engine;
 

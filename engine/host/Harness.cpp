@@ -1,4 +1,4 @@
-#include "engine/platform/Harness.h"
+#include "engine/host/Harness.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"

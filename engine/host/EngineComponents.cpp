@@ -1,3 +1,5 @@
+#include "engine/host/EngineComponents.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/SimpleAnimation.h"
 #include "engine/audio/AudioSource.h"

@@ -1,0 +1,100 @@
+#include "engine/scene/SceneAssets.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/SceneFile.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Engine
+{
+
+namespace
+{
+
+struct TemplateCache
+{
+    std::mutex Mutex;
+    uint64_t Generation = 0;
+    std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
+
+    // Drops the parses of an older generation of texts; call with Mutex held.
+    void Refresh()
+    {
+        const uint64_t current = Resources::CacheGeneration();
+        if (current != Generation)
+        {
+            Templates.clear();
+            Generation = current;
+        }
+    }
+};
+
+TemplateCache& Cache()
+{
+    static TemplateCache cache;
+    return cache;
+}
+
+std::shared_ptr<const SceneAsset> ParseReporting(const std::string& text, const std::string& label)
+{
+    std::string error;
+    auto asset = ParseSceneText(text, label, &error);
+    if (!asset)
+    {
+        Log::Error(error);
+    }
+    return asset;
+}
+
+} // namespace
+
+std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view name)
+{
+    TemplateCache& cache = Cache();
+    {
+        std::lock_guard lock(cache.Mutex);
+        cache.Refresh();
+        if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+        {
+            return it->second;
+        }
+    }
+    const std::string relative = "templates/" + std::string(name) + ".json";
+    std::shared_ptr<const SceneAsset> asset;
+    if (auto text = Resources::LoadText(relative))
+    {
+        asset = ParseReporting(*text, relative);
+    }
+    else
+    {
+        Log::Error("template '" + std::string(name) + "' not found (looked for " + relative + ")");
+    }
+    // Failures are cached too, so a missing template is reported once.
+    std::lock_guard lock(cache.Mutex);
+    cache.Refresh();
+    cache.Templates.emplace(std::string(name), asset);
+    return asset;
+}
+
+std::shared_ptr<const SceneAsset> SceneAssets::ReadSceneUncached(std::string_view name)
+{
+    const std::string relative = "scenes/" + std::string(name) + ".json";
+    auto text = Resources::LoadText(relative);
+    if (!text)
+    {
+        Log::Error("scene '" + std::string(name) + "' not found (looked for " + relative + ")");
+        return nullptr;
+    }
+    return ParseReporting(*text, relative);
+}
+
+std::shared_ptr<const SceneAsset> SceneAssets::LoadScene(std::string_view name)
+{
+    return ReadSceneUncached(name);
+}
+
+} // namespace Engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace Engine
+{
+
+class SceneAsset;
+
+// Templates (templates/<name>.json or a registered generator such as the level builder) and scenes
+// (scenes/<name>.json), read through Resources and parsed. Parsed templates are cached until
+// Resources::ClearCache; a missing or malformed one is reported once per name.
+class SceneAssets
+{
+public:
+    static std::shared_ptr<const SceneAsset> LoadTemplate(std::string_view name);
+    static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
+    // Reads and parses a scene without touching the cache (safe on a worker thread).
+    static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
+};
+
+} // namespace Engine
