@@ -20,7 +20,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/web/BrowserPage.h"
+#include "engine/host/BrowserPage.h"
 #endif
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
@@ -133,7 +133,7 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
 #ifdef __EMSCRIPTEN__
     // A page cannot block in a loop: the browser calls each frame, and this call never returns.
     Engine::BrowserPage::Run(world, [&] {
-        window.PumpEvents(world);
+        PumpWindowEvents(window, world);
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -60,6 +60,9 @@ _web_interface(PkgConfig::STB INTERFACE_INCLUDE_DIRECTORIES "/usr/include/stb")
 # One thread: the browser build has no workers.
 _web_interface(Threads::Threads)
 
+# The phone's renderer: OpenGL ES 3.0 is WebGL 2.
+set(BRINDLEMOSS_GLES ON CACHE BOOL "render through an OpenGL ES 3.0 context" FORCE)
+
 # Every target of the browser build: the standard headers emscripten's C++ library lacks; C++
 # exceptions (the game catches parse errors), which emscripten leaves off unless asked; and WebAssembly
 # tail calls, which this compiler needs for the routines' coroutines handing over to each other
@@ -67,5 +70,6 @@ _web_interface(Threads::Threads)
 # ordinary calls in tail position into tail calls, and one passing a structure by value then hands the
 # callee a copy in the frame it has just left (Physics::OverlapBounds got garbage bounds).
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
-add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine
+                    -Wno-unknown-warning-option)
 add_link_options(-fexceptions -mtail-call)

@@ -1,7 +1,7 @@
 // Only the browser build (emscripten) has a page; the desktop build compiles this file to nothing.
 #ifdef __EMSCRIPTEN__
 
-#include "engine/platform/web/BrowserPage.h"
+#include "engine/host/BrowserPage.h"
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
