@@ -59,6 +59,10 @@ web_cmake_lib() {
 web_build_libs() {
   local prefix work
   prefix=$(web_libs_prefix)
+  # Two builds at once (two checkouts on one machine) take turns; the second finds the first one's work.
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
   if [ -f "$prefix/.complete" ]; then
     echo "web: libraries from the cache ($prefix)" >&2
     return 0

@@ -270,5 +270,10 @@
     read: (file) => FS.readFile(DATA_DIR + '/' + file, { encoding: 'utf8' }),
     list: (dir) => FS.readdir(DATA_DIR + '/' + (dir || '')),
     sync: () => new Promise((resolve, reject) => sync((error) => (error ? reject(error) : resolve()))),
+    // Resolves once every copy to IndexedDB asked for so far has ended (it asks for none itself).
+    idle: () => new Promise((resolve) => {
+      const check = () => (syncScheduled || syncing || syncAgain ? setTimeout(check, 10) : resolve());
+      check();
+    }),
   };
 })();

@@ -124,9 +124,10 @@ class Browser:
             "requestAnimationFrame(next);", count)
 
     def saved(self):
-        """Waits until every change to the data directory is in IndexedDB."""
+        """Waits until the copies of the data directory to IndexedDB that the page started by itself have
+        ended (it starts one after every task that wrote a file there)."""
         self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1]; brindlemoss.sync().then(() => done(true), (e) => done(String(e)));")
+            "const done = arguments[arguments.length - 1]; brindlemoss.idle().then(() => done(true));")
 
     def read_data(self, name):
         return self.driver.execute_script("try { return brindlemoss.read(arguments[0]); } catch (e) { return null; }", name)
