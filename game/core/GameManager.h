@@ -210,6 +210,14 @@ public:
     static std::string DateToString(const Engine::LocalDateTime& date);
     static bool StringToDate(const std::string& text, Engine::LocalDateTime& out);
 
+    // Reads the saved progress and settings from the store into this object, as its start does (used to show
+    // the saved state where the main scene never ran).
+    void ReadSavedProgress()
+    {
+        InitializeGameSettings();
+        InitializePlayerSettings();
+    }
+
 protected:
     void Start() override;
     void OnApplicationPause(bool paused) override;
