@@ -69,6 +69,22 @@ class PageTest(unittest.TestCase):
     def url(self, **query):
         return self.server.url + "index.html" + ("?" + urllib.parse.urlencode(query) if query else "")
 
+    def start_level_screen(self):
+        """Opens the page (frames of 1/60 s of game time however slowly this machine draws, so a level is
+        still rolling when a check looks), agrees on the consent screen as a player would and waits for the
+        level's start screen."""
+        b = self.browser
+        b.open(self.url(**{"fixed-dt": 1 / 60}))
+        b.wait_first_frame()
+        b.wait_console(lambda line: "Check GDPR: need show" in line, "the consent screen")
+        b.wait_frames(10)
+        width, height = b.viewport()
+        b.tap(width * 0.195, height * 0.567)  # the tick
+        b.wait_frames(5)
+        b.tap(width * 0.5, height * 0.781)  # OK
+        b.wait_console(lambda line: "InstantiateLevel" in line, "the level after the loading screen")
+        b.wait_frames(30)
+
     def saved_state(self):
         """The progress the game reads from its store at start, as --dump-state prints it."""
         self.browser.open(self.url(headless=1, frames=2, **{"dump-state": 1}))
@@ -86,11 +102,11 @@ class PageTest(unittest.TestCase):
 class PlayByTouch(PageTest):
     def test_tap_starts_the_level_and_a_drag_steers_the_ball(self):
         b = self.browser
-        # Every frame lasts 1/60 s of game time however slowly this machine draws, so the level is
-        # still rolling when the checks look.
-        b.open(self.url(**{"fixed-dt": 1 / 60}))
+        # Browsers let a page play sound only after a gesture: none yet when the page opens.
+        b.open(self.url())
         b.wait_first_frame()
-        b.wait_frames(10)
+        self.assertEqual(b.audio_state(), "suspended")
+        self.start_level_screen()
         width, height = b.viewport()
         waiting = b.screenshot()
         self.assertEqual((waiting.width, waiting.height), (width, height), "the canvas fills the viewport")
@@ -98,11 +114,9 @@ class PlayByTouch(PageTest):
         caption_band = (int(height * 0.68), int(height * 0.80))
         self.assertGreater(white_pixels(waiting, *caption_band), 200, "the start caption shows before the tap")
 
-        # Browsers let a page play sound only after a touch: the mixer opened, waiting for one.
-        self.assertEqual(b.audio_state(), "suspended")
         b.tap(width / 2, height * 0.6)
         b.wait_frames(10)
-        self.assertEqual(b.audio_state(), "running", "the first touch starts the sound")
+        self.assertEqual(b.audio_state(), "running", "the player's touches started the sound")
         started = b.screenshot()
         self.assertLess(white_pixels(started, *caption_band), white_pixels(waiting, *caption_band) / 4,
                         "the start caption is gone once the level plays")
@@ -188,7 +202,7 @@ class PageConfiguration(PageTest):
         for query, language in cases:
             with self.subTest(query=query):
                 with open(os.path.join(ROOT, "assets", "localization", f"localization_{language}.json")) as f:
-                    caption = json.load(f)["tap_to_start"]
+                    caption = json.load(f)["privacy_title"]  # a first start shows the consent screen
                 self.browser.open(self.url(headless=1, frames=2, **{"dump-ui": 1}, **query))
                 lines = self.browser.wait_console(lambda line: line.startswith('[{"path"'), "the interface's texts")
                 texts = [e["text"] for e in json.loads([l for l in lines if l.startswith('[{"path"')][-1])]
@@ -212,8 +226,7 @@ class PausedByThePage(PageTest):
         for name, pause, resume in ways:
             with self.subTest(name):
                 b = self.browser
-                b.open(self.url(**{"fixed-dt": 1 / 60}))
-                b.wait_first_frame()
+                self.start_level_screen()
                 width, height = b.viewport()
                 b.tap(width / 2, height * 0.6)
                 b.wait_frames(5)
