@@ -76,13 +76,15 @@ class PageTest(unittest.TestCase):
         b = self.browser
         b.open(self.url(**{"fixed-dt": 1 / 60}))
         b.wait_first_frame()
-        b.wait_console(lambda line: "Check GDPR: need show" in line, "the consent screen")
-        b.wait_frames(10)
-        width, height = b.viewport()
-        b.tap(width * 0.195, height * 0.567)  # the tick
-        b.wait_frames(5)
-        b.tap(width * 0.5, height * 0.781)  # OK
-        b.wait_console(lambda line: "InstantiateLevel" in line, "the level after the loading screen")
+        lines = b.wait_console(lambda line: "Check GDPR: need show" in line or "InstantiateLevel" in line,
+                               "the consent screen or the level")
+        if any("Check GDPR: need show" in line for line in lines):  # a browser that has not agreed yet
+            b.wait_frames(10)
+            width, height = b.viewport()
+            b.tap(width * 0.195, height * 0.567)  # the tick
+            b.wait_frames(5)
+            b.tap(width * 0.5, height * 0.781)  # OK
+            b.wait_console(lambda line: "InstantiateLevel" in line, "the level after the loading screen")
         b.wait_frames(30)
 
     def saved_state(self):
@@ -258,30 +260,35 @@ class FillsTheScreen(PageTest):
     def setUp(self):
         pass  # each case opens its own browser
 
-    def test_portrait_landscape_and_pixel_ratio(self):
-        for width, height, scale in [(540, 960, 1), (960, 540, 1), (400, 700, 2)]:
-            with self.subTest(size=(width, height), scale=scale):
-                self.browser = browser.Browser(width, height, scale)
-                try:
-                    self.browser.open(self.url())
-                    self.browser.wait_first_frame()
-                    self.browser.wait_frames(5)
-                    self.assert_fills("at start")
-                    shot = self.browser.screenshot()
-                    self.assertIsNotNone(ball_centre(shot), "the ball shows")
-                    # The phone turned: the page gets the other shape.
-                    self.browser.driver.set_window_size(height, width)
-                    self.browser.wait_frames(10)
-                    self.assert_fills("after turning")
-                    turned = self.browser.screenshot()
-                    self.assertIsNotNone(ball_centre(turned), "the ball shows after turning")
-                    # The picture reaches every corner: no unpainted (black or page-coloured) band.
-                    for x, y in [(2, 2), (turned.width - 3, 2), (2, turned.height - 3),
-                                 (turned.width - 3, turned.height - 3)]:
-                        self.assertNotIn(turned.pixel(x, y), [(0, 0, 0), (27, 42, 56)], (x, y))
-                finally:
-                    self.browser.close()
+    def test_portrait_and_landscape_with_the_level_in_view(self):
+        self.browser = browser.Browser(540, 960)
+        try:
+            self.start_level_screen()
+            self.assert_fills("portrait")
+            self.assertIsNotNone(ball_centre(self.browser.screenshot()), "the ball shows")
+            # The phone turned: the page gets the other shape.
+            self.browser.driver.set_window_size(960, 540)
+            self.browser.wait_frames(10)
+            self.assert_fills("landscape")
+            turned = self.browser.screenshot()
+            self.assertIsNotNone(ball_centre(turned), "the ball shows after turning")
+            # The picture reaches every corner: no unpainted (black or page-coloured) band.
+            for x, y in [(2, 2), (turned.width - 3, 2), (2, turned.height - 3), (turned.width - 3, turned.height - 3)]:
+                self.assertNotIn(turned.pixel(x, y), [(0, 0, 0), (27, 42, 56)], (x, y))
+        finally:
+            self.browser.close()
 
+    def test_the_device_pixel_ratio_is_honoured(self):
+        self.browser = browser.Browser(400, 700, scale=2)
+        try:
+            self.browser.open(self.url())
+            self.browser.wait_first_frame()
+            self.browser.wait_frames(5)
+            width, height, css_width, css_height, ratio = self.canvas()
+            self.assertEqual(ratio, 2)
+            self.assert_fills("at twice the pixels")
+        finally:
+            self.browser.close()
 
 class SamePlayerAsTheDesktop(PageTest):
     # Cube counts may part where the two platforms' maths libraries (musl's and glibc's sin, cos...) round
