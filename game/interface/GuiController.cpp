@@ -10,8 +10,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
+#include "game/interface/CoinsEffectController.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
+#include "game/meta/CustomizeWindowController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -105,6 +107,10 @@ void GuiController::InitializeGui(int progressionPoints)
         case CurrencyTypeEnum::NoCurrency:
             break;
     }
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->InitializeSkinsPages();
+    }
     SetActive(BannerBG, true);
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
@@ -150,12 +156,19 @@ void GuiController::RateAppOpenStore()
     ShowHideRateApp(false);
 }
 
-void GuiController::UpdateCoins(bool /*updateCustomizeBuyButton*/)
+void GuiController::UpdateCoins(bool updateCustomizeBuyButton)
 {
     const GameManager* game = GameManager::Instance();
     if (Engine::Text* label = CoinsCount.Get(); label && game)
     {
         label->SetText(std::to_string(game->CoinsCount + game->CurrentCoinsCollected));
+    }
+    if (updateCustomizeBuyButton)
+    {
+        if (CustomizeWindowController* customize = CustomizeUiController.Get())
+        {
+            customize->UpdateUnlockButtonState(-1);
+        }
     }
 }
 
@@ -210,9 +223,20 @@ void GuiController::ResetForLevel(int waypointsCount)
     }
 }
 
-void GuiController::PlayCoinsEffect(Engine::GameObject* /*pos*/)
+void GuiController::PlayCoinsEffect(Engine::GameObject* pos)
 {
-    // The coins flying into the counter are drawn by the renderer's effects from the counter's position.
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->Play(pos);
+    }
+}
+
+void GuiController::PlayCoinsEffectAt(Engine::Vec2 screenPoint)
+{
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->PlayFromScreenPoint(screenPoint);
+    }
 }
 
 void GuiController::ShowHideScore(bool show)
@@ -255,21 +279,40 @@ void GuiController::ShowHideError(bool show)
 void GuiController::ShowHideSkins(bool show)
 {
     TapSound();
-    if (GameManager* game = GameManager::Instance())
+    CustomizeWindowController* customize = CustomizeUiController.Get();
+    if (customize)
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
+    GameManager* game = GameManager::Instance();
+    if (game)
     {
         game->ShowHidePreviewCamera(show);
     }
     SkinsController* skins = SkinsController::Instance();
     if (show)
     {
-        if (skins && GameManager::Instance())
+        if (customize)
         {
-            skins->PreparePreview(GameManager::Instance()->CurrentSkin);
+            customize->UpdateAllButtons();
+        }
+        if (skins && game)
+        {
+            skins->PreparePreview(game->CurrentSkin);
+        }
+        if (customize)
+        {
+            customize->OpenStartPage();
         }
         ShowWindow(SkinsAnimator.Get(), WindowRest::Hidden);
     }
     else
     {
+        // A purchase still being shown is settled now: the skin drawn is worn before the preview goes.
+        if (customize)
+        {
+            customize->FinishRandomSelector();
+        }
         if (skins)
         {
             skins->RemovePreviewObj();
@@ -288,6 +331,14 @@ void GuiController::ShowHideMainScreen(bool show)
     if (!show || RateAppShowned)
     {
         HideWindow(screen, WindowRest::Shown);
+        if (show)
+        {
+            Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
+        }
+        else
+        {
+            Services::BrindlemossAdsManager::HideCrossPromo();
+        }
         return;
     }
     if (screen)
@@ -299,6 +350,7 @@ void GuiController::ShowHideMainScreen(bool show)
             screen->Play(SHOW_WINDOW_STATE);
         }
     }
+    Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
 }
 
 void GuiController::ShowCoinsForced(bool show, bool hideKeys)
@@ -422,21 +474,16 @@ void GuiController::GetFreeCoins(Engine::GameObject* pos)
     {
         return;
     }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (ads && ads->RewardedReady)
-    {
-        Engine::Handle<GuiController> self(this);
-        ads->ShowRewarded([self] {
+    Engine::Handle<GuiController> self(this);
+    Services::BrindlemossAdsManager::ShowRewardedOffer(
+        AdsPlacement::coins,
+        [self] {
             if (GuiController* gui = self.Get())
             {
                 gui->OnFreeCoinsSuccess();
             }
-        });
-    }
-    else
-    {
-        PlayFromStart(NoAdsAvailableFreeCoins.Get(), "NotEnoughShow");
-    }
+        },
+        NoAdsAvailableFreeCoins.Get());
 }
 
 void GuiController::OnFreeCoinsSuccess()
@@ -446,10 +493,14 @@ void GuiController::OnFreeCoinsSuccess()
     {
         return;
     }
-    game->RewardedAdsWasShown(AdsPlacement::coins);
+    // The placement has been reported by the offer.
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
 }
 
 void GuiController::WithdrawConsentClick_GUIAction()
@@ -468,6 +519,31 @@ void GuiController::ShowHeader()
 void GuiController::FinishTapAndHoldActivate(bool deactivate)
 {
     SetActive(FinishTapAndHold, !deactivate);
+}
+
+void SkipOrReviveCountdownHandler::Update()
+{
+    const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    const bool adOnScreen = ads && ads->AdOnScreen();
+    if (adOnScreen == _heldByAd)
+    {
+        return;
+    }
+    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
+    if (!countdown)
+    {
+        return;
+    }
+    _heldByAd = adOnScreen;
+    if (adOnScreen)
+    {
+        _speedBeforeAd = countdown->Speed();
+        countdown->SetSpeed(0.0f);
+    }
+    else
+    {
+        countdown->SetSpeed(_speedBeforeAd);
+    }
 }
 
 void SkipOrReviveCountdownHandler::CountdownEnded()

@@ -5,10 +5,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDump.h"
+
 #include "game/feedback/AudioManager.h"
 #include "game/interface/ScoreController.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/MopubAdsManager.h"
+#include "AdsSupport.h"
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -26,6 +28,7 @@ protected:
         GameFixture::SetUp();
         Brindlemoss::Services::BrindlemossLocalization::Reset();
     }
+
     void TearDown() override
     {
         Engine::Application::SetSystemLanguageOverride("");
@@ -34,11 +37,14 @@ protected:
     }
 
     Engine::GameObject& Ui(const std::string& path) { return *H().World().Find("Canvas/" + path); }
+
     std::string Label(const std::string& path) { return Ui(path).GetComponent<Engine::Text>()->GetText(); }
+
     std::string_view State(const std::string& path)
     {
         return Ui(path).GetComponent<Engine::Animator>()->CurrentStateName(0);
     }
+
     bool Shown(const std::string& window) { return Ui(window + "/Panel").ActiveInHierarchy(); }
 
     // Taps the centre of a button the way a finger would.
@@ -71,6 +77,7 @@ TEST_F(Interface, WinShowsTheWindowAfterThreeSecondsAndContinueCreditsAndAdvance
     TestLevels::Put("Test70_meadow", END_LEVEL);
     TestLevels::Put("Test71_meadow", END_LEVEL);
     GameManager& game = StartMainScene({"Test70_meadow", "Test71_meadow"});
+    game.CurrentAdsProvider = AdsProvider::NoAds; // the plain continue of a game without advertisements
     H().Tap({270, 300});
     H().StepSeconds(0.3f);
     EXPECT_FALSE(Shown("MainScreen")) << "the start hides the main screen";
@@ -149,12 +156,14 @@ TEST_F(Interface, SettingsSwitchesFlipStoreAndAnimate)
 TEST_F(Interface, KeySlotsAlwaysShowThreeSlots)
 {
     GameManager& game = StartMainScene();
+
     struct Case
     {
         int Saved;
         int Collected;
         int Filled;
     };
+
     for (const Case c : {Case{0, 0, 0}, Case{1, 1, 2}, Case{3, 2, 3}})
     {
         game.KeysCount = c.Saved;
@@ -227,12 +236,12 @@ TEST_F(Interface, BonusLevelHeaderAndScoreStayHidden)
 
 TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
 {
-    TestLevels::Put("Test74_b", R"({"target": 1, "bonus": true, "preset": "Preset_7", "pieces": [{"type": "cubes", "z": 5}]})");
+    TestLevels::Put("Test74_b",
+                    R"({"target": 1, "bonus": true, "preset": "Preset_7", "pieces": [{"type": "cubes", "z": 5}]})");
     TestLevels::Put("Test75_meadow", END_LEVEL);
     GameManager& game = StartMainScene({"Test74_b", "Test75_meadow"});
     game.CurrentAdsProvider = AdsProvider::MoPub;
     auto& ads = *Brindlemoss::Services::MopubAdsManager::Instance();
-    ads.SdkFailureRate = 0.0f;
     H().StepSeconds(3.0f);
     ASSERT_TRUE(ads.RewardedReady);
     H().Tap({270, 300});
@@ -245,7 +254,8 @@ TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
     TapButton("WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton");
     H().Step(5);
     EXPECT_EQ(game.CoinsCount, 0) << "nothing is paid while the video plays";
-    H().StepSeconds(2.5f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+    H().Step(2);
     EXPECT_EQ(game.CoinsCount, 3 * 50 - 10) << "paid once the video closed";
     EXPECT_EQ(game.CurrentLevelGO->Name(), "Test75_meadow");
     bool reported = false;
