@@ -36,12 +36,12 @@ def ball_centre(image):
 
 
 def track_right_edge(image, y):
-    """The rightmost pixel of the track's salmon border on a row, or None. The camera follows the ball
+    """The rightmost pixel of the track's pale grey surface on a row, or None. The camera follows the ball
     sideways, so steering right shows as the track moving left."""
     edge = None
     for x in range(image.width):
         r, g, b = image.pixel(x, y)
-        if r > 200 and 100 < g < 175 and 60 < b < 135:
+        if min(r, g, b) > 185 and max(r, g, b) - min(r, g, b) < 30 and (r, g, b) != (255, 255, 255):
             edge = x
     return edge
 
@@ -125,7 +125,7 @@ class PlayByTouch(PageTest):
         self.assertIn("Start", b.read_data("analytics/game_analytics.jsonl") or "",
                       "the tap started the level (its start reached analytics)")
 
-        row = int(height * 0.92)
+        row = int(height * 0.82)  # above the banner advertisement at the bottom
         edge = track_right_edge(started, row)
         self.assertIsNotNone(edge, "the track's border shows at the bottom of the screen")
         b.drag((width * 0.5, height * 0.7), (width * 0.85, height * 0.7), steps=15)
