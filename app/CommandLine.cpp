@@ -40,9 +40,9 @@ const char* UsageText()
            "  --dump-state          at exit, print the saved progress as one JSON object\n"
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
            "  --dev                 editor mode: logs always on\n"
-           "  --scene NAME          start in this scene instead of the game's first one\n"
            "  --autoplay-ads MODE   take or skip: the built-in player accepts or declines every rewarded offer\n"
-           "                        (default skip)\n"
+           "                        (default skip); it always closes interstitials through their close button\n"
+           "  --scene NAME          start in this scene instead of the game's first one\n"
            "  --now DATETIME        the clock's local date and time at start (2027-01-05T23:59:50); it runs on\n"
            "                        from there\n"
            "  --help                this text\n";
@@ -161,7 +161,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--autoplay-ads needs take or skip, got '" + *v + "'";
                 return std::nullopt;
             }
-            options.AutoplayTakesAds = *v == "take";
+            options.AutoplayTakesOffers = *v == "take";
         }
         else if (arg == "--fixed-dt")
         {

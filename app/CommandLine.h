@@ -17,6 +17,7 @@ struct CommandLine
     bool Headless = false;
     std::filesystem::path DataDir;     // empty: the default place
     int AutoplayLevels = 0;            // 0: no autoplay
+    bool AutoplayTakesOffers = false;  // --autoplay-ads take
     std::optional<uint32_t> Seed;
     int64_t Frames = -1;               // -1: until the game ends
     std::optional<float> FixedDt;      // seconds per frame
@@ -28,7 +29,6 @@ struct CommandLine
     bool Help = false;
     std::string Scene;                 // start scene; empty: the game's first scene
     std::optional<Engine::LocalDateTime> Now; // the clock's local date and time at start; it runs on from there
-    bool AutoplayTakesAds = false;     // --autoplay-ads take: the built-in player accepts every rewarded offer
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.

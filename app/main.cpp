@@ -1,13 +1,7 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "CommandLine.h"
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/host/Harness.h"
@@ -20,16 +14,27 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/host/BrowserPage.h"
+#endif
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
 
 #include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -61,6 +66,7 @@ public:
         }
         Engine::RendererOptions rendererOptions;
         rendererOptions.DevOverlay = options.Dev;
+        rendererOptions.Fonts = Engine::FontFiles::ForLanguage(Engine::Application::SystemLanguage());
         _renderer = Engine::Renderer::Create(rendererOptions, error);
         if (!_renderer)
         {
@@ -129,6 +135,17 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
     world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    // A page cannot block in a loop: the browser calls each frame, and this call never returns.
+    Engine::BrowserPage::Run(world, [&] {
+        PumpWindowEvents(window, world);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(options.FixedDt.value_or(frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
+        window.SwapBuffers();
+    });
+#endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
     {
         PumpWindowEvents(window, world);
@@ -187,12 +204,21 @@ int main(int argc, char** argv)
     Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
     Brindlemoss::RegisterGameComponents();
 
-    WindowedBackends backends;
-    const bool windowed = !options->Headless && backends.Open(*options);
     if (!options->Language.empty())
     {
         Engine::Application::SetSystemLanguageOverride(options->Language);
     }
+    WindowedBackends backends;
+    const bool windowed = !options->Headless && backends.Open(*options);
+#ifdef __EMSCRIPTEN__
+    if (!windowed && !options->Headless)
+    {
+        // A page that ran headless without end would never give the browser its thread back.
+        Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+        Engine::PreferencesStore::SetCurrent(nullptr);
+        return 1;
+    }
+#endif
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
@@ -239,7 +265,7 @@ int main(int argc, char** argv)
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
-        player->TakeRewardedOffers = options->AutoplayTakesAds;
+        player->TakeRewardedOffers = options->AutoplayTakesOffers;
         player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());

@@ -18,6 +18,7 @@
 #include "game/feedback/ShakeCameraController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/BackButtonController.h"
 #include "game/interface/LocalizationController.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/ScreenJoystick.h"
@@ -46,6 +47,7 @@
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/mechanics/ReviveCheckpointTrigger.h"
 #include "game/mechanics/SpikeWallObstacle.h"
 #include "game/interface/CoinsEffectController.h"
 #include "game/meta/AccumulationHelper.h"
@@ -111,6 +113,7 @@ void RegisterGameComponents()
     registry.Register<SkipOrReviveCountdownHandler>();
     registry.Register<Services::LocalizationController>();
     registry.Register<ScreenJoystick>();
+    registry.Register<BackButtonController>();
     // Mechanics.
     registry.Register<PlayerController>();
     registry.Register<AttractionController>();
@@ -133,6 +136,7 @@ void RegisterGameComponents()
     registry.Register<JumpingTrigger>();
     registry.Register<CollidersEnabler>();
     registry.Register<ObjectsEnableHelper>();
+    registry.Register<ReviveCheckpointTrigger>();
     registry.Register<AutoDestroyable>();
     registry.Register<DestroyObjectAnimationHandler>();
     registry.Register<GamblingRewardTrigger>();

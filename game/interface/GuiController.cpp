@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -114,6 +115,7 @@ void GuiController::InitializeGui(int progressionPoints)
         customize->InitializeSkinsPages();
     }
     SetActive(BannerBG, true);
+    SetActive(SavingOffNotice, Engine::PreferencesStore::Current().SavingOff());
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
     ReadyToStart = true;
@@ -356,6 +358,14 @@ void GuiController::ShowHideMainScreen(bool show)
     if (!show || RateAppShowned)
     {
         HideWindow(screen, WindowRest::Shown);
+        if (show)
+        {
+            Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
+        }
+        else
+        {
+            Services::BrindlemossAdsManager::HideCrossPromo();
+        }
         return;
     }
     if (screen)
@@ -367,6 +377,7 @@ void GuiController::ShowHideMainScreen(bool show)
             screen->Play(SHOW_WINDOW_STATE);
         }
     }
+    Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
 }
 
 void GuiController::ShowCoinsForced(bool show, bool hideKeys)
@@ -490,21 +501,16 @@ void GuiController::GetFreeCoins(Engine::GameObject* pos)
     {
         return;
     }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (ads && ads->RewardedReady)
-    {
-        Engine::Handle<GuiController> self(this);
-        ads->ShowRewarded([self] {
+    Engine::Handle<GuiController> self(this);
+    Services::BrindlemossAdsManager::ShowRewardedOffer(
+        AdsPlacement::coins,
+        [self] {
             if (GuiController* gui = self.Get())
             {
                 gui->OnFreeCoinsSuccess();
             }
-        });
-    }
-    else
-    {
-        PlayFromStart(NoAdsAvailableFreeCoins.Get(), "NotEnoughShow");
-    }
+        },
+        NoAdsAvailableFreeCoins.Get());
 }
 
 void GuiController::OnFreeCoinsSuccess()
@@ -514,7 +520,7 @@ void GuiController::OnFreeCoinsSuccess()
     {
         return;
     }
-    game->RewardedAdsWasShown(AdsPlacement::coins);
+    // The placement has been reported by the offer.
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
@@ -540,6 +546,31 @@ void GuiController::ShowHeader()
 void GuiController::FinishTapAndHoldActivate(bool deactivate)
 {
     SetActive(FinishTapAndHold, !deactivate);
+}
+
+void SkipOrReviveCountdownHandler::Update()
+{
+    const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    const bool adOnScreen = ads && ads->AdOnScreen();
+    if (adOnScreen == _heldByAd)
+    {
+        return;
+    }
+    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
+    if (!countdown)
+    {
+        return;
+    }
+    _heldByAd = adOnScreen;
+    if (adOnScreen)
+    {
+        _speedBeforeAd = countdown->Speed();
+        countdown->SetSpeed(0.0f);
+    }
+    else
+    {
+        countdown->SetSpeed(_speedBeforeAd);
+    }
 }
 
 void SkipOrReviveCountdownHandler::CountdownEnded()

@@ -97,6 +97,8 @@ public:
     Engine::Handle<Engine::GameObject> BonusHeader;
     Engine::Handle<Engine::GameObject> WithdrawConsentBnt;
     Engine::Handle<Engine::GameObject> PrivacyButton;
+    // Shown on the main screen when the progress cannot be saved on this device (a read-only data directory).
+    Engine::Handle<Engine::GameObject> SavingOffNotice;
     // The finish-chest panel: the point reward coins fly from, and the finish hint.
     Engine::Handle<Engine::GameObject> FinishChestCoinsPoint;
     Engine::Handle<Engine::GameObject> FinishTapAndHold;
@@ -225,7 +227,9 @@ private:
     int _progressMaximum = 0;
 };
 
-// On the revive countdown's object: the end of the countdown animation withdraws the offer.
+// On the revive countdown's object: the end of the countdown animation withdraws the offer. The countdown
+// stands still while an advertisement covers the screen, so a video being watched cannot lose the revive it
+// pays for.
 class SkipOrReviveCountdownHandler : public Engine::Component
 {
     ENGINE_COMPONENT("SkipOrReviveCountdownHandler")
@@ -236,6 +240,13 @@ public:
     }
 
     void CountdownEnded();
+
+protected:
+    void Update() override;
+
+private:
+    bool _heldByAd = false;
+    float _speedBeforeAd = 1.0f;
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -6,6 +6,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/feedback/AudioManager.h"
+#include "game/interface/WindowRules.h"
 #include "game/meta/ChestReward.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/ads/MopubAdsManager.h"
@@ -55,10 +56,8 @@ void AdsChestsWindowController::Show()
 {
     _open = true;
     _videoWatched = false;
-    if (Engine::Animator* animator = _animator.Get(); animator && animator->CurrentStateName(0) == "IdleWindow")
-    {
-        animator->Play("ShowWindow");
-    }
+    // After its first visit the window rests in "HideWindow", not "IdleWindow": it must show from either.
+    ShowWindow(_animator.Get(), WindowRest::Hidden);
     SetActive(_closedChest, true);
     SetActive(_coinsReward, false);
     SetActive(_skinReward, false);
@@ -182,14 +181,7 @@ void AdsChestsWindowController::Close()
         return;
     }
     _open = false;
-    if (Engine::Animator* animator = _animator.Get())
-    {
-        const std::string_view state = animator->CurrentStateName(0);
-        if (state != "IdleWindow" && state != "HideWindow")
-        {
-            animator->Play("HideWindow");
-        }
-    }
+    HideWindow(_animator.Get(), WindowRest::Hidden);
     SetActive(_skipButton, false);
     SetActive(_tapToContinueButton, false);
     if (GameManager* game = GameManager::Instance())

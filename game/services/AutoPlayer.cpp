@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include "game/core/GameManager.h"
 #include "game/core/GameStartHelper.h"
@@ -22,12 +23,14 @@
 #include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
-#include "game/services/BrindlemossGDPR.h"
-#include "game/services/BrindlemossGDPRCanvas.h"
 #include "game/meta/AdsChestsWindowController.h"
 #include "game/meta/DailyWindowController.h"
 #include "game/meta/PrizeMachineWindowController.h"
+#include "game/services/BrindlemossGDPR.h"
+#include "game/services/BrindlemossGDPRCanvas.h"
 #include "game/services/ads/MopubAdsManager.h"
+
+#include "sdk/ads/AdMediation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,8 @@ constexpr int PLAN_EVERY_FRAMES = 3;
 constexpr float SCREEN_MARGIN = 40.0f;
 // After a level ends the player waits about as long as a person reading the result would.
 constexpr double RESULT_PAUSE_SECONDS = 1.5;
+constexpr float FREE_COINS_LOOK_SECONDS = 2.0f;
+constexpr double ANSWER_PAUSE_SECONDS = 0.6;
 // A person reads the consent screen before ticking, and looks again before pressing OK.
 constexpr float CONSENT_READING_SECONDS = 1.0f;
 constexpr float CONSENT_TICK_PAUSE_SECONDS = 0.4f;
@@ -169,17 +174,27 @@ void AutoPlayer::LateUpdate()
     {
         return;
     }
+    if (HandleAdOnScreen())
+    {
+        return;
+    }
     Casual::SDK::GuiController& gui = *game->Gui;
-    Engine::Input& input = GetRuntime().GetInput();
     const double now = Engine::Time::Elapsed();
-    const Engine::Vec2 centre(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
 
     switch (_phase)
     {
         case Phase::WaitingForLevel:
-            if (!gui.ReadyToStart)
+            // The main screen, or a level rebuilt at its checkpoint waiting for the tap to continue.
+            if (!gui.ReadyToStart && !gui.LevelPaused)
             {
-                AnswerWindows(); // the daily reward at start
+                // The daily reward at start, when due.
+                if (now >= _nextAnswerAt && AnswerMetaWindows())
+                {
+                    _nextAnswerAt = now + ANSWER_PAUSE_SECONDS;
+                    return;
+                }
+                // A skin won on the accumulation bar is offered before the level moves on: the player lets it go.
+                PressButton("RefuseButton");
                 return;
             }
             _startDelay -= Engine::Time::DeltaTime();
@@ -187,19 +202,24 @@ void AutoPlayer::LateUpdate()
             {
                 return;
             }
-            // The start press is the first touch of the drag that steers.
-            _current = {};
-            _current.Level = game->CurrentLevel;
-            _current.Template = game->CurrentLevelGO ? game->CurrentLevelGO->Name() : std::string();
-            _current.Bonus = game->CurrentLevelController && game->CurrentLevelController->IsBonusLevel;
-            _current.Target = gui.ProgressMaximum();
-            _finger = centre;
-            input.FingerDown(++_fingerId, _finger);
-            _fingerDown = true;
-            _levelStart = now;
-            _planCountdown = 0;
-            _levelSeenRunning = false;
-            _phase = Phase::Playing;
+            if (TakeRewardedOffers && gui.ReadyToStart && !_freeCoinsTried)
+            {
+                // The free-coins offer, once a visit to the main screen, after a look round (the video used by
+                // the last window takes a moment to be replaced); without a video it just says so.
+                _freeCoinsTried = true;
+                _startDelay = FREE_COINS_LOOK_SECONDS;
+                return;
+            }
+            if (_freeCoinsTried && !_freeCoinsPressed && gui.ReadyToStart && TakeRewardedOffers)
+            {
+                _freeCoinsPressed = true;
+                if (PressButton("FreeCoinsButton"))
+                {
+                    _startDelay = 0.5f;
+                    return;
+                }
+            }
+            BeginLevel(gui);
             return;
         case Phase::Playing:
             // The press starts the level in the game's next update, which may come after this one: the end of
@@ -219,8 +239,8 @@ void AutoPlayer::LateUpdate()
                 }
                 else
                 {
-                    _finger = centre;
-                    input.FingerDown(++_fingerId, _finger);
+                    _finger = Engine::Vec2(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+                    GetRuntime().GetInput().FingerDown(++_fingerId, _finger);
                     _fingerDown = true;
                 }
                 return;
@@ -228,39 +248,124 @@ void AutoPlayer::LateUpdate()
             Steer();
             return;
         case Phase::Ended:
-            if (now - _endedAt < RESULT_PAUSE_SECONDS)
+            if (now - _endedAt < RESULT_PAUSE_SECONDS || now < _nextAnswerAt)
             {
                 return;
             }
-            _phase = Phase::Answering;
-            return;
-        case Phase::Answering:
-            // The level is over for the player once the main screen is back, no video is up and every reward
-            // coin has been counted in: that is the bank of this stretch.
-            if (AnswerWindows() || !gui.ReadyToStart || game->CoinsStillCounting() > 0)
+            if ((gui.ReadyToStart || gui.LevelPaused) && game->CoinsStillCounting() == 0)
             {
-                return;
-            }
-            _current.Bank = game->CoinsCount;
-            if (OnLevel)
-            {
-                OnLevel(_current);
-            }
-            _startDelay = 0.5f;
-            if (LevelsToPlay > 0 && _played >= LevelsToPlay)
-            {
-                _phase = Phase::Done;
-                if (OnFinished)
+                // Moved on: the run's coins are banked, the next level (or the revived one) waits, and every
+                // reward coin has been counted in: that is the bank of this stretch.
+                _current.Bank = game->CoinsCount;
+                if (OnLevel)
                 {
-                    OnFinished();
+                    OnLevel(_current);
                 }
+                _startDelay = 0.5f;
+                _freeCoinsTried = false;
+                _freeCoinsPressed = false;
+                _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
                 return;
+            }
+            if (gui.ReadyToStart || gui.LevelPaused)
+            {
+                return; // the last reward coins are still counting in
+            }
+            if (AnswerMetaWindows() || AnswerResult(gui))
+            {
+                // A person waits to see what a press did before pressing again.
+                _nextAnswerAt = now + ANSWER_PAUSE_SECONDS;
+            }
+            return;
+        case Phase::Finishing:
+            _phase = Phase::Done;
+            if (OnFinished)
+            {
+                OnFinished();
             }
             _phase = Phase::WaitingForLevel;
             return;
         case Phase::Done:
             return;
     }
+}
+
+void AutoPlayer::BeginLevel(Casual::SDK::GuiController& gui)
+{
+    GameManager* game = GameManager::Instance();
+    const Engine::Vec2 centre(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+    // The start press (or the tap to continue) is the first touch of the drag that steers.
+    _current = {};
+    _current.Level = game->CurrentLevel;
+    _current.Template = game->CurrentLevelGO ? game->CurrentLevelGO->Name() : std::string();
+    _current.Bonus = game->CurrentLevelController && game->CurrentLevelController->IsBonusLevel;
+    _current.Target = gui.ProgressMaximum();
+    _finger = centre;
+    GetRuntime().GetInput().FingerDown(++_fingerId, _finger);
+    _fingerDown = true;
+    _levelStart = Engine::Time::Elapsed();
+    _planCountdown = 0;
+    _offerTaken = false;
+    _prizeTaken = false;
+    _levelSeenRunning = false;
+    _phase = Phase::Playing;
+}
+
+bool AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
+{
+    if (TakeRewardedOffers && !_offerTaken)
+    {
+        // Once per result: a video closed without its reward is not offered again by pressing twice.
+        if (PressButton(_current.Won ? "MultiplyButton" : "ReviveButton"))
+        {
+            _offerTaken = true;
+            return true;
+        }
+    }
+    if (_current.Won)
+    {
+        // A skin won on the accumulation bar is offered before the level moves on: claimed for a video when
+        // taking offers, else let go.
+        if (TakeRewardedOffers && !_prizeTaken && PressButton("ClaimButton"))
+        {
+            _prizeTaken = true;
+            return true;
+        }
+        if (PressButton("RefuseButton"))
+        {
+            return true;
+        }
+    }
+    // Declining a revive means letting its countdown run out: the restart button shows after it.
+    return PressButton(_current.Won ? "ContinueButton" : "RestartButton");
+}
+
+bool AutoPlayer::HandleAdOnScreen()
+{
+    const auto format = Sdk::AdMediation::FullScreenAdOnScreen();
+    if (!format)
+    {
+        return false;
+    }
+    if (*format == Sdk::AdFormat::Interstitial)
+    {
+        PressButton(Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME);
+        return true;
+    }
+    // A rewarded video: watched until its countdown says the reward is earned, or closed at once when declining.
+    bool finished = false;
+    if (const Engine::GameObject* countdown =
+            GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::REWARDED_NAME + "/" +
+                              Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
+    {
+        const auto* label = countdown->GetComponent<Engine::Text>();
+        finished = label && label->GetText() == Sdk::AdMediation::REWARD_EARNED_TEXT;
+    }
+    if (finished || !TakeRewardedOffers)
+    {
+        PressButton(Sdk::AdMediation::REWARDED_CLOSE_NAME);
+    }
+    return true;
 }
 
 bool AutoPlayer::CanPress(const Engine::Button& button)
@@ -324,73 +429,48 @@ void AutoPlayer::FinishLevel()
     _phase = Phase::Ended;
 }
 
-bool AutoPlayer::RewardedVideoReady() const
+bool AutoPlayer::AnswerMetaWindows()
 {
-    const GameManager* game = GameManager::Instance();
+    GameManager* game = GameManager::Instance();
     const MopubAdsManager* ads = MopubAdsManager::Instance();
-    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub && ads && ads->RewardedReady &&
-           !ads->WaitingForRewardedShown;
-}
-
-bool AutoPlayer::VideoOnScreen() const
-{
-    const MopubAdsManager* ads = MopubAdsManager::Instance();
-    return ads && ads->WaitingForRewardedShown;
-}
-
-bool AutoPlayer::AnswerWindows()
-{
-    if (VideoOnScreen())
-    {
-        return true; // watched to its end
-    }
-    const double now = Engine::Time::Elapsed();
-    if (now < _nextTapAt)
-    {
-        return true; // a person takes a moment between taps
-    }
-    const bool take = TakeRewardedOffers && RewardedVideoReady();
+    const bool take = TakeRewardedOffers && game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub &&
+                      ads && ads->RewardedReady;
     // Each window's buttons are looked for inside that window: several share a name ("ClaimButton",
     // "ContinueButton"), and only one window is up at a time.
-    GameManager* game = GameManager::Instance();
-    auto objectOf = [](auto* c) -> Engine::GameObject* { return c ? &c->GetGameObject() : nullptr; };
+    auto objectOf = [](auto* c) -> Engine::GameObject* {
+        return c ? &c->GetGameObject() : nullptr;
+    };
     Engine::GameObject* dailies = game && game->Gui ? objectOf(game->Gui->DailiesWindow.Get()) : nullptr;
     Engine::GameObject* chests = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::AdsChestsWindowController>());
     Engine::GameObject* machine = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::PrizeMachineWindowController>());
-    Engine::GameObject* win = game && game->Gui ? objectOf(game->Gui->WinWindow.Get()) : nullptr;
+
     struct Tap
     {
         std::string Name;
-        Engine::GameObject* Root; // nullptr: anywhere on screen
-        bool Scoped;              // the window must exist for the button to be looked for
-        bool Offer;               // a rewarded offer: pressed only when taking them and a video is ready
+        Engine::GameObject* Root;
+        bool Offer; // a rewarded offer: pressed only when taking them and a video is ready
     };
+
     std::vector<Tap> taps = {
-        {"ClaimX3Button", dailies, true, true}, {"ClaimButton", dailies, true, false},
-        {"ClaimSkinButton", dailies, true, false}, {"CloseButton", dailies, true, false},
-        {"OpenButton", chests, true, true},      {"ContinueButton", chests, true, false},
-        {"SkipButton", chests, true, false},
+        {"ClaimX3Button", dailies, true}, {"ClaimButton", dailies, false}, {"ClaimSkinButton", dailies, false},
+        {"CloseButton", dailies, false},  {"OpenButton", chests, true},    {"ContinueButton", chests, false},
+        {"SkipButton", chests, false},
     };
     for (int box = 0; box < 9; ++box)
     {
-        taps.push_back({"Box" + std::to_string(box), machine, true, false});
+        taps.push_back({"Box" + std::to_string(box), machine, false});
     }
-    const std::vector<Tap> rest = {
-        {"KeysButton", machine, true, true},   {"ContinueButton", machine, true, false},
-        {"CancelButton", machine, true, false}, {"ClaimButton", win, true, true},
-        {"MultiplyButton", win, true, true},    {"ContinueButton", win, true, false},
-        {"RefuseButton", win, true, false},     {"RestartButton", nullptr, false, false},
-    };
-    taps.insert(taps.end(), rest.begin(), rest.end());
+    taps.push_back({"KeysButton", machine, true});
+    taps.push_back({"ContinueButton", machine, false});
+    taps.push_back({"CancelButton", machine, false});
     for (const Tap& tap : taps)
     {
-        if ((tap.Offer && !take) || (tap.Scoped && !tap.Root))
+        if ((tap.Offer && !take) || !tap.Root)
         {
             continue;
         }
         if (PressButton(tap.Name, tap.Root))
         {
-            _nextTapAt = now + 0.4;
             return true;
         }
     }
