@@ -304,7 +304,8 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(130,130)), "#ffffff", "icons/star"),
                 text("Label", rt((0.5,0),(0.5,0),(0,30),(380,60)), "New skin!", 44, "#ef476f")], active=False)]),
         button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
-        button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"),
+        # In the open button's place once the chest is open; never up beside it.
+        dict(button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"), active=False),
         button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(240,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"),
         obj("NoVideoChest", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])

@@ -1,4 +1,5 @@
 // The daily calendar, the ads chests and the prize machine in the real main scene, driven by taps.
+#include "AdsSupport.h"
 #include "GameFixture.h"
 
 #include "engine/platform/Clock.h"
@@ -141,7 +142,8 @@ TEST_F(MetaRewards, TheTripleClaimPaysOnlyOnceTheVideoWasWatched)
               "x3: 120");
     ASSERT_TRUE(TapButton("Dailies/Panel/Card/ButtonsGroup/ClaimX3Button"));
     EXPECT_EQ(game.CoinsCount, 0) << "nothing while the video plays";
-    H().StepSeconds(3.0f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+    H().Step(2);
     EXPECT_EQ(game.CoinsCount, 3 * 40);
     EXPECT_EQ(game.CurrentDay, 2);
     EXPECT_TRUE(Visible("Dailies/Panel/Card/CounterGroup"));
@@ -169,7 +171,8 @@ TEST_F(MetaRewards, AThirdLevelWonWithAVideoReadyEndsInTheChestWhichCreditsTheRu
 
     ASSERT_TRUE(TapButton("AdsChests/Panel/OpenButton"));
     EXPECT_FALSE(Visible("AdsChests/Panel/SkipButton")) << "the buttons go while the video plays";
-    H().StepSeconds(3.0f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+    H().Step(2);
     ASSERT_TRUE(Visible("AdsChests/Panel/ContinueButton"));
     EXPECT_TRUE(Reported(R"("currency":"Rewarded","amount":1.0,"item_type":"ads_chests")"));
     const bool coins = Visible("AdsChests/Panel/Card/CoinsReward");
@@ -282,7 +285,7 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
     H().Tap({270, 300});
     H().Step(5);
     game.LevelCompleted(false, false, 0);
-    ASSERT_TRUE(TapButton("WinWindow/Panel/MultiplyGroup/Panel/ContinueButton", 4.0f));
+    ASSERT_TRUE(TapButton("WinWindow/Panel/ContinueGroup/Panel/ContinueButton", 4.0f));
     H().StepSeconds(0.5f);
     ASSERT_TRUE(Shown("PrizeMachine"));
     int box = 0;
@@ -299,7 +302,8 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
         }
         ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 10.0f)) << "the next video has loaded";
         ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Card/KeysButton", 1.0f));
-        H().StepSeconds(3.0f);
+        ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+        H().Step(2);
         EXPECT_EQ(game.AdsKeysCount, 3);
         EXPECT_EQ(H().Prefs().GetInt("adskeys"), 3) << "kept over a restart until spent";
     }
@@ -424,7 +428,8 @@ TEST_F(MetaRewards, TheBuiltInPlayerTakesOrSkipsTheChestAndItsBankHoldsEveryCoin
         EXPECT_GE(result.Bank, result.Coins + result.Reward);
         if (c.Take)
         {
-            const bool skin = game.IsSkinUnlocked(30) || game.IsSkinUnlocked(31) || game.IsSkinUnlocked(32) || game.IsSkinUnlocked(33);
+            const bool skin = game.IsSkinUnlocked(30) || game.IsSkinUnlocked(31) || game.IsSkinUnlocked(32) ||
+                              game.IsSkinUnlocked(33);
             EXPECT_TRUE(skin || result.Bank >= result.Coins + result.Reward + 100);
         }
         EXPECT_TRUE(game.Gui->ReadyToStart);

@@ -16,6 +16,7 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
 
+#include "../e2e/AdsSupport.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
@@ -213,7 +214,8 @@ TEST_F(MetaWindowsScreenshot, TheAdsChestShowsTheClosedChestThenWhatItHeld)
     ExpectPanel("AdsChests/Panel/OpenButton", "#f77f00");
 
     ASSERT_TRUE(Tap("AdsChests/Panel/OpenButton"));
-    _harness->StepSeconds(3.0f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(*_harness));
+    _harness->Step(2);
     Shoot("ads_chests_prize");
     const bool coins = Ui(card + "/CoinsReward").ActiveInHierarchy();
     ExpectLabel(coins ? card + "/CoinsReward/Amount" : card + "/SkinReward/Label", card);
