@@ -93,26 +93,41 @@ TEST(Autoplay, TakingTheRewardedOffersPaysForEveryWatchedVideoAndDecliningThemPa
         ASSERT_EQ(run->ExitCode, 0);
         ASSERT_EQ(run->Lines.size(), LEVELS + 1u) << "every level is played to its end, none hangs on a window";
     }
-    const auto coins = [](const TempDir& dir) { return Engine::PreferencesStore::Open(dir.Path())->GetInt("coins"); };
-    const auto ads = [](const TempDir& dir) { return dir.Path() / "analytics" / "ads.jsonl"; };
+    const auto coins = [](const TempDir& dir) {
+        return Engine::PreferencesStore::Open(dir.Path())->GetInt("coins");
+    };
+    const auto ads = [](const TempDir& dir) {
+        return dir.Path() / "analytics" / "ads.jsonl";
+    };
     const auto reports = [](const TempDir& dir, const std::string& placement) {
         return CountLines(dir.Path() / "analytics" / "game_analytics.jsonl",
                           R"("currency":"Rewarded","amount":1.0,"item_type":")" + placement + "\"");
     };
 
-    // Taking: each win multiplied, each visit to the main screen a hundred free coins; every payment is a
-    // video the network says was watched to its end.
+    // Taking: each win multiplied (or, every third level, its chest opened), each visit to the main screen a
+    // hundred free coins, the machine's keys refilled; every payment is a video the network says was watched to
+    // its end. The store holds the last line's bank, whatever the dailies, chests and boxes added.
+    const auto bank = [](const AutoplayRun& run) {
+        return Number(run.Lines[LEVELS - 1], "bank");
+    };
     const int watched = CountLines(ads(take), "\"event\":\"rewarded\"");
     const int multiplied = reports(take, "add_coins");
+    const int chests = reports(take, "ads_chests");
     const int free = reports(take, "coins");
-    EXPECT_EQ(multiplied, LEVELS);
+    const int keys = reports(take, "keys");
+    EXPECT_GE(multiplied + chests, LEVELS);
+    EXPECT_GE(chests, 1);
     EXPECT_GE(free, LEVELS - 1);
-    EXPECT_EQ(watched, multiplied + free);
-    EXPECT_EQ(coins(take), 3 * RunCoins(taken, LEVELS) + 100 * free);
+    EXPECT_EQ(watched, multiplied + chests + free + keys);
+    EXPECT_GE(coins(take), 3 * RunCoins(taken, LEVELS) + 100 * free);
+    EXPECT_EQ(coins(take), bank(taken));
 
-    // Declining and a network that never fills: the coins of the runs alone, and not a single video shown.
-    EXPECT_EQ(coins(skip), RunCoins(declined, LEVELS));
-    EXPECT_EQ(coins(failing), RunCoins(failed, LEVELS));
+    // Declining and a network that never fills: not a single video shown, the coins of the runs and what the
+    // dailies and boxes paid.
+    EXPECT_GE(coins(skip), RunCoins(declined, LEVELS));
+    EXPECT_EQ(coins(skip), bank(declined));
+    EXPECT_GE(coins(failing), RunCoins(failed, LEVELS));
+    EXPECT_EQ(coins(failing), bank(failed));
     EXPECT_LT(coins(skip), coins(take));
     for (const TempDir* dir : {&skip, &failing})
     {
