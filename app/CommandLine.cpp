@@ -87,6 +87,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             if (arg == "--data-dir")
             {
+                // An empty directory would silently mean the default one.
+                if (v->empty())
+                {
+                    error = "--data-dir needs a directory, got ''";
+                    return std::nullopt;
+                }
                 options.DataDir = *v;
             }
             else if (arg == "--screenshot")
@@ -99,6 +105,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             else
             {
+                // A scene is named, not located: the name never reaches outside scenes/.
+                if (v->empty() || v->find_first_of("/\\") != std::string::npos || v->front() == '.')
+                {
+                    error = "--scene needs a plain scene name (no folders), got '" + *v + "'";
+                    return std::nullopt;
+                }
                 options.Scene = *v;
             }
         }

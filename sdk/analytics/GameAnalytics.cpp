@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
+#include "sdk/records/RecordFile.h"
 
 namespace Sdk
 {
@@ -20,7 +23,7 @@ struct ServiceState
     std::filesystem::path File;
     std::map<std::string, std::string> Remote;
     std::string Dimension01;
-    std::ofstream Out;
+    RecordFile Out;
 };
 
 ServiceState& State()
@@ -56,13 +59,7 @@ void Append(nlohmann::ordered_json event)
     {
         event["custom_01"] = s.Dimension01;
     }
-    s.Out << event.dump() << '\n';
-    s.Out.flush();
-    if (!s.Out)
-    {
-        Engine::Log::Error("game analytics: could not write " + s.File.string());
-        s.Out.clear();
-    }
+    s.Out.Append(event.dump());
 }
 
 void ReadRemoteConfig(const std::filesystem::path& file)
@@ -75,9 +72,15 @@ void ReadRemoteConfig(const std::filesystem::path& file)
     {
         return;
     }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string deep = Engine::CheckJsonDepth(text, file.string()); !deep.empty())
+    {
+        Engine::Log::Error(deep + "; remote configuration ignored");
+        return;
+    }
     try
     {
-        const nlohmann::json config = nlohmann::json::parse(in, nullptr, true, true);
+        const nlohmann::json config = nlohmann::json::parse(text, nullptr, true, true);
         if (!config.is_object())
         {
             Engine::Log::Error(file.string() + ": remote configuration must be an object of texts");
@@ -90,7 +93,7 @@ void ReadRemoteConfig(const std::filesystem::path& file)
     }
     catch (const nlohmann::json::exception& e)
     {
-        Engine::Log::Error(file.string() + ": remote configuration ignored: " + e.what());
+        Engine::Log::Error(Engine::DescribeJsonError(file.string(), e.what()) + "; remote configuration ignored");
     }
 }
 
@@ -106,10 +109,8 @@ void GameAnalytics::Initialize(const std::filesystem::path& dataDir)
     std::error_code ec;
     std::filesystem::create_directories(dataDir / "analytics", ec);
     s.File = dataDir / "analytics" / "game_analytics.jsonl";
-    s.Out.open(s.File, std::ios::app);
-    if (!s.Out)
+    if (!s.Out.Open(s.File))
     {
-        Engine::Log::Error("game analytics: cannot open " + s.File.string() + "; events are dropped");
         return;
     }
     ReadRemoteConfig(dataDir / "remote_config.json");
@@ -119,8 +120,13 @@ void GameAnalytics::Initialize(const std::filesystem::path& dataDir)
 void GameAnalytics::Shutdown()
 {
     ServiceState& s = State();
-    s.Out.close();
-    s = ServiceState{};
+    s.Out.Close();
+    s.Initialized = false;
+    s.Submission = true;
+    s.RemoteReady = false;
+    s.File.clear();
+    s.Remote.clear();
+    s.Dimension01.clear();
 }
 
 bool GameAnalytics::IsInitialized()

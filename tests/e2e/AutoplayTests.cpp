@@ -99,3 +99,35 @@ TEST(Autoplay, SameSeedPlaysTheSameLevels)
     const std::regex wall(",\"wall_seconds\":[0-9.]+");
     EXPECT_EQ(std::regex_replace(a.Lines[4], wall, ""), std::regex_replace(b.Lines[4], wall, ""));
 }
+
+TEST(CommandLine, NamesThatReachOutsideAndAnEmptyDataDirectoryAreClearErrors)
+{
+    struct Case
+    {
+        const char* Arguments;
+        const char* Expected;
+    };
+
+    const Case cases[] = {
+        {"--scene ../levels/Level01_meadow",
+         "--scene needs a plain scene name (no folders), got '../levels/Level01_meadow'"},
+        {"--scene levels/x", "--scene needs a plain scene name"},
+        {"--data-dir ''", "--data-dir needs a directory, got ''"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Arguments);
+        const std::string command =
+            std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --frames 1 " + c.Arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 1024> buffer{};
+        std::string text;
+        while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        {
+            text += buffer.data();
+        }
+        const int status = pipe ? pclose(pipe) : -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << text;
+        EXPECT_NE(text.find(c.Expected), std::string::npos) << text;
+    }
+}
