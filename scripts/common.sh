@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 missing_packages() {

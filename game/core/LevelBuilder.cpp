@@ -353,6 +353,12 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "wall", piece.Wall, where);
             level.Pieces.push_back(piece);
         }
+        // Each cube is an object with a body: a track is held to what a phone can carry.
+        if (const int cubes = level.CubesOnTrack(); cubes > MAX_CUBES_ON_TRACK)
+        {
+            throw std::runtime_error(file + ": " + std::to_string(cubes) + " cubes on the track, at most " +
+                                     std::to_string(MAX_CUBES_ON_TRACK));
+        }
         return level;
     }
     catch (const std::exception& e)

@@ -61,6 +61,7 @@ void RegisterLevelSource();
 // past them allocates without end, a length or speed past them makes a track that never finishes.
 inline constexpr int MAX_CUBES = 100000;
 inline constexpr int MAX_GRID_SIDE = 64;
+inline constexpr int MAX_CUBES_ON_TRACK = 10000;
 inline constexpr int MAX_COINS_IN_LINE = 500;
 inline constexpr size_t MAX_PIECES = 1000;
 inline constexpr float MAX_TRACK_LENGTH = 5000.0f;
