@@ -21,20 +21,20 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
-#include "game/services/BrindlemossAbTestManager.h"
-#include "game/services/BrindlemossLocalization.h"
-#include "game/services/analytics/GameAnalyticsSDKService.h"
+
+#include <SDL.h>
 
 namespace
 {
 
-// The loading scene and its bootstrap come later; until then the game starts in the main scene.
-constexpr const char* FIRST_SCENE = "main_scene_182_easy";
+// The loading scene's bootstrap asks for consent, starts the services and loads the main scene.
+constexpr const char* FIRST_SCENE = "loading_scene";
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 
 uint32_t ClockSeed()
@@ -109,6 +109,7 @@ public:
     }
 
     Engine::Window& Window() { return *_window; }
+
     Engine::Renderer& Renderer() { return *_renderer; }
 
 private:
@@ -196,10 +197,10 @@ int main(int argc, char** argv)
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
     }
 
-    // The services the bootstrap starts before the main scene: analytics and the player's cohort.
-    Brindlemoss::Services::GameAnalyticsSDKService::Initialize(dataDir);
-    Brindlemoss::Services::BrindlemossAbTestManager::InitializeCohort();
-    Brindlemoss::Services::BrindlemossLocalization::Initialize();
+    if (windowed)
+    {
+        Engine::Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    }
 
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.Headless = !windowed;
@@ -216,6 +217,10 @@ int main(int argc, char** argv)
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
     }
+    if (options->Dev && !Engine::Instantiate("BRINDLEMOSS_DEV_CANVAS"))
+    {
+        Engine::Log::Error("--dev: the developer panel could not be made");
+    }
     // The built-in player: one JSON line per level on stdout, then the summary, then the program ends.
     int won = 0;
     int lost = 0;
@@ -230,7 +235,9 @@ int main(int argc, char** argv)
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
             std::fflush(stdout);
         };
-        player->OnFinished = [] { Engine::Application::Quit(); };
+        player->OnFinished = [] {
+            Engine::Application::Quit();
+        };
     }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
@@ -242,8 +249,8 @@ int main(int argc, char** argv)
         std::printf("{\"summary\":{\"levels\":%d,\"won\":%d,\"lost\":%d,\"sim_seconds\":%.1f,\"wall_seconds\":%.2f}}\n",
                     won + lost, won, lost, world.TimeData().Elapsed, wall);
     }
-    Engine::Log::Info("ran " + std::to_string(frames) + " frames (" +
-                      std::to_string(world.TimeData().Elapsed) + " s simulated)");
+    Engine::Log::Info("ran " + std::to_string(frames) + " frames (" + std::to_string(world.TimeData().Elapsed) +
+                      " s simulated)");
     if (options->DumpState)
     {
         if (const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance())
@@ -252,7 +259,12 @@ int main(int argc, char** argv)
         }
         else
         {
-            Engine::Log::Error("--dump-state: the scene '" + scene + "' has no GameManager");
+            // The main scene never ran (a consent screen nobody answered): the progress as it would be read.
+            Engine::GameObject* holder = world.CreateObject("SavedProgress");
+            holder->SetActive(false);
+            auto* stored = holder->AddComponent<Brindlemoss::Casual::SDK::GameManager>();
+            stored->ReadSavedProgress();
+            std::printf("%s\n", Brindlemoss::Casual::SDK::DumpGameState(*stored).c_str());
         }
     }
     if (options->DumpUi)

@@ -44,8 +44,6 @@ main_screen = window("MainScreen", "window_shown", [
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
-    button("PrivacyButton", rt((0,0),(0,0),(60,60),(84,56)), "i", "ShowPrivacyPolicy", "#8d99ae", size=28),
-    button("WithdrawConsentButton", rt((0,0),(0,0),(60,60),(84,56)), "x", "WithdrawConsentClick_GUIAction", "#8d99ae", size=28),
 ])
 # ---- score ----
 score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Animator","controller":"window_shown"},
@@ -95,12 +93,15 @@ def switch_row(y, key, label, method, name):
             image("Knob", rt((0.5,0.5),(0.5,0.5),(22,0),(44,44)), "#2ec27e", extra=[{"type":"PanelStyle","cornerRadius":22,"color":"#2ec27e"}])])])
 settings = window("Settings", "window_hidden", [
     image("Dim", stretch(), "#00000088"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,460)), "#ffffff", 32, [
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,560)), "#ffffff", 32, [
         text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Settings", 40, "#073b4c"),
-        switch_row(70, "sound", "Sound", "SwitchSounds", "Sound"),
-        switch_row(-10, "music", "Music", "SwitchMusic", "Music"),
-        switch_row(-90, "vibration", "Vibration", "SwitchVibration", "Vibration"),
-        button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSettings", "#118ab2")])])
+        switch_row(110, "sound", "Sound", "SwitchSounds", "Sound"),
+        switch_row(30, "music", "Music", "SwitchMusic", "Music"),
+        switch_row(-50, "vibration", "Vibration", "SwitchVibration", "Vibration"),
+        # The consent manager decides which of the two stands here.
+        button("PrivacyButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Privacy policy", "ShowPrivacyPolicy", "#8d99ae", size=24),
+        button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24),
+        button("CloseButton", rt((0.5,0),(0.5,0),(0,55),(220,70)), "Close", "CloseSettings", "#118ab2")])])
 # ---- win window ----
 win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
@@ -178,11 +179,12 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "PrizeProgressGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeProgress","PrizeLabelGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeLabel",
   "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
-  "WithdrawConsentBnt":W+"MainScreen/Panel/WithdrawConsentButton","PrivacyButton":W+"MainScreen/Panel/PrivacyButton",
+  "WithdrawConsentBnt":W+"Settings/Panel/Card/WithdrawConsentButton","PrivacyButton":W+"Settings/Panel/Card/PrivacyButton",
   "FinishChestCoinsPoint":W+"FinishChestCoins"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
-  ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
+  ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),
+  ("privacy_policy",W+"Settings/Panel/Card/PrivacyButton/Label"),("withdraw_consent",W+"Settings/Panel/Card/WithdrawConsentButton/Label"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
   ("level_complete",W+"WinWindow/Panel/Card/Title"),("get_x3",W+"WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton/Label"),
   ("no_thanks",W+"WinWindow/Panel/MultiplyGroup/Panel/ContinueButton/Label"),("continue",W+"WinWindow/Panel/ContinueGroup/Panel/ContinueButton/Label"),
   ("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),

@@ -11,6 +11,8 @@
 #include "engine/scene/TextMesh3D.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -49,6 +51,8 @@ void RegisterEngineComponents()
     registry.Register<Text>();
     registry.Register<Image>();
     registry.Register<Button>();
+    registry.Register<InputField>();
+    registry.Register<Toggle>();
     registry.Register<Slider>();
     registry.Register<PanelStyle>();
     registry.Register<EventSystem>();

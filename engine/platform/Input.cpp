@@ -1,6 +1,7 @@
 #include "engine/platform/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine
 {
@@ -25,8 +26,20 @@ void Input::CancelAll()
     _events.push_back({RawEvent::Kind::CancelAll, 0, Vec2(0.0f)});
 }
 
+void Input::TypeText(std::string_view text)
+{
+    _pendingTyped += text;
+}
+
+void Input::TypeBackspace()
+{
+    ++_pendingBackspaces;
+}
+
 void Input::BeginFrame()
 {
+    _typed = std::exchange(_pendingTyped, {});
+    _backspaces = std::exchange(_pendingBackspaces, 0);
     // Fingers reported as ended last frame are gone now.
     std::erase_if(_fingers, [](const Finger& f) { return f.Ended || f.Canceled; });
     for (Finger& f : _fingers)

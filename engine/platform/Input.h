@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -37,6 +39,9 @@ public:
     void FingerMove(int64_t fingerId, Vec2 position);
     void FingerUp(int64_t fingerId, Vec2 position);
     void CancelAll();
+    // Keyboard side: typed text (UTF-8) and presses of the erase key, delivered with the next frame too.
+    void TypeText(std::string_view text);
+    void TypeBackspace();
 
     // Called by the frame loop.
     void BeginFrame();
@@ -49,6 +54,9 @@ public:
     bool PrimaryHeld() const;
     bool PrimaryPressedThisFrame() const;
     bool PrimaryReleasedThisFrame() const;
+    // What was typed since the previous frame, and how many times the erase key was pressed.
+    const std::string& TypedText() const { return _typed; }
+    int Backspaces() const { return _backspaces; }
 
 private:
     struct RawEvent
@@ -79,6 +87,10 @@ private:
     std::vector<RawEvent> _events;
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
+    std::string _pendingTyped;
+    int _pendingBackspaces = 0;
+    std::string _typed;
+    int _backspaces = 0;
 };
 
 } // namespace Engine

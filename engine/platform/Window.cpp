@@ -153,6 +153,13 @@ void Window::PumpEvents(Input& input, WindowListener& listener)
                 {
                     Application::Quit();
                 }
+                else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                {
+                    input.TypeBackspace();
+                }
+                break;
+            case SDL_TEXTINPUT:
+                input.TypeText(event.text.text);
                 break;
             case SDL_FINGERDOWN:
                 input.FingerDown(FingerKey(event.tfinger.touchId, event.tfinger.fingerId),

@@ -2,6 +2,7 @@
 
 #include "engine/host/EngineComponents.h"
 #include "engine/scene/TypeRegistry.h"
+
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/CameraController.h"
 #include "game/core/GameManager.h"
@@ -9,6 +10,7 @@
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelsManager.h"
+#include "game/core/SceneSwitcher.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/GraphicsManager.h"
 #include "game/feedback/MaterialOffsetAnimator.h"
@@ -43,7 +45,15 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossDevCanvas.h"
+#include "game/services/BrindlemossGDPRCanvas.h"
+#include "game/services/FrameRateCounterComponent.h"
+#include "game/services/SceneLoaderCanvas.h"
+#include "game/services/ServicesInitializer.h"
 #include "game/services/ads/MopubAdsManager.h"
+#include "game/services/analytics/CrashlyticsInit.h"
+
+#include "sdk/Dispatcher.h"
 
 namespace Brindlemoss
 {
@@ -57,6 +67,7 @@ void RegisterGameComponents()
     }
     registered = true;
     Engine::RegisterEngineComponents();
+    Sdk::RegisterSdkComponents();
     Casual::SDK::RegisterLevelSource();
 
     using namespace Casual::SDK;
@@ -70,6 +81,7 @@ void RegisterGameComponents()
     registry.Register<GameStartHelper>();
     registry.Register<GameEndHelper>();
     registry.Register<AdditionalGameMechanicsManager>();
+    registry.Register<SceneSwitcher>();
     // Feedback.
     registry.Register<GraphicsManager>();
     registry.Register<EnvironmentController>();
@@ -115,6 +127,12 @@ void RegisterGameComponents()
     registry.Register<SkinsController>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
+    registry.Register<Services::ServicesInitializer>();
+    registry.Register<Services::SceneLoaderCanvas>();
+    registry.Register<Services::BrindlemossGDPRCanvas>();
+    registry.Register<Services::CrashlyticsInit>();
+    registry.Register<Services::FrameRateCounterComponent>();
+    registry.Register<Services::BRINDLEMOSS_DEV_CANVAS>();
 }
 
 } // namespace Brindlemoss

@@ -217,6 +217,14 @@ public:
     // value + add, held within 0..MAX_COUNTER.
     static int AddCapped(int value, long long add);
 
+    // Reads the saved progress and settings from the store into this object, as its start does (used to show
+    // the saved state where the main scene never ran).
+    void ReadSavedProgress()
+    {
+        InitializeGameSettings();
+        InitializePlayerSettings();
+    }
+
 protected:
     void Start() override;
     void OnApplicationPause(bool paused) override;

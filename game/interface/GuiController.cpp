@@ -6,12 +6,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
 
@@ -40,10 +42,9 @@ bool IsBonusLevel()
 
 void GuiController::Start()
 {
-    // Consent is given or refused before the main scene; the privacy button stands until consent withdrawal
-    // exists.
-    SetActive(WithdrawConsentBnt, false);
-    SetActive(PrivacyButton, true);
+    const bool withdraw = Services::BrindlemossGDPR::NeedShowGDPRBtn();
+    SetActive(WithdrawConsentBnt, withdraw);
+    SetActive(PrivacyButton, !withdraw);
 }
 
 void GuiController::TapSound()
@@ -453,7 +454,8 @@ void GuiController::OnFreeCoinsSuccess()
 
 void GuiController::WithdrawConsentClick_GUIAction()
 {
-    // Consent withdrawal arrives with the consent manager; the banner goes first.
+    Services::BrindlemossAdsManager::HideBanner();
+    Services::BrindlemossGDPR::WithdrawConsent();
 }
 
 void GuiController::ShowHeader()

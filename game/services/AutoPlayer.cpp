@@ -19,6 +19,8 @@
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/services/BrindlemossGDPR.h"
+#include "game/services/BrindlemossGDPRCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,9 @@ constexpr int PLAN_EVERY_FRAMES = 3;
 constexpr float SCREEN_MARGIN = 40.0f;
 // After a level ends the player waits about as long as a person reading the result would.
 constexpr double RESULT_PAUSE_SECONDS = 1.5;
+// A person reads the consent screen before ticking, and looks again before pressing OK.
+constexpr float CONSENT_READING_SECONDS = 1.0f;
+constexpr float CONSENT_TICK_PAUSE_SECONDS = 0.4f;
 
 // What the player makes of one thing seen on the track.
 struct Sighting
@@ -80,6 +85,16 @@ float Worth(const Sighting& seen, float dx, float radius)
     return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
 
+std::vector<Engine::Scene*> ScenesOf(Engine::Runtime& runtime)
+{
+    std::vector<Engine::Scene*> scenes;
+    for (const auto& scene : runtime.Scenes())
+    {
+        scenes.push_back(scene.get());
+    }
+    return scenes;
+}
+
 } // namespace
 
 std::string AutoPlayer::ToJsonLine(const LevelResult& r)
@@ -93,8 +108,48 @@ std::string AutoPlayer::ToJsonLine(const LevelResult& r)
     return line;
 }
 
-void AutoPlayer::Update()
+bool AutoPlayer::AnswerConsent()
 {
+    BrindlemossGDPRCanvas* screen = BrindlemossGDPR::LiveCanvas();
+    Engine::GameObject* root = screen ? &screen->GetGameObject() : nullptr;
+    const Engine::Button* tick = screen ? screen->_acceptBtn.Get() : nullptr;
+    const Engine::Button* ok = screen ? screen->_okBtn.Get() : nullptr;
+    const bool up = (tick && CanPress(*tick)) || (ok && CanPress(*ok));
+    if (!up)
+    {
+        _consentSeen = false;
+        return false;
+    }
+    if (!_consentSeen)
+    {
+        _consentSeen = true;
+        _consentPause = CONSENT_READING_SECONDS;
+        ReleaseFinger();
+    }
+    _consentPause -= Engine::Time::UnscaledDeltaTime();
+    if (_consentPause > 0.0f)
+    {
+        return true;
+    }
+    _consentPause = CONSENT_TICK_PAUSE_SECONDS;
+    // OK can be pressed only once the box is ticked.
+    if (!(ok && CanPress(*ok)))
+    {
+        PressButton(tick->GetGameObject().Name(), root);
+    }
+    else
+    {
+        PressButton(ok->GetGameObject().Name(), root);
+    }
+    return true;
+}
+
+void AutoPlayer::LateUpdate()
+{
+    if (AnswerConsent())
+    {
+        return;
+    }
     GameManager* game = GameManager::Instance();
     if (!game || !game->Gui || _phase == Phase::Done)
     {
@@ -128,10 +183,14 @@ void AutoPlayer::Update()
             _fingerDown = true;
             _levelStart = now;
             _planCountdown = 0;
+            _levelSeenRunning = false;
             _phase = Phase::Playing;
             return;
         case Phase::Playing:
-            if (game->GameOver && !game->LevelStarted && gui.LastResult() >= 0)
+            // The press starts the level in the game's next update, which may come after this one: the end of
+            // the previous level is still on show until then.
+            _levelSeenRunning = _levelSeenRunning || game->LevelStarted;
+            if (_levelSeenRunning && game->GameOver && !game->LevelStarted && gui.LastResult() >= 0)
             {
                 FinishLevel();
                 return;
@@ -175,11 +234,15 @@ bool AutoPlayer::CanPress(const Engine::Button& button)
            Engine::CanvasGroup::AllowsInput(object);
 }
 
-bool AutoPlayer::PressButton(const std::string& name)
+bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
 {
     // The button must be on screen and pressable, as a person would see it.
     std::vector<Engine::Button*> buttons;
-    for (const auto& scene : GetRuntime().Scenes())
+    if (root)
+    {
+        root->GetComponentsInChildren(buttons);
+    }
+    for (const auto& scene : root ? std::vector<Engine::Scene*>{} : ScenesOf(GetRuntime()))
     {
         for (size_t i = 0; i < scene->RootCount(); ++i)
         {

@@ -10,7 +10,8 @@
 namespace Engine
 {
 class Button;
-}
+class GameObject;
+} // namespace Engine
 
 namespace Brindlemoss::Services
 {
@@ -55,7 +56,9 @@ public:
     static bool CanPress(const Engine::Button& button);
 
 protected:
-    void Update() override;
+    // After every other component has updated: the player sees the frame as it ends, as a person sees the
+    // screen, whichever scene it was made in.
+    void LateUpdate() override;
 
 private:
     enum class Phase
@@ -70,8 +73,10 @@ private:
     void Steer();
     float ChooseLane() const;
     void ReleaseFinger();
-    // Taps the named button if it is on screen and pressable; true when it was tapped.
-    bool PressButton(const std::string& name);
+    // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
+    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
+    // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
+    bool AnswerConsent();
     void FinishLevel();
 
     Phase _phase = Phase::WaitingForLevel;
@@ -84,6 +89,9 @@ private:
     double _levelStart = 0.0;
     double _endedAt = 0.0;
     float _startDelay = 0.5f;
+    float _consentPause = 0.0f;
+    bool _consentSeen = false;
+    bool _levelSeenRunning = false;
     LevelResult _current;
 };
 

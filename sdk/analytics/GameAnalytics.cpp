@@ -1,13 +1,13 @@
 #include "sdk/analytics/GameAnalytics.h"
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
-
-#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
-#include "sdk/records/RecordFile.h"
+
+#include "sdk/Dispatcher.h"
+#include "sdk/SdkConditions.h"
+#include "sdk/ServiceRecord.h"
+
+#include <map>
+#include <vector>
 
 namespace Sdk
 {
@@ -20,10 +20,12 @@ struct ServiceState
     bool Initialized = false;
     bool Submission = true;
     bool RemoteReady = false;
-    std::filesystem::path File;
+    uint64_t Session = 0;
+    std::filesystem::path DataDir;
     std::map<std::string, std::string> Remote;
     std::string Dimension01;
-    RecordFile Out;
+    std::vector<std::function<void()>> Listeners;
+    ServiceRecord Record;
 };
 
 ServiceState& State()
@@ -46,6 +48,34 @@ const char* StatusName(ProgressionStatus status)
     return "Start";
 }
 
+const char* AdActionName(AdAction action)
+{
+    switch (action)
+    {
+        case AdAction::Show:
+            return "Show";
+        case AdAction::Clicked:
+            return "Clicked";
+        case AdAction::FailedShow:
+            return "FailedShow";
+    }
+    return "Show";
+}
+
+const char* AdTypeName(AdType type)
+{
+    switch (type)
+    {
+        case AdType::RewardedVideo:
+            return "RewardedVideo";
+        case AdType::Interstitial:
+            return "Interstitial";
+        case AdType::Banner:
+            return "Banner";
+    }
+    return "RewardedVideo";
+}
+
 void Append(nlohmann::ordered_json event)
 {
     ServiceState& s = State();
@@ -53,47 +83,40 @@ void Append(nlohmann::ordered_json event)
     {
         return;
     }
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    event["ts"] = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     if (!s.Dimension01.empty())
     {
         event["custom_01"] = s.Dimension01;
     }
-    s.Out.Append(event.dump());
+    s.Record.Write(event);
 }
 
+// Reads the configuration the service serves; a damaged file serves nothing (one error line).
 void ReadRemoteConfig(const std::filesystem::path& file)
 {
     ServiceState& s = State();
     s.Remote.clear();
+    const nlohmann::json config = ReadJsonObject(file);
+    for (auto it = config.begin(); it != config.end(); ++it)
+    {
+        s.Remote[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+    }
+}
+
+void DeliverRemoteConfig(uint64_t session)
+{
+    ServiceState& s = State();
+    if (!s.Initialized || s.Session != session)
+    {
+        return; // the service was shut down meanwhile
+    }
+    ReadRemoteConfig(s.DataDir / "remote_config.json");
     s.RemoteReady = true;
-    std::ifstream in(file);
-    if (!in)
+    Append({{"category", "remote_configs"}, {"keys", s.Remote.size()}});
+    // A listener may subscribe another; call the ones present now.
+    const auto listeners = s.Listeners;
+    for (const auto& listener : listeners)
     {
-        return;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (std::string deep = Engine::CheckJsonDepth(text, file.string()); !deep.empty())
-    {
-        Engine::Log::Error(deep + "; remote configuration ignored");
-        return;
-    }
-    try
-    {
-        const nlohmann::json config = nlohmann::json::parse(text, nullptr, true, true);
-        if (!config.is_object())
-        {
-            Engine::Log::Error(file.string() + ": remote configuration must be an object of texts");
-            return;
-        }
-        for (auto it = config.begin(); it != config.end(); ++it)
-        {
-            s.Remote[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
-        }
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        Engine::Log::Error(Engine::DescribeJsonError(file.string(), e.what()) + "; remote configuration ignored");
+        listener();
     }
 }
 
@@ -106,27 +129,26 @@ void GameAnalytics::Initialize(const std::filesystem::path& dataDir)
     {
         return;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir / "analytics", ec);
-    s.File = dataDir / "analytics" / "game_analytics.jsonl";
-    if (!s.Out.Open(s.File))
+    s.DataDir = dataDir;
+    s.Record.Open(dataDir / "analytics" / "game_analytics.jsonl");
+    s.Initialized = true;
+    const SdkConditions conditions = SdkConditions::Load(dataDir);
+    if (!conditions.Online)
     {
+        Engine::Log::Info("game analytics: offline; the remote configuration will not arrive");
         return;
     }
-    ReadRemoteConfig(dataDir / "remote_config.json");
-    s.Initialized = true;
+    const uint64_t session = ++s.Session;
+    Dispatcher::After(conditions.RemoteConfigSeconds, [session] { DeliverRemoteConfig(session); });
 }
 
 void GameAnalytics::Shutdown()
 {
     ServiceState& s = State();
-    s.Out.Close();
-    s.Initialized = false;
-    s.Submission = true;
-    s.RemoteReady = false;
-    s.File.clear();
-    s.Remote.clear();
-    s.Dimension01.clear();
+    const uint64_t session = s.Session;
+    s.Record.Close();
+    s = ServiceState{};
+    s.Session = session + 1;
 }
 
 bool GameAnalytics::IsInitialized()
@@ -154,6 +176,26 @@ void GameAnalytics::DesignEvent(const std::string& eventId)
     Append({{"category", "design"}, {"event_id", eventId}});
 }
 
+void GameAnalytics::ResourceEvent(ResourceFlowType flow, const std::string& currency, float amount,
+                                  const std::string& itemType, const std::string& itemId)
+{
+    Append({{"category", "resource"},
+            {"flow", flow == ResourceFlowType::Source ? "Source" : "Sink"},
+            {"currency", currency},
+            {"amount", amount},
+            {"item_type", itemType},
+            {"item_id", itemId}});
+}
+
+void GameAnalytics::AdEvent(AdAction action, AdType type, const std::string& sdkName, const std::string& placement)
+{
+    Append({{"category", "ads"},
+            {"action", AdActionName(action)},
+            {"ad_type", AdTypeName(type)},
+            {"sdk_name", sdkName},
+            {"placement", placement}});
+}
+
 void GameAnalytics::SetCustomDimension01(const std::string& value)
 {
     State().Dimension01 = value;
@@ -167,6 +209,11 @@ void GameAnalytics::SetEnabledEventSubmission(bool enabled)
 bool GameAnalytics::EventSubmissionEnabled()
 {
     return State().Submission;
+}
+
+void GameAnalytics::OnRemoteConfigsUpdated(std::function<void()> listener)
+{
+    State().Listeners.push_back(std::move(listener));
 }
 
 bool GameAnalytics::IsRemoteConfigsReady()
@@ -183,7 +230,7 @@ std::string GameAnalytics::GetRemoteConfigsValueAsString(const std::string& key,
 
 std::filesystem::path GameAnalytics::EventsFile()
 {
-    return State().File;
+    return State().Record.File();
 }
 
 } // namespace Sdk

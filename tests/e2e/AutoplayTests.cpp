@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -130,4 +131,39 @@ TEST(CommandLine, NamesThatReachOutsideAndAnEmptyDataDirectoryAreClearErrors)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << text;
         EXPECT_NE(text.find(c.Expected), std::string::npos) << text;
     }
+}
+
+TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
+{
+    TempDir dir;
+    const AutoplayRun run = Autoplay(dir.Path(), 4, 1);
+    ASSERT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(run.Lines.size(), 5u);
+    auto store = Engine::PreferencesStore::Open(dir.Path());
+    EXPECT_EQ(store->GetInt("gdpr_status"), 4) << "accepted through the consent screen";
+    EXPECT_EQ(store->GetString("cohort"), "control");
+    // Each record with the line that shows its service heard the consent or came up.
+    const std::pair<const char*, const char*> records[] = {
+        {"analytics/game_analytics.jsonl", R"("event_id":"AcceptGDPR")"},
+        {"crash/events.jsonl", R"("event":"crash_collection","enabled":true)"},
+        {"analytics/revenue.jsonl", R"("event":"statistics_sending","enabled":true)"},
+        {"analytics/attribution.jsonl", R"("event":"opt_in")"},
+        {"analytics/social.jsonl", R"("event":"activate_app")"},
+    };
+    for (const auto& [record, text] : records)
+    {
+        std::ifstream in(dir.Path() / record);
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(all.find(text), std::string::npos) << record << ":\n" << all;
+    }
+    std::ifstream ga(dir.Path() / "analytics/game_analytics.jsonl");
+    std::string first;
+    std::getline(ga, first);
+    EXPECT_NE(first.find(R"("event_id":"AcceptGDPR")"), std::string::npos) << "nothing before the consent";
+    int starts = 0;
+    for (std::string line; std::getline(ga, line);)
+    {
+        starts += line.find(R"("status":"Start")") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(starts, 4);
 }

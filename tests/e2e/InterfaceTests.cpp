@@ -251,7 +251,8 @@ TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
     bool reported = false;
     for (const auto& line : AnalyticsLines())
     {
-        reported = reported || line.find("AdResource:Rewarded:add_coins") != std::string::npos;
+        reported = reported || line.find(R"("category":"resource","flow":"Source","currency":"Rewarded","amount":1.0,)"
+                                         R"("item_type":"add_coins","item_id":"add_coins")") != std::string::npos;
     }
     EXPECT_TRUE(reported);
 }

@@ -15,7 +15,10 @@ int ShownInterstitials(const std::vector<std::string>& lines)
     int shown = 0;
     for (const auto& line : lines)
     {
-        shown += line.find("Ad:Show:Interstitial:after_level") != std::string::npos ? 1 : 0;
+        shown += line.find(R"("category":"ads","action":"Show","ad_type":"Interstitial","sdk_name":"undefined",)"
+                           R"("placement":"after_level")") != std::string::npos
+                     ? 1
+                     : 0;
     }
     return shown;
 }

@@ -53,9 +53,14 @@ TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
 TEST(UiDump, MainScreenTextsInTheChosenLanguage)
 {
     TempDir dir;
+    {
+        // Consent given at an earlier launch: the loading scene goes on to the main scene by itself.
+        auto store = Engine::PreferencesStore::Open(dir.Path());
+        store->SetInt("gdpr_status", 4);
+    }
     const auto errors = dir.Path() / "stderr.txt";
     const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) +
-                                       " --headless --frames 120 --lang Russian --dump-ui --data-dir " +
+                                       " --headless --frames 300 --lang Russian --dump-ui --data-dir " +
                                        dir.Path().string() + " 2>" + errors.string());
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), '[');

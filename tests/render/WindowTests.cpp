@@ -6,6 +6,7 @@
 #include "engine/host/WindowEvents.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Prefs.h"
 
 #include "support/TempDir.h"
 #include <SDL.h>
@@ -243,3 +244,41 @@ TEST(GameProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless)
 }
 
 } // namespace
+
+TEST(GameProgram, InAWindowAFreshStartShowsTheConsentScreenThenWithConsentTheLoadingScreen)
+{
+    // A pixel of the screenshot, counted from the top left, as RGB.
+    auto pixelAt = [](const std::filesystem::path& shot, int x, int y) {
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+        std::array<int, 3> rgb{-1, -1, -1};
+        if (pixels && x < w && y < h)
+        {
+            const stbi_uc* p = pixels + (y * w + x) * 3;
+            rgb = {p[0], p[1], p[2]};
+        }
+        stbi_image_free(pixels);
+        return rgb;
+    };
+    TempDir dir;
+    const auto consent = dir.Path() / "consent.png";
+    ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                             "--frames 40 --fixed-dt 0.02 --seed 3 --screenshot " + consent.string(), dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(pixelAt(consent, 270, 440), (std::array<int, 3>{255, 255, 255})) << "the card";
+    const auto ok = pixelAt(consent, 200, 730);
+    EXPECT_NEAR(ok[0], 0xd0, 12) << "OK is greyed out until the box is ticked";
+    EXPECT_LT(pixelAt(consent, 270, 60)[0], 40) << "the dimmed screen around the card";
+
+    {
+        auto store = Engine::PreferencesStore::Open(dir.Path());
+        store->SetInt("gdpr_status", 4);
+    }
+    const auto loading = dir.Path() / "loading.png";
+    run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                  "--frames 60 --fixed-dt 0.02 --seed 3 --screenshot " + loading.string(), dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(pixelAt(loading, 270, 60), (std::array<int, 3>{0x0b, 0x39, 0x54})) << "the loading screen";
+}

@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/services/ads/MopubAdsManager.h"
@@ -49,8 +50,8 @@ void BrindlemossAdsManager::InterstitialAdsWasShown(AdsPlacement placement)
 {
     _firstInterstitialDisplayed = true;
     _lastInterstitialShowTime = Engine::Time::UnscaledElapsed();
-    GameAnalyticsSDKService::SendAdResourceEvent(AdsType::Interstitial, placement);
-    GameAnalyticsSDKService::SendAdShowEvent(AdsType::Interstitial, placement, "undefined");
+    GameAnalyticsSDKService::SendAdsResource(AdsType::Interstitial, placement);
+    GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Interstitial, placement, "undefined");
 }
 
 bool BrindlemossAdsManager::RewardedAdsIsAvailable()
@@ -62,9 +63,15 @@ bool BrindlemossAdsManager::RewardedAdsIsAvailable()
 
 void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
 {
-    GameAnalyticsSDKService::SendAdResourceEvent(AdsType::Rewarded, placement);
-    GameAnalyticsSDKService::SendAdShowEvent(AdsType::Rewarded, placement, "undefined");
+    GameAnalyticsSDKService::SendAdsResource(AdsType::Rewarded, placement);
+    GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Rewarded, placement, "undefined");
 }
+
+void BrindlemossAdsManager::ShowBanner()
+{}
+
+void BrindlemossAdsManager::HideBanner()
+{}
 
 void BrindlemossAdsManager::Reset()
 {

@@ -18,6 +18,10 @@ public:
     static void InterstitialAdsWasShown(Casual::SDK::AdsPlacement placement);
     static bool RewardedAdsIsAvailable();
     static void RewardedAdsWasShown(Casual::SDK::AdsPlacement placement);
+    // The banner, shown again when consent is accepted outside the loading scene and hidden before a
+    // withdrawal. The ads driver fills these in.
+    static void ShowBanner();
+    static void HideBanner();
 
     // Back to the values of a fresh launch (tests, a new run in the same process).
     static void Reset();

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/LocalizationKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
 
 using Brindlemoss::Services::BrindlemossLocalization;
 using Brindlemoss::Services::LocalizationKeys;
@@ -34,6 +35,7 @@ class Localization : public ::testing::Test
 {
 protected:
     void SetUp() override { BrindlemossLocalization::Reset(); }
+
     void TearDown() override
     {
         BrindlemossLocalization::Reset();

@@ -1,11 +1,11 @@
-#include "sdk/records/RecordFile.h"
-
-#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "sdk/ServiceRecord.h"
+#include "support/TempDir.h"
 
 namespace
 {
@@ -23,7 +23,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 
 } // namespace
 
-TEST(RecordFile, RotatesAtItsSizeKeepingOneOlderFileAndEveryRecentLine)
+TEST(ServiceRecord, RotatesAtItsSizeKeepingOneOlderFileAndEveryRecentLine)
 {
     TempDir dir;
     const auto file = dir.Path() / "analytics" / "events.jsonl";
@@ -32,23 +32,21 @@ TEST(RecordFile, RotatesAtItsSizeKeepingOneOlderFileAndEveryRecentLine)
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "{\"n\":0}\n";
     }
-    Sdk::RecordFile record;
-    ASSERT_TRUE(record.Open(file, 64));
+    Sdk::ServiceRecord record;
+    record.Open(file, 120);
     for (int i = 1; i <= 20; ++i)
     {
-        ASSERT_TRUE(record.Append("{\"n\":" + std::to_string(i) + "}"));
-        EXPECT_LE(std::filesystem::file_size(file), 64u);
+        ASSERT_TRUE(record.Write({{"n", i}}));
+        EXPECT_LE(std::filesystem::file_size(file), 120u);
     }
     record.Close();
-    auto older = file;
-    older += ".1";
     const auto current = Lines(file);
-    const auto previous = Lines(older);
+    const auto previous = Lines(file.string() + ".1");
     ASSERT_FALSE(current.empty());
     ASSERT_FALSE(previous.empty());
-    EXPECT_EQ(current.back(), "{\"n\":20}");
+    EXPECT_NE(current.back().find("\"n\":20}"), std::string::npos) << current.back();
     // The two files hold the newest lines without a gap.
-    const std::string lastOfOlder = previous.back();
-    EXPECT_EQ(lastOfOlder, "{\"n\":" + std::to_string(20 - static_cast<int>(current.size())) + "}");
+    const std::string lastOfOlder = "\"n\":" + std::to_string(20 - static_cast<int>(current.size())) + "}";
+    EXPECT_NE(previous.back().find(lastOfOlder), std::string::npos) << previous.back();
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".2"));
 }

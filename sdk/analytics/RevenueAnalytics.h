@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Sdk
+{
+
+// Stand-in for the revenue-analytics service. It is activated by its own component in the scene and then
+// writes DATA_DIR/analytics/revenue.jsonl, but only while statistics sending is on. The switch is kept in
+// DATA_DIR/analytics/revenue_settings.json across launches, as the service keeps it on the device; it is
+// off until first switched on.
+class RevenueAnalytics
+{
+public:
+    static void Activate(const std::filesystem::path& dataDir);
+    static void Shutdown();
+    static bool IsActivated();
+
+    static void SetStatisticsSending(bool enabled);
+    static bool StatisticsSending();
+    static void ReportError(const std::string& message, const std::string& stackTrace);
+};
+
+} // namespace Sdk
