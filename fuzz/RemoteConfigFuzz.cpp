@@ -1,24 +1,23 @@
-// remote_config.json as the game-analytics stand-in reads it from the data directory.
+// remote_config.json as the game-analytics stand-in serves it, a moment after it starts.
 #include "FuzzSupport.h"
+#include "ServiceFileFuzz.h"
 
+#include "engine/scene/Runtime.h"
+
+#include "sdk/Dispatcher.h"
 #include "sdk/analytics/GameAnalytics.h"
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brindlemoss-fuzz-remote-" + std::to_string(getpid()));
     Fuzz::QuietLogs quiet;
-    std::filesystem::create_directories(dir);
+    Engine::Runtime world;
+    Sdk::GameAnalytics::Initialize(Fuzz::DataDirWith("remote_config.json", data, size));
+    for (int frame = 0; frame < 40 && !Sdk::GameAnalytics::IsRemoteConfigsReady(); ++frame)
     {
-        std::ofstream out(dir / "remote_config.json", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        world.Frame(1.0f / 30.0f);
     }
-    Sdk::GameAnalytics::Initialize(dir);
     Sdk::GameAnalytics::GetRemoteConfigsValueAsString("cohort", "control");
     Sdk::GameAnalytics::Shutdown();
+    Sdk::Dispatcher::Reset();
     return 0;
 }

@@ -138,4 +138,20 @@ nlohmann::json ReadJsonObject(const std::filesystem::path& path)
     return nlohmann::json::object();
 }
 
+bool ReadJsonFlag(const nlohmann::json& object, const char* key, bool fallback, const std::filesystem::path& where)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+    {
+        return fallback;
+    }
+    if (!it->is_boolean())
+    {
+        Engine::Log::Error(where.string() + ": \"" + key + "\" must be true or false; using " +
+                           (fallback ? "true" : "false"));
+        return fallback;
+    }
+    return it->get<bool>();
+}
+
 } // namespace Sdk

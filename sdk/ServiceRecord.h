@@ -43,5 +43,8 @@ private:
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
 // The JSON object in path, or an empty object when the file is missing; a damaged file is one error line.
 nlohmann::json ReadJsonObject(const std::filesystem::path& path);
+// object[key] when it is true or false; otherwise (missing, or of another type: one error line naming where)
+// the fallback.
+bool ReadJsonFlag(const nlohmann::json& object, const char* key, bool fallback, const std::filesystem::path& where);
 
 } // namespace Sdk

@@ -3,6 +3,7 @@
 #include "game/services/BuildSettings.h"
 
 #include "sdk/SdkConditions.h"
+#include "sdk/ServiceRecord.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
 
@@ -79,4 +80,31 @@ TEST(ServiceFiles, TheDataDirsSettingsReplaceTheShippedOnesKeyByKey)
         EXPECT_EQ(log.Count(Engine::LogLevel::Error, "settings.json"), c.Errors);
     }
     BuildSettings::Reset();
+}
+
+TEST(ServiceFiles, AFlagOfAnotherTypeIsOneErrorAndTheFallbackNotAThrow)
+{
+    struct Case
+    {
+        const char* Text;
+        bool Expected;
+        int Errors;
+    };
+    const Case cases[] = {
+        {R"({"crash_collection": true})", true, 0},
+        {R"({})", false, 0},
+        {R"({"crash_collection": "yes"})", false, 1}, // once escaped as the JSON library's type error
+        {R"({"crash_collection": [true]})", false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        TempDir dir;
+        std::ofstream(dir.Path() / "settings.json") << c.Text;
+        Engine::LogCapture log;
+        const nlohmann::json object = Sdk::ReadJsonObject(dir.Path() / "settings.json");
+        EXPECT_EQ(Sdk::ReadJsonFlag(object, "crash_collection", false, dir.Path() / "settings.json"), c.Expected);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "settings.json: \"crash_collection\" must be true or false"),
+                  c.Errors);
+    }
 }
