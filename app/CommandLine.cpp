@@ -41,6 +41,8 @@ const char* UsageText()
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
            "  --dev                 editor mode: logs always on\n"
            "  --scene NAME          start in this scene instead of the game's first one\n"
+           "  --record FILE         write the run's seed and touches to FILE\n"
+           "  --replay FILE         play a recorded run back (headless or in a window); it ends in the same saved state\n"
            "  --help                this text\n";
 }
 
@@ -77,6 +79,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (arg == "--help" || arg == "-h")
         {
             options.Help = true;
+        }
+        else if (arg == "--record" || arg == "--replay")
+        {
+            const std::string* v = value("a file");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (v->empty())
+            {
+                error = arg + " needs a file, got ''";
+                return std::nullopt;
+            }
+            (arg == "--record" ? options.Record : options.Replay) = *v;
         }
         else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--lang" || arg == "--scene")
         {
@@ -162,6 +178,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!options.Replay.empty() && options.AutoplayLevels > 0)
+    {
+        error = "--replay plays the recorded touches; it cannot be combined with --autoplay";
+        return std::nullopt;
     }
     return options;
 }

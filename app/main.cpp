@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CommandLine.h"
+#include "RunRecord.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/host/Harness.h"
@@ -121,7 +123,51 @@ private:
 
 // The windowed loop: events, one frame (drawn at its render step), the screenshot of the last frame read
 // before the swap, the swap. Frames last as long as they really took unless a fixed frame time is given.
-int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options)
+// A run being recorded, or played back from a recording (either may be absent).
+struct RunTape
+{
+    Brindlemoss::App::RunRecorder* Recorder = nullptr;
+    Brindlemoss::App::RunReplay* Replay = nullptr;
+
+    // The length of the next frame (from the replay, or as given), noted by the recorder; nothing when the
+    // replay is over.
+    std::optional<float> NextFrame(Engine::Runtime& world, float seconds)
+    {
+        if (Replay)
+        {
+            const auto recorded = Replay->Next(world.GetInput());
+            if (!recorded)
+            {
+                return std::nullopt;
+            }
+            seconds = *recorded;
+        }
+        if (Recorder)
+        {
+            Recorder->BeginFrame(seconds);
+        }
+        return seconds;
+    }
+};
+
+int64_t RunHeadlessTaped(Engine::Runtime& world, float frameSeconds, int64_t maxFrames, RunTape& tape)
+{
+    int64_t frames = 0;
+    while ((maxFrames < 0 || frames < maxFrames) && !Engine::Application::QuitRequested())
+    {
+        const auto seconds = tape.NextFrame(world, frameSeconds);
+        if (!seconds)
+        {
+            break;
+        }
+        world.Frame(*seconds);
+        ++frames;
+    }
+    return frames;
+}
+
+int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options,
+                    RunTape& tape)
 {
     Engine::Window& window = backends.Window();
     Engine::Renderer& renderer = backends.Renderer();
@@ -134,8 +180,12 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        const float seconds = options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real);
-        world.Frame(seconds);
+        const auto seconds = tape.NextFrame(world, options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real));
+        if (!seconds)
+        {
+            break;
+        }
+        world.Frame(*seconds);
         ++frames;
         const bool lastFrame =
             Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
@@ -162,6 +212,11 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
 
 } // namespace
 
+namespace
+{
+int Run(const Brindlemoss::App::CommandLine& options, uint32_t seed, Brindlemoss::App::RunReplay* replay);
+}
+
 int main(int argc, char** argv)
 {
     using namespace Brindlemoss::App;
@@ -178,12 +233,46 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A replay brings the seed, screen, start scene and language of its run.
+    Brindlemoss::App::RunReplay replay;
+    if (!options->Replay.empty())
+    {
+        if (!replay.Load(options->Replay, error))
+        {
+            std::fprintf(stderr, "brindlemoss-ball: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    CommandLine effective = *options;
+    if (!options->Replay.empty())
+    {
+        effective.Seed = replay.Header().Seed;
+        if (effective.Scene.empty())
+        {
+            effective.Scene = replay.Header().Scene;
+        }
+        if (effective.Language.empty())
+        {
+            effective.Language = replay.Header().Language;
+        }
+    }
+    const uint32_t seed = effective.Seed.value_or(ClockSeed());
+    return Run(effective, seed, options->Replay.empty() ? nullptr : &replay);
+}
+
+namespace
+{
+
+int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindlemoss::App::RunReplay* replay)
+{
+    using namespace Brindlemoss::App;
+    const CommandLine* options = &commandLine;
     Engine::Application::SetEditor(options->Dev);
     const auto dataDir = ResolveDataDir(*options);
     Engine::Application::SetDataDir(dataDir);
     auto prefs = Engine::PreferencesStore::Open(dataDir);
     Engine::PreferencesStore::SetCurrent(prefs.get());
-    Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
+    Engine::Random::InitState(seed);
     Brindlemoss::RegisterGameComponents();
 
     WindowedBackends backends;
@@ -208,6 +297,12 @@ int main(int argc, char** argv)
     {
         runtimeOptions.ScreenWidth = backends.Window().DrawableWidth();
         runtimeOptions.ScreenHeight = backends.Window().DrawableHeight();
+    }
+    if (replay)
+    {
+        // Touches land where they landed: the recorded screen, whatever the window is now.
+        runtimeOptions.ScreenWidth = replay->Header().ScreenWidth;
+        runtimeOptions.ScreenHeight = replay->Header().ScreenHeight;
     }
     Engine::Runtime world(runtimeOptions);
     const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
@@ -239,10 +334,36 @@ int main(int argc, char** argv)
             Engine::Application::Quit();
         };
     }
+    RunRecorder recorder;
+    RunTape tape;
+    tape.Replay = replay;
+    if (!options->Record.empty())
+    {
+        RunHeader header;
+        header.Seed = seed;
+        header.ScreenWidth = world.ScreenWidth();
+        header.ScreenHeight = world.ScreenHeight();
+        header.Scene = scene;
+        header.Language = options->Language;
+        std::string recordError;
+        if (!recorder.Open(options->Record, header, recordError))
+        {
+            Engine::Log::Error(recordError);
+        }
+        else
+        {
+            tape.Recorder = &recorder;
+            world.GetInput().SetObserver([&recorder](Engine::Input::EventKind kind, int64_t finger, Engine::Vec2 at) {
+                recorder.Event(kind, finger, at);
+            });
+        }
+    }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
-    const int64_t frames =
-        windowed ? RunWindowed(world, backends, *options) : Engine::RunHeadless(world, frameSeconds, options->Frames);
+    const int64_t frames = windowed ? RunWindowed(world, backends, *options, tape)
+                                    : RunHeadlessTaped(world, frameSeconds, options->Frames, tape);
+    world.GetInput().SetObserver(nullptr);
+    recorder.Close();
     if (options->AutoplayLevels > 0)
     {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -274,3 +395,5 @@ int main(int argc, char** argv)
     Engine::PreferencesStore::SetCurrent(nullptr);
     return 0;
 }
+
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,17 @@ public:
     // Called by the frame loop.
     void BeginFrame();
 
+    // Sees every raw finger event as a frame takes it in, in order (a recording of the run); empty: none.
+    enum class EventKind
+    {
+        Down,
+        Move,
+        Up,
+        CancelAll,
+    };
+    using Observer = std::function<void(EventKind kind, int64_t fingerId, Vec2 position)>;
+    void SetObserver(Observer observer) { _observer = std::move(observer); }
+
     // Component side.
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
@@ -85,6 +97,7 @@ private:
     };
 
     std::vector<RawEvent> _events;
+    Observer _observer;
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
     std::string _pendingTyped;
