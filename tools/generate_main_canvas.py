@@ -155,6 +155,9 @@ skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#000000aa"),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSkins", "#118ab2")])])
 dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
 chapter = window("ChapterProgress", "window_hidden", [])
+# The praise at a chapter's end, while the removal copter takes the cubes away.
+chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+                     {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"chapter_praise"}])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
 no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
 no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
@@ -172,7 +175,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "CoinsObject":W+"Currency/Panel/Coins","KeysObject":W+"Currency/Panel/Keys",
   "KeysActive":[W+"Currency/Panel/Keys/KeyOn%d"%i for i in range(3)],"KeysInActive":[W+"Currency/Panel/Keys/KeyOff%d"%i for i in range(3)],
   "MainScreenAnimator":W+"MainScreen","ScoreAnimator":W+"Score","SettingsAnimator":W+"Settings","DailiesAnimator":W+"Dailies",
-  "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress",
+  "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress","ChapterPraiseAnimator":W+"ChapterPraise",
   "SkinsButton":W+"MainScreen/Panel/SkinsButton","SettingsButton":W+"MainScreen/Panel/SettingsButton",
   "TapToMoveUnpauseHelper":W+"TapToContinue","GamblingCoinsStartPos":W+"GamblingCoinsStart",
   "LoseTitle":W+"LoseWindow/Panel/Card/LoseTitle","LoseScore":W+"LoseWindow/Panel/Card/LoseScore","LoseBigTitle":W+"LoseWindow/Panel/Card/LoseBigTitle",
@@ -193,11 +196,12 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
   ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
-  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
+  ("percent_completed",W+"ChapterPraise")]
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
+  "children":[main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
 
 import pathlib
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'

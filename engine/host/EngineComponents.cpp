@@ -1,6 +1,7 @@
 #include "engine/host/EngineComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/RotationConstraint.h"
 #include "engine/animation/SimpleAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -42,6 +43,7 @@ void RegisterEngineComponents()
     registry.Register<Joystick>();
     registry.Register<Animator>();
     registry.Register<SimpleAnimation>();
+    registry.Register<RotationConstraint>();
     registry.Register<Rigidbody>();
     registry.Register<SphereCollider>();
     registry.Register<BoxCollider>();

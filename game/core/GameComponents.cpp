@@ -24,11 +24,14 @@
 #include "game/mechanics/AnimatedColletiblesTrigger.h"
 #include "game/mechanics/AttractionController.h"
 #include "game/mechanics/AutoDestroyable.h"
+#include "game/mechanics/CatapultController.h"
 #include "game/mechanics/ChangeControlLimitsTrigger.h"
 #include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/CollectibleKeyComponent.h"
+#include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/mechanics/CollidersEnabler.h"
+#include "game/mechanics/CopterController.h"
 #include "game/mechanics/DestroyObjectAnimationHandler.h"
 #include "game/mechanics/DestructObstacleTrigger.h"
 #include "game/mechanics/DetachedCollectible.h"
@@ -123,6 +126,13 @@ void RegisterGameComponents()
     registry.Register<DestroyObjectAnimationHandler>();
     registry.Register<GamblingRewardTrigger>();
     registry.Register<GamblingChunkHelper>();
+    registry.Register<CollectibleMagneticsComponent>();
+    registry.Register<CatapultController>();
+    registry.Register<CatapultRingTrigger>();
+    registry.Register<CatapultLevelFinishTrigger>();
+    registry.Register<SceneRootController>();
+    registry.Register<CopterController>();
+    registry.Register<CopterTrigger>();
     // Meta-game.
     registry.Register<SkinsController>();
     // Services.

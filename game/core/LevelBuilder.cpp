@@ -20,8 +20,11 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes", "coins",  "key",       "wall",   "obstacle", "grow",
-                                        "double", "jump", "limits", "end", "formation", "locked", "reveal"};
+constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",   "obstacle",  "grow",
+                                        "double", "jump",   "limits",   "end",    "formation", "locked",
+                                        "reveal", "magnet", "catapult", "copter", "chapter"};
+// Where a copter waits on its pad, ahead of its trigger.
+constexpr float COPTER_PAD_AHEAD = 2.5f;
 
 // A trigger volume across the track.
 Json TriggerVolume(const std::string& name, float z, Json component)
@@ -113,6 +116,20 @@ void Read(const Json& j, const char* key, T& out, const std::string& where, T lo
             throw std::runtime_error(where + ": '" + key + "' must be true or false, got " + Shown(*it));
         }
         out = it->get<bool>();
+    }
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+    {
+        if (!it->is_array() || it->size() > static_cast<size_t>(MAX_LIST_ENTRIES) ||
+            !std::all_of(it->begin(), it->end(), [](const Json& e) { return e.is_string(); }))
+        {
+            throw std::runtime_error(where + ": '" + key + "' must be a list of at most " +
+                                     std::to_string(MAX_LIST_ENTRIES) + " texts, got " + Shown(*it));
+        }
+        out.clear();
+        for (const Json& e : *it)
+        {
+            out.push_back(Engine::ClipText(e.get<std::string>(), 64));
+        }
     }
     else if constexpr (std::is_same_v<T, std::string>)
     {
@@ -248,6 +265,59 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
     {
         track["children"].push_back(Instance("track/EndTrigger", "End" + tag, Vec(0.0f, 0.3f, z)));
     }
+    else if (piece.Type == "magnet")
+    {
+        Json magnet = Instance("track/Magnet", "Magnet" + tag, Vec(piece.X, 0.3f, z));
+        magnet["components"] = Json::array({Json{{"type", "CollectibleMagneticsComponent"},
+                                                 {"magneticsRadius", piece.Radius},
+                                                 {"magneticsTime", piece.Seconds}}});
+        track["children"].push_back(std::move(magnet));
+    }
+    else if (piece.Type == "catapult")
+    {
+        track["children"].push_back(Instance("track/Catapult", "Catapult" + tag, Vec(0.0f, 0.0f, z)));
+    }
+    else if (piece.Type == "copter")
+    {
+        if (!CopterHasPath(piece))
+        {
+            // Reported by the validator; a level that ships one anyway loads without that copter.
+            Engine::Log::Error("levels/" + levelName + ".json: the copter at z " + std::to_string(piece.Z) +
+                               " has no path to fly; it is left out");
+            return;
+        }
+        const std::string copter = "Copter" + tag;
+        Json body = Instance("track/CopterBody", "Body", Vec(piece.X, 0.25f, COPTER_PAD_AHEAD));
+        Json controller{
+            {"type", "CopterController"}, {"RandomPath", piece.Path < 0}, {"SpecifiedPath", std::max(piece.Path, 0)}};
+        controller["PathesStateNames"] = piece.Paths;
+        controller["PathesExcludedFromRandom"] = piece.Exclude;
+        body["components"] = Json::array({std::move(controller)});
+        // The assembly leaves with the copter; the stripe that marks its trigger and the pad it waits on stay
+        // painted on the track.
+        Json trigger{{"name", "Trigger"},
+                     {"components",
+                      Json::array({Json{{"type", "BoxCollider"},
+                                        {"isTrigger", true},
+                                        {"size", Vec(2.2f, 0.6f, 0.4f)},
+                                        {"center", Vec(0.0f, 0.3f, 0.0f)}},
+                                   Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})}};
+        auto paint = [](const std::string& name, Json position, Json scale, const char* colour) {
+            return Json{
+                {"name", name},
+                {"position", std::move(position)},
+                {"scale", std::move(scale)},
+                {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", colour}}})}};
+        };
+        track["children"].push_back(
+            paint("CopterStripe" + tag, Vec(0.0f, 0.01f, z), Vec(2.2f, 0.02f, 0.3f), "#ffbe0b"));
+        track["children"].push_back(
+            paint("CopterPad" + tag, Vec(piece.X, 0.01f, z + COPTER_PAD_AHEAD), Vec(0.9f, 0.02f, 0.9f), "#8ecae6"));
+        track["children"].push_back(Json{{"name", copter},
+                                         {"position", Vec(0.0f, 0.0f, z)},
+                                         {"children", Json::array({std::move(trigger), std::move(body)})}});
+    }
+    // A chapter end is an event of the track animation (see BuildLevelTrackController).
 }
 
 } // namespace
@@ -263,6 +333,42 @@ int LevelFile::CubesOnTrack() const
         }
     }
     return cubes;
+}
+
+std::vector<int> LevelFile::CubesPerChapter() const
+{
+    std::vector<float> ends;
+    for (const LevelPiece& piece : Pieces)
+    {
+        if (piece.Type == "chapter")
+        {
+            ends.push_back(piece.Z);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    std::vector<int> chapters(ends.size() + 1, 0);
+    for (const LevelPiece& piece : Pieces)
+    {
+        if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
+        {
+            const size_t chapter =
+                static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), piece.Z) - ends.begin());
+            chapters[chapter] += piece.Rows * piece.Columns;
+        }
+    }
+    return chapters;
+}
+
+bool CopterHasPath(const LevelPiece& piece)
+{
+    const std::vector<std::string>& paths = piece.Paths;
+    if (piece.Path >= 0)
+    {
+        return piece.Path < static_cast<int>(paths.size());
+    }
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& name) {
+        return std::find(piece.Exclude.begin(), piece.Exclude.end(), name) == piece.Exclude.end();
+    });
 }
 
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error)
@@ -351,6 +457,19 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
             Read(p, "wall", piece.Wall, where);
+            if (piece.Type == "copter" && !p.contains("paths"))
+            {
+                piece.Paths = CopterPaths();
+            }
+            Read(p, "paths", piece.Paths, where);
+            Read(p, "exclude", piece.Exclude, where);
+            Read(p, "path", piece.Path, where, -1, MAX_LIST_ENTRIES);
+            Read(p, "radius", piece.Radius, where, 0.0f, MAX_MAGNET_RADIUS);
+            Read(p, "seconds", piece.Seconds, where, 0.0f, MAX_MAGNET_SECONDS);
+            if (piece.Radius <= 0.0f || piece.Seconds <= 0.0f)
+            {
+                throw std::runtime_error(where + ": a magnet's radius and seconds must be above 0");
+            }
             level.Pieces.push_back(piece);
         }
         // Each cube is an object with a body: a track is held to what a phone can carry.
@@ -419,12 +538,26 @@ std::string BuildLevelTrackController(const LevelFile& level)
                                                  {"keys", Json::array({Json::array({0.0f, from}),
                                                                        Json::array({length, to})})}}})}};
     };
+    Json rotation = clip(duration, false, start, end);
+    // A chapter ends when its end reaches the ball: the level relays the event to the ball.
+    Json events = Json::array();
+    for (const LevelPiece& piece : level.Pieces)
+    {
+        if (piece.Type == "chapter")
+        {
+            events.push_back(Json{{"time", piece.Z / level.Speed}, {"function", "ResetPlayerBetweenChapters"}});
+        }
+    }
+    if (!events.empty())
+    {
+        rotation["events"] = std::move(events);
+    }
     Json controller{
-        {"layers", Json::array({Json{{"name", "Base"},
-                                     {"default", "LevelIdle"},
-                                     {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
-                                                             Json{{"name", "GameRotation"},
-                                                                  {"clip", clip(duration, false, start, end)}}})}}})}};
+        {"layers", Json::array({Json{
+                       {"name", "Base"},
+                       {"default", "LevelIdle"},
+                       {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
+                                               Json{{"name", "GameRotation"}, {"clip", std::move(rotation)}}})}}})}};
     return controller.dump(1);
 }
 
