@@ -1,6 +1,7 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "game/services/AutoPlayer.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +40,23 @@ namespace
 // The loading scene's bootstrap asks for consent, starts the services and loads the main scene.
 constexpr const char* FIRST_SCENE = "loading_scene";
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+
+// Resident memory of this process in KB (Linux), 0 where it cannot be read.
+long ResidentKb()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (statm)
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 uint32_t ClockSeed()
 {
@@ -325,8 +344,15 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
-        player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
+        // BRINDLEMOSS_REPORT_MEMORY=1 (scripts/soak) writes the resident memory after level 10 and the last to stderr.
+        const bool reportMemory = std::getenv("BRINDLEMOSS_REPORT_MEMORY") != nullptr;
+        player->OnLevel = [&, reportMemory, levels = options->AutoplayLevels](
+                              const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
+            if (reportMemory && (won + lost == 10 || won + lost == levels))
+            {
+                std::fprintf(stderr, "resident memory after level %d: %ld KB\n", won + lost, ResidentKb());
+            }
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
             std::fflush(stdout);
         };
