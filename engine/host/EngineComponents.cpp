@@ -21,6 +21,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/PageScroller.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimationProperties.h"
@@ -56,6 +57,7 @@ void RegisterEngineComponents()
     registry.Register<InputField>();
     registry.Register<Toggle>();
     registry.Register<Slider>();
+    registry.Register<PageScroller>();
     registry.Register<PanelStyle>();
     registry.Register<EventSystem>();
     RegisterUiAnimationProperties();

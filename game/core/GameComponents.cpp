@@ -47,6 +47,10 @@
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
+#include "game/interface/CoinsEffectController.h"
+#include "game/meta/AccumulationHelper.h"
+#include "game/meta/CustomizeWindowController.h"
+#include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossDevCanvas.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
@@ -135,6 +139,11 @@ void RegisterGameComponents()
     registry.Register<CopterTrigger>();
     // Meta-game.
     registry.Register<SkinsController>();
+    registry.Register<CustomizeWindowController>();
+    registry.Register<SkinButton>();
+    registry.Register<SkinRandomSelectorAnimHandler>();
+    registry.Register<AccumulationHelper>();
+    registry.Register<CoinsEffectController>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
     registry.Register<Services::ServicesInitializer>();

@@ -172,6 +172,8 @@ void AutoPlayer::LateUpdate()
         case Phase::WaitingForLevel:
             if (!gui.ReadyToStart)
             {
+                // A skin won on the accumulation bar is offered before the level moves on: the player lets it go.
+                PressButton("RefuseButton");
                 return;
             }
             _startDelay -= Engine::Time::DeltaTime();
@@ -234,6 +236,10 @@ void AutoPlayer::LateUpdate()
             return;
         case Phase::Finishing:
             // The last press has to land (the run's coins are banked by it) before the player stops.
+            if (!gui.ReadyToStart)
+            {
+                PressButton("RefuseButton");
+            }
             if (gui.ReadyToStart)
             {
                 _phase = Phase::Done;

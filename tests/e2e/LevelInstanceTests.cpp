@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Log.h"
+
 #include "game/core/CameraController.h"
 #include "game/feedback/GraphicsManager.h"
 #include "game/feedback/ParticleController.h"

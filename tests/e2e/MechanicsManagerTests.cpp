@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "engine/animation/Animator.h"
+
 #include "game/core/AdditionalGameMechanicsManager.h"
 
 using namespace Brindlemoss::Casual::SDK;
