@@ -1,6 +1,7 @@
 #include "engine/platform/Log.h"
 
 #include "game/services/BuildSettings.h"
+#include "game/services/ads/AdsImpressionData.h"
 
 #include "sdk/SdkConditions.h"
 #include "sdk/ServiceRecord.h"
@@ -107,4 +108,36 @@ TEST(ServiceFiles, AFlagOfAnotherTypeIsOneErrorAndTheFallbackNotAThrow)
         EXPECT_EQ(log.Count(Engine::LogLevel::Error, "settings.json: \"crash_collection\" must be true or false"),
                   c.Errors);
     }
+}
+
+TEST(ServiceFiles, AnImpressionThatCannotBeReadIsARuntimeErrorNamingWhyNeverTheWholeRecord)
+{
+    using Brindlemoss::Services::AdsImpressionData;
+    struct Case
+    {
+        std::string Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        // Each of these once escaped as the JSON library's own exception, or printed the whole value.
+        {R"({"publisher_revenue": 1e400})", "impression is not valid JSON: number overflow parsing '1e400'"},
+        {"{\"country\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+         "impression:1:140: nested deeper than 128 levels"},
+        {R"({"country": [")" + std::string(5000, 'x') + R"("]})", "impression field 'country' is not text: a list"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Expected);
+        try
+        {
+            AdsImpressionData::FromJson(c.Text);
+            ADD_FAILURE() << "read";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind(c.Expected, 0), 0u) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u);
+        }
+    }
+    EXPECT_EQ(AdsImpressionData::FromJson(R"({"country": "US", "adgroup_priority": 2})").adgroup_priority, "2");
 }
