@@ -43,6 +43,8 @@ const char* UsageText()
            "  --autoplay-ads MODE   take or skip: the built-in player accepts or declines every rewarded offer\n"
            "                        (default skip); it always closes interstitials through their close button\n"
            "  --scene NAME          start in this scene instead of the game's first one\n"
+           "  --record FILE         write the run's seed and touches to FILE\n"
+           "  --replay FILE         play a recorded run back (headless or in a window); it ends in the same saved state\n"
            "  --help                this text\n";
 }
 
@@ -80,6 +82,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         {
             options.Help = true;
         }
+        else if (arg == "--record" || arg == "--replay")
+        {
+            const std::string* v = value("a file");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (v->empty())
+            {
+                error = arg + " needs a file, got ''";
+                return std::nullopt;
+            }
+            (arg == "--record" ? options.Record : options.Replay) = *v;
+        }
         else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--lang" || arg == "--scene")
         {
             const std::string* v = value(arg == "--lang" || arg == "--scene" ? "a name" : "a path");
@@ -89,6 +105,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             if (arg == "--data-dir")
             {
+                // An empty directory would silently mean the default one.
+                if (v->empty())
+                {
+                    error = "--data-dir needs a directory, got ''";
+                    return std::nullopt;
+                }
                 options.DataDir = *v;
             }
             else if (arg == "--screenshot")
@@ -101,6 +123,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             else
             {
+                // A scene is named, not located: the name never reaches outside scenes/.
+                if (v->empty() || v->find_first_of("/\\") != std::string::npos || v->front() == '.')
+                {
+                    error = "--scene needs a plain scene name (no folders), got '" + *v + "'";
+                    return std::nullopt;
+                }
                 options.Scene = *v;
             }
         }
@@ -166,6 +194,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!options.Replay.empty() && options.AutoplayLevels > 0)
+    {
+        error = "--replay plays the recorded touches; it cannot be combined with --autoplay";
+        return std::nullopt;
     }
     return options;
 }

@@ -26,6 +26,8 @@ struct CommandLine
     bool Dev = false;
     bool Help = false;
     std::string Scene;                 // start scene; empty: the game's first scene
+    std::filesystem::path Record;      // write the run's seed and touches here
+    std::filesystem::path Replay;      // play this recorded run instead of taking touches
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.

@@ -45,6 +45,8 @@ public:
     static constexpr const char* ACCUMULATION_PROGRESS = "accprogress";
     static constexpr const char* CURRENT_DAY = "cday";
     static constexpr const char* LAST_DAILY_REWARD = "lreward";
+    // The skin of a fresh install, always owned.
+    static constexpr int DEFAULT_SKIN = 10;
 
     static void Reflect(Engine::TypeBuilder<GameManager>& t);
 
@@ -218,6 +220,11 @@ public:
     static std::string DateToString(const Engine::LocalDateTime& date);
     static bool StringToDate(const std::string& text, Engine::LocalDateTime& out);
 
+    // The highest a saved counter (level, score, coins) may reach; additions stop there instead of overflowing.
+    static constexpr int MAX_COUNTER = 2'000'000'000;
+    // value + add, held within 0..MAX_COUNTER.
+    static int AddCapped(int value, long long add);
+
     // Reads the saved progress and settings from the store into this object, as its start does (used to show
     // the saved state where the main scene never ran).
     void ReadSavedProgress()
@@ -233,6 +240,8 @@ protected:
 private:
     void InitializeGameSettings();
     void InitializePlayerSettings();
+    void BringStoredValuesInRange();
+    void BringSavedSkinInRange();
     void SaveSkinsList();
     void SaveSkinsDictionary();
     int InstantiateLevel(bool next);

@@ -20,7 +20,7 @@ void GameManager::IncreaseScore(bool SpecialAction)
     {
         return;
     }
-    CurrentScore += SpecialAction ? ScorePerSpecialAction : ScorePerAction;
+    CurrentScore = AddCapped(CurrentScore, SpecialAction ? ScorePerSpecialAction : ScorePerAction);
     if (Gui)
     {
         Gui->UpdateScore();
@@ -54,7 +54,7 @@ void GameManager::IncreaseCoins(bool BigCoin)
 
 void GameManager::IncreaseCoinsAndSave(int coinsAmount)
 {
-    CoinsCount += coinsAmount;
+    CoinsCount = AddCapped(CoinsCount, coinsAmount);
     if (Gui)
     {
         Gui->UpdateCoins(false);
@@ -78,7 +78,7 @@ Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float
     co_await Engine::WaitSeconds{delayBefore};
     for (int i = 0; i < coinsAmount; ++i)
     {
-        CoinsCount += 1;
+        CoinsCount = AddCapped(CoinsCount, 1);
         --_coinsPendingStore;
         if (Gui)
         {
@@ -99,7 +99,7 @@ void GameManager::OnSingletonDestroy()
     // Coins shown as a reward but not yet counted in when the scene goes are still the player's.
     if (_coinsPendingStore > 0)
     {
-        CoinsCount += _coinsPendingStore;
+        CoinsCount = AddCapped(CoinsCount, _coinsPendingStore);
         _coinsPendingStore = 0;
         Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
     }
@@ -128,7 +128,7 @@ void GameManager::SaveCollectedCoins(bool multiplied)
 {
     const int add = multiplied ? GetMultipliedCurrentCoinsCount() : CurrentCoinsCollected;
     CurrentCoinsCollected = 0;
-    CoinsCount += add;
+    CoinsCount = AddCapped(CoinsCount, add);
     if (Gui)
     {
         Gui->UpdateCoins(false);

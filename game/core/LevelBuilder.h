@@ -83,6 +83,25 @@ std::string BuildLevelTrackController(const LevelFile& level);
 // Serves "templates/<level>.json" and "animations/levels/<level>_track.json" from assets/levels/<level>.json.
 void RegisterLevelSource();
 
+// What a level file may hold. Beyond these a level is refused when it is read: a grid side or a coin line
+// past them allocates without end, a length or speed past them makes a track that never finishes.
+inline constexpr int MAX_CUBES = 100000;
+inline constexpr int MAX_GRID_SIDE = 64;
+inline constexpr int MAX_CUBES_ON_TRACK = 10000;
+inline constexpr int MAX_COINS_IN_LINE = 500;
+inline constexpr size_t MAX_PIECES = 1000;
+inline constexpr float MAX_TRACK_LENGTH = 5000.0f;
+inline constexpr float MIN_SPEED = 0.5f;
+inline constexpr float MAX_SPEED = 100.0f;
+inline constexpr float MAX_ACROSS = 10.0f;
+inline constexpr float MAX_SPACING = 20.0f;
+inline constexpr int MAX_LIST_ENTRIES = 64;
+inline constexpr float MAX_MAGNET_RADIUS = 20.0f;
+inline constexpr float MAX_MAGNET_SECONDS = 600.0f;
+
+// The longest a level's track may take to run at speed multiplier 1, seconds (the validator's rule).
+inline constexpr float MAX_RUN_SECONDS = 600.0f;
+
 // Distance from the gate to the far end of the finish (gambling run or chest), units.
 inline constexpr float FINISH_LENGTH = 64.0f;
 // Depth of a checkpoint's trigger along the track, units: deep enough that a level rebuilt at the (slightly

@@ -48,6 +48,20 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         problem("only " + std::to_string(cubes) + " cubes on the track for a target of " +
                 std::to_string(level.Target));
     }
+    if (level.Target > level.CubesMax)
+    {
+        problem("the cube target " + std::to_string(level.Target) + " is above the ball's most cubes (cubesMax " +
+                std::to_string(level.CubesMax) + ")");
+    }
+    // The track carries the ball past the gate and through the finish at the level's speed; a run that long
+    // is not a level a person would sit through, and the built-in player gives up on it.
+    const float runSeconds = (level.Length + FINISH_LENGTH) / level.Speed;
+    if (!(runSeconds <= MAX_RUN_SECONDS))
+    {
+        problem("the track takes " + std::to_string(static_cast<int>(runSeconds)) + " s to run (length " +
+                std::to_string(static_cast<int>(level.Length)) + " at speed " + std::to_string(level.Speed) +
+                "); at most " + std::to_string(static_cast<int>(MAX_RUN_SECONDS)) + " s");
+    }
     const std::vector<int> chapters = level.CubesPerChapter();
     const int bestChapter = *std::max_element(chapters.begin(), chapters.end());
     if (chapters.size() > 1 && bestChapter < level.Target && cubes >= level.Target)

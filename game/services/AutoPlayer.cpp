@@ -420,10 +420,14 @@ float AutoPlayer::ChooseLane() const
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
     // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
-    std::vector<Sighting> seen;
+    // Both lists are kept between frames, so steering allocates nothing once they have grown.
+    static thread_local std::vector<Sighting> seen;
+    static thread_local std::vector<Engine::Collider*> nearby;
+    seen.clear();
     const Engine::Vec3 from(-2.0f, -0.5f, -0.7f);
     const Engine::Vec3 to(2.0f, 1.5f, LookAhead);
-    for (const Engine::Collider* collider : Engine::Physics::OverlapBounds(from, to))
+    Engine::Physics::OverlapBounds(from, to, nearby);
+    for (const Engine::Collider* collider : nearby)
     {
         const Engine::GameObject& object = collider->GetGameObject();
         const Engine::Vec3 at = object.GetTransform().Position();

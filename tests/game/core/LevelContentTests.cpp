@@ -64,6 +64,12 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
+        // A track that takes hours to run is not a level anybody (or the built-in player) finishes.
+        {"Level1_meadow", R"({"target": 1, "length": 4000, "speed": 0.5, "pieces": [{"type": "cubes", "z": 5}]})",
+         "the track takes 8128 s to run"},
+        {"Level1_meadow",
+         R"({"target": 20, "cubesMax": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 5, "columns": 5}]})",
+         "the cube target 20 is above the ball's most cubes"},
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
                                        {"type": "wall", "z": 23, "x": 0.5}]})",
@@ -121,12 +127,24 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
     const Case cases[] = {
         {"{\n \"target\": ,\n}", "levels/Level9_meadow.json:2:12: not valid JSON"},
         {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
-        {R"({"target": "many"})", "'target' has the wrong type"},
+        {R"({"target": "many"})", "'target' must be a whole number, got \"many\""},
+        {R"({"target": 2.5})", "'target' must be a whole number, got 2.5"},
         {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
+        // Each of these once crashed, hung or exhausted memory.
+        {R"({"target": 1e400})", "levels/Level9_meadow.json: number overflow parsing '1e400'"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "rows": 2147483647, "columns": 2147483647}]})",
+         "piece 0: 'rows' 2147483647 is out of range 1..64"},
+        {R"({"target": 1, "pieces": [{"type": "coins", "count": 1e30}]})", "piece 0: 'count' 1e+30 is out of range"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "rows": 64, "columns": 64}, {"type": "cubes", "rows": 64,
+            "columns": 64}, {"type": "cubes", "rows": 64, "columns": 64}]})",
+         "levels/Level9_meadow.json: 12288 cubes on the track, at most 10000"},
+        {R"({"target": 1, "speed": 7.5e20})", "'speed' 7.5e+20 is out of range 0.5..100"},
+        {R"({"target": 1, "length": 1e38})", "'length' 1e+38 is out of range 1..5000"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "z": [[[]]]}]})", "'z' must be a number, got a list"},
         {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})",
          "piece 0: a magnet's radius and seconds"},
         {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})",
-         "'paths' has the wrong type"},
+         "'paths' must be a list of at most 64 texts, got \"CopterPathLeft\""},
     };
     for (const Case& c : cases)
     {
@@ -134,6 +152,11 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
         EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
     }
+    // Twenty thousand brackets: refused before anything walks them, with the place where the limit was passed.
+    std::string deep = R"({"target": 1, "pieces": )" + std::string(20000, '[') + std::string(20000, ']') + "}";
+    std::string error;
+    EXPECT_FALSE(ParseLevelFile(deep, "Level9_meadow", error));
+    EXPECT_EQ(error, "levels/Level9_meadow.json:1:152: nested deeper than 128 levels");
 }
 
 TEST(LevelContent, ACheckpointStartsTheFormationsAndRevealsAResumedLevelWouldMiss)
