@@ -230,6 +230,7 @@ int main(int argc, char** argv)
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
+        player->TakeRewardedOffers = options->AutoplayTakesOffers;
         player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
