@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/DevOverlay.h"
 #include "engine/render/GlObjects.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace Engine
 {
@@ -167,6 +169,7 @@ struct Renderer::Impl
     DevOverlay Overlay;
     CollectedScene Scene;
     std::map<std::string, RenderTarget, std::less<>> Targets;
+    std::set<std::string> MisnamedTargets; // reported once each
     RenderStats Stats;
     std::string Version;
     bool DevOverlayOn = false;
@@ -272,6 +275,16 @@ void Renderer::DrawTextureCameras(Runtime& world, FrameCounters& counters)
     Impl& r = *_impl;
     for (const Camera* camera : r.Scene.TextureCameras)
     {
+        if (!ImageTextureCache::IsRenderTarget(camera->TargetTexture))
+        {
+            // No image could name it: interface images look every other name up as a file.
+            if (r.MisnamedTargets.insert(camera->TargetTexture).second)
+            {
+                Log::Error("camera '" + camera->GetGameObject().Path() + "': targetTexture '" + camera->TargetTexture +
+                           "' is not in the render/ folder (expected \"render/<name>\"); the camera draws nothing");
+            }
+            continue;
+        }
         const int width = std::clamp(camera->TargetWidth, 1, MAX_TARGET_SIZE);
         const int height = std::clamp(camera->TargetHeight, 1, MAX_TARGET_SIZE);
         RenderTarget& target = r.Targets[camera->TargetTexture];

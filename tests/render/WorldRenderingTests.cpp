@@ -2,6 +2,7 @@
 // shadows, particles and floating texts, checked on small worlds made in code.
 #include "RenderFixture.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/TextMesh3D.h"
 
@@ -192,6 +193,16 @@ TEST_F(WorldRendering, TheScreenShowsTheLowestDepthScreenCameraAndEachCameraOnly
     EXPECT_LT(ColorDistance(picture.At(0.05f, 0.05f), Hex("#000000")), 0.02f) << "its blue clear stays off screen";
     EXPECT_GT(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.01);
     EXPECT_EQ(picture.Share(green, 0.0f, 0.0f, 1.0f, 1.0f), 0.0);
+
+    // A target outside the render/ folder, which no image could show, is reported once and draws nothing.
+    {
+        Engine::LogCapture log;
+        preview->TargetTexture = "skin_preview";
+        RenderFrames(w.world);
+        RenderFrames(w.world);
+        EXPECT_EQ(Renderer().LastFrameStats().DrawCalls, mainDraws);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "'skin_preview' is not in the render/ folder"), 1) << log.Joined();
+    }
 
     // A second screen camera of a lower depth takes the screen, and with every layer it shows both cubes.
     auto* front = w.world.CreateObject("Front Camera")->AddComponent<Engine::Camera>();
