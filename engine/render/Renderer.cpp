@@ -150,6 +150,7 @@ struct Renderer::Impl
     explicit Impl(const RendererOptions& options)
         : Rasterizer(options.Fonts)
         , Texts(Rasterizer)
+        , Fitter(Rasterizer)
         , DevOverlayOn(options.DevOverlay)
     {
         if (!options.ImageDirectory.empty())
@@ -160,6 +161,7 @@ struct Renderer::Impl
 
     TextRasterizer Rasterizer;
     TextTextureCache Texts;
+    TextFitter Fitter;
     ImageTextureCache Images;
     WorldRenderer World;
     ParticleRenderer Particles;
@@ -174,6 +176,7 @@ struct Renderer::Impl
     std::string Version;
     bool DevOverlayOn = false;
     bool InterfaceVisible = true;
+    bool WorldVisible = true;
 };
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error)
@@ -212,7 +215,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     height = std::max(height, 1);
     ViewSetup view;
     Lighting lighting;
-    if (r.Scene.MainCamera)
+    if (r.Scene.MainCamera && r.WorldVisible)
     {
         view = MakeView(*r.Scene.MainCamera, width, height);
         lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
@@ -225,7 +228,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (r.Scene.MainCamera)
+    if (r.Scene.MainCamera && r.WorldVisible)
     {
         r.World.Draw(view, lighting, counters);
         r.Particles.Simulate(r.Scene.Particles, world.TimeData().DeltaTime);
@@ -251,7 +254,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     r.Canvas.Begin(width, height);
     if (r.InterfaceVisible)
     {
-        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images, r.Fitter);
     }
     if (r.DevOverlayOn)
     {
@@ -336,6 +339,11 @@ std::string_view Renderer::GlVersion() const
 void Renderer::SetDevOverlay(bool on)
 {
     _impl->DevOverlayOn = on;
+}
+
+void Renderer::SetWorldVisible(bool visible)
+{
+    _impl->WorldVisible = visible;
 }
 
 void Renderer::SetInterfaceVisible(bool visible)
