@@ -183,7 +183,8 @@ int main(int argc, char** argv)
     Engine::Application::SetDataDir(dataDir);
     auto prefs = Engine::PreferencesStore::Open(dataDir);
     Engine::PreferencesStore::SetCurrent(prefs.get());
-    Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
+    const uint32_t seed = options->Seed.value_or(ClockSeed());
+    Engine::Random::InitState(seed);
     Brindlemoss::RegisterGameComponents();
 
     WindowedBackends backends;
@@ -230,6 +231,8 @@ int main(int argc, char** argv)
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
+        player->Skill = options->AutoplaySkill;
+        player->Seed = seed;
         player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());

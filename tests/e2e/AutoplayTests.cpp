@@ -23,11 +23,11 @@ struct AutoplayRun
     int ExitCode = -1;
 };
 
-AutoplayRun Autoplay(const std::filesystem::path& dataDir, int levels, int seed)
+AutoplayRun Autoplay(const std::filesystem::path& dataDir, int levels, int seed, const std::string& extra = "")
 {
     const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --autoplay " +
                                 std::to_string(levels) + " --seed " + std::to_string(seed) + " --data-dir " +
-                                dataDir.string() + " 2>/dev/null";
+                                dataDir.string() + " " + extra + " 2>/dev/null";
     AutoplayRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 1024> buffer{};
@@ -99,6 +99,53 @@ TEST(Autoplay, SameSeedPlaysTheSameLevels)
     // The summaries differ only in the wall-clock seconds.
     const std::regex wall(",\"wall_seconds\":[0-9.]+");
     EXPECT_EQ(std::regex_replace(a.Lines[4], wall, ""), std::regex_replace(b.Lines[4], wall, ""));
+}
+
+TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
+{
+    // The same seed and skill give the same touches, so the same cubes, coins and seconds to the tenth.
+    TempDir first;
+    TempDir second;
+    const AutoplayRun a = Autoplay(first.Path(), 6, 3, "--autoplay-skill 0.4");
+    const AutoplayRun b = Autoplay(second.Path(), 6, 3, "--autoplay-skill 0.4");
+    ASSERT_EQ(a.Lines.size(), 7u);
+    ASSERT_EQ(b.Lines.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(a.Lines[i], b.Lines[i]) << "level line " << i;
+    }
+    // A careless player's runs on the same seed are not the best player's runs: it reacts late, looks less
+    // far and its finger wanders, so it gathers fewer cubes or loses levels the best player wins.
+    TempDir careless;
+    TempDir best;
+    const AutoplayRun low = Autoplay(careless.Path(), 6, 3, "--autoplay-skill 0");
+    const AutoplayRun high = Autoplay(best.Path(), 6, 3);
+    ASSERT_EQ(low.Lines.size(), 7u);
+    ASSERT_EQ(high.Lines.size(), 7u);
+    int lowCubes = 0;
+    int highCubes = 0;
+    int lowWon = 0;
+    int highWon = 0;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        lowCubes += Number(low.Lines[i], "cubes");
+        highCubes += Number(high.Lines[i], "cubes");
+        lowWon += low.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+        highWon += high.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+    }
+    EXPECT_TRUE(lowWon < highWon || lowCubes < highCubes) << "won " << lowWon << " vs " << highWon << ", cubes "
+                                                           << lowCubes << " vs " << highCubes;
+}
+
+TEST(Autoplay, SkillOutsideZeroToOneIsRefused)
+{
+    for (const char* bad : {"1.5", "-0.1", "half", "nan"})
+    {
+        TempDir dir;
+        const AutoplayRun run = Autoplay(dir.Path(), 1, 1, std::string("--autoplay-skill ") + bad);
+        EXPECT_NE(run.ExitCode, 0) << bad;
+        EXPECT_TRUE(run.Lines.empty()) << bad;
+    }
 }
 
 TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
