@@ -127,8 +127,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             if (!ok)
             {
-                error = arg + " needs a whole number of at least " + (arg == "--autoplay" ? "1" : "0") + ", got '" +
-                        *v + "'";
+                error = arg + " needs a whole number of at least " + (arg == "--autoplay" ? "1" : "0") +
+                        ", got '" + *v + "'";
                 return std::nullopt;
             }
         }

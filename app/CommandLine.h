@@ -13,19 +13,19 @@ namespace Brindlemoss::App
 struct CommandLine
 {
     bool Headless = false;
-    std::filesystem::path DataDir; // empty: the default place
-    int AutoplayLevels = 0;        // 0: no autoplay
-    float AutoplaySkill = 1.0f;    // the built-in player's skill, 0 (careless) .. 1 (best)
+    std::filesystem::path DataDir;     // empty: the default place
+    int AutoplayLevels = 0;            // 0: no autoplay
+    float AutoplaySkill = 1.0f;        // the built-in player's skill, 0 (careless) .. 1 (best)
     std::optional<uint32_t> Seed;
-    int64_t Frames = -1;          // -1: until the game ends
-    std::optional<float> FixedDt; // seconds per frame
+    int64_t Frames = -1;               // -1: until the game ends
+    std::optional<float> FixedDt;      // seconds per frame
     std::filesystem::path Screenshot;
     std::string Language;
     bool DumpState = false;
     bool DumpUi = false;
     bool Dev = false;
     bool Help = false;
-    std::string Scene; // start scene; empty: the game's first scene
+    std::string Scene;                 // start scene; empty: the game's first scene
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.
