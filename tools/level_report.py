@@ -58,14 +58,16 @@ def play(job):
             store.execute("INSERT INTO prefs (key, type, value) VALUES (?, 'int', ?)", (key, value))
         store.commit()
         store.close()
-        args = [binary, "--headless", "--autoplay", "1", "--seed", str(seed), "--autoplay-skill", str(skill)]
+        # A run that has not ended after ten simulated minutes is stuck (a ball that never reaches an end).
+        args = [binary, "--headless", "--autoplay", "1", "--seed", str(seed), "--autoplay-skill", str(skill),
+                "--frames", str(60 * 600)]
         done = subprocess.run(
             args + ["--data-dir", data], capture_output=True, text=True, timeout=600, check=False
         )
     for line in done.stdout.splitlines():
         if line.startswith("{") and '"level"' in line:
             return level_number, skill, seed, json.loads(line)
-    return level_number, skill, seed, {"error": (done.stderr.strip().splitlines() or ["no result"])[-1]}
+    return level_number, skill, seed, {"error": "no result (stuck, or the game failed: exit %d)" % done.returncode}
 
 
 def percent(part, whole):
@@ -233,7 +235,7 @@ def main():
     with open(os.path.join(args.out, "level-report.txt"), "w", encoding="utf-8") as f:
         print_table(rows, skills, f)
     with open(os.path.join(args.out, "level-report.json"), "w", encoding="utf-8") as f:
-        json.dump({"%d@%g" % k: v for k, v in results.items()}, f, indent=1)
+        json.dump({"%d@%g" % k: v for k, v in results.items() if v}, f, indent=1)
     chart = os.path.join(args.out, "level-report.png")
     draw_chart(rows, skills, chart, args.seeds)
     print("chart: %s" % os.path.relpath(chart, ROOT), file=sys.stderr)

@@ -27,6 +27,8 @@ struct LevelPiece
     bool Reset = false;  // limits: back to the defaults
     bool Big = false;    // coins: big coins
     bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
+    float Lead = 8.0f;   // reveal: how far before the hidden cubes their switch lies, units
+    bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
 };
 
 // A level as a person writes it (assets/levels/<name>.json).
@@ -39,6 +41,11 @@ struct LevelFile
     float Length = 100.0f; // track from the start to the gate, units
     float Speed = 7.0f;    // units a second at speed multiplier 1
     int CubesMax = 406;
+    // The gambling run: cubes shed a second with a full ball and with one at 80 % of CubesMax or less, and how
+    // quickly the track slows to a halt once they are gone.
+    int CpsSkilled = 150;
+    int CpsRandom = 150;
+    float Slowing = 3.5f;
     std::vector<LevelPiece> Pieces;
 
     // Cubes lying on the track (what a perfect run could collect).
@@ -56,6 +63,11 @@ std::string BuildLevelTrackController(const LevelFile& level);
 
 // Serves "templates/<level>.json" and "animations/levels/<level>_track.json" from assets/levels/<level>.json.
 void RegisterLevelSource();
+
+// How far in front of a reveal's hidden cubes their wall stands, units.
+inline constexpr float REVEAL_WALL_LEAD = 2.0f;
+// Seconds into a level before a delayed switch wakes (ObjectsEnableHelper's delayed activation).
+inline constexpr float DELAYED_SWITCH_SECONDS = 3.0f;
 
 // Distance from the gate to the far end of the finish (gambling run or chest), units.
 inline constexpr float FINISH_LENGTH = 64.0f;

@@ -53,6 +53,27 @@ constexpr float NEAREST_LOOK_FRACTION = 0.45f;
 constexpr float WIDEST_WOBBLE = 0.26f;
 constexpr float SLOWEST_SWIPE_FRACTION = 0.55f;
 constexpr int SLOWEST_PLAN_EVERY_FRAMES = 9;
+// How far off a careless player judges where a group of cubes lies across the track (half that for walls).
+constexpr float WIDEST_MISJUDGEMENT = 0.5f;
+
+// A stable number for a thing on the track, so that it is misjudged the same way each time it is looked at
+// and in every run with the same seed: a group of cubes by its group's name, anything else by its own.
+uint64_t Hash(const std::string& name, uint32_t seed)
+{
+    uint64_t h = 1469598103934665603ull ^ seed;
+    for (const char c : name)
+    {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    h ^= h >> 29;
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+
+// -1 .. 1 from a hash.
+float Unit(uint64_t h)
+{
+    return static_cast<float>(static_cast<double>(h >> 11) / static_cast<double>(1ull << 53)) * 2.0f - 1.0f;
+}
 
 // What the player makes of one thing seen on the track.
 struct Sighting
@@ -315,6 +336,7 @@ float AutoPlayer::ChooseLane() const
     std::vector<Sighting> seen;
     const float skill = std::clamp(Skill, 0.0f, 1.0f);
     const float lookAhead = LookAhead * (NEAREST_LOOK_FRACTION + (1.0f - NEAREST_LOOK_FRACTION) * skill);
+    const float misjudgement = WIDEST_MISJUDGEMENT * (1.0f - skill);
     const Engine::Vec3 from(-2.0f, -0.5f, -0.7f);
     const Engine::Vec3 to(2.0f, 1.5f, lookAhead);
     for (const Engine::Collider* collider : Engine::Physics::OverlapBounds(from, to))
@@ -325,13 +347,19 @@ float AutoPlayer::ChooseLane() const
         {
             continue;
         }
+        // A careless eye puts things a little to one side of where they are.
+        const Engine::GameObject* group = object.Parent() ? object.Parent() : &object;
+        const float misjudged = misjudgement > 0.0f
+                                    ? misjudgement * Unit(Hash(group->Name() + "/" + object.Name().substr(0, 4), Seed))
+                                    : 0.0f;
         if (object.GetComponent<Casual::Ball::CollectibleController>())
         {
-            seen.push_back({Sighting::Kind::Cube, at.x, at.z, 0.0f});
+            const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash(group->Name(), Seed)) : 0.0f;
+            seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
         else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
         {
-            seen.push_back({Sighting::Kind::Coin, at.x, at.z, 0.0f});
+            seen.push_back({Sighting::Kind::Coin, at.x + misjudged, at.z, 0.0f});
         }
         else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
         {
@@ -340,7 +368,7 @@ float AutoPlayer::ChooseLane() const
             {
                 halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
             }
-            seen.push_back({Sighting::Kind::Wall, at.x, at.z, halfWidth});
+            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudged, at.z, halfWidth});
         }
     }
 

@@ -1,4 +1,8 @@
+#include "engine/platform/Prefs.h"
+
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -8,11 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-
-#include "engine/platform/Prefs.h"
-#include "support/TempDir.h"
 
 namespace
 {
@@ -75,7 +74,7 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
             expectedCoins += Number(line, "coins") + Number(line, "reward");
         }
     }
-    EXPECT_GE(won, 12) << "most levels are won";
+    EXPECT_GE(won, 15) << "the best player wins nearly every level of the introduction and the first loop";
     EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
         << run.Lines.back();
 
@@ -133,8 +132,8 @@ TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
         lowWon += low.Lines[i].find("\"result\":\"won\"") != std::string::npos;
         highWon += high.Lines[i].find("\"result\":\"won\"") != std::string::npos;
     }
-    EXPECT_TRUE(lowWon < highWon || lowCubes < highCubes) << "won " << lowWon << " vs " << highWon << ", cubes "
-                                                           << lowCubes << " vs " << highCubes;
+    EXPECT_TRUE(lowWon < highWon || lowCubes < highCubes)
+        << "won " << lowWon << " vs " << highWon << ", cubes " << lowCubes << " vs " << highCubes;
 }
 
 TEST(Autoplay, SkillOutsideZeroToOneIsRefused)
