@@ -1,8 +1,4 @@
-#include "engine/platform/Prefs.h"
-
-#include "support/TempDir.h"
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +8,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+
+#include "engine/platform/Prefs.h"
+#include "support/TempDir.h"
 
 namespace
 {
