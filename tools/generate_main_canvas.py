@@ -3,6 +3,8 @@
 labels and buttons, and the references the interface controller and the score display hold. Run it after
 changing the layout below; the scene file is committed."""
 import json
+import pathlib
+W = "Canvas/"
 C = "Canvas"
 def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
     amax = amax or amin
@@ -103,6 +105,11 @@ settings = window("Settings", "window_hidden", [
         button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,55),(220,70)), "Close", "CloseSettings", "#118ab2")])])
 # ---- win window ----
+# The bar's helper lives on the window's own object, which is always active, so that it fills while the window
+# fades in.
+acc_helper = {"type":"AccumulationHelper","Gui":"Canvas",
+    "Percents":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Percents",
+    "FillImage":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Fill"}
 win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
@@ -119,12 +126,28 @@ win = window("WinWindow", "window_hidden", [
                                    button("ContinueButton", rt((0.5,0),(0.5,0),(0,-50),(260,56)), "No, thanks", "ContinueClick", "#8d99ae", size=24)], active=False)]),
     obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-230),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Continue", "ContinueClick", "#2ec27e")], active=False)]),
-    obj("AccumulationGroup", [rt((0.5,0.5),(0.5,0.5),(0,-60),(420,100)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
-        obj("Panel", [stretch()], [obj("PrizeProgress", [stretch()], [image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(0,0),(80,80)), "#ffffff")]),
-                                    obj("PrizeLabel", [stretch()]),
-                                    button("UnlockButton", rt((0.5,0),(0.5,0),(0,-40),(260,56)), "Claim", "GetAccumulatedSkin", "#f77f00")], active=False)]),
+    obj("AccumulationGroup", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"accumulation_group"}], [
+        obj("Panel", [stretch()], [
+            obj("Progress", [stretch()], active=False, children=[
+                obj("PrizeLabel", [rt((0.5,0.5),(0.5,0.5),(0,-70),(420,36))], [
+                    text("Label", stretch(), "New skin", 26, "#073b4c")]),
+                obj("PrizeProgress", [rt((0.5,0.5),(0.5,0.5),(0,-125),(420,70))], [
+                    obj("Bar", [rt((0,0.5),(1,0.5),(45,0),(-110,34)), {"type":"Image","color":"#dde3ea","raycastTarget":False},{"type":"PanelStyle","cornerRadius":17,"color":"#dde3ea"}], [
+                        obj("Fill", [stretch(), {"type":"Image","color":"#f77f00","fillMethod":"Horizontal","fillAmount":0,"raycastTarget":False}]),
+                        text("Percents", stretch(), "0%", 24, "#073b4c")])]),
+                button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "ContinueClick", "#2ec27e")]),
+            obj("Prize", [stretch(), {"type":"CanvasGroup","alpha":1}], active=False, children=[
+                image("Dim", stretch(), "#00000066", raycast=True),
+                panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-20),(460,560)), "#ffffff", 36, [
+                    text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,60)), "New skin!", 44, "#f77f00"),
+                    text("Body", rt((0.5,0.5),(0.5,0.5),(0,-70),(400,40)), "Watch a video to claim it", 24, "#073b4c", bold=False),
+                    button("ClaimButton", rt((0.5,0),(0.5,0),(0,130),(320,90)), "Claim", "GetAccumulatedSkin", "#f77f00"),
+                    button("RefuseButton", rt((0.5,0),(0.5,0),(0,50),(260,56)), "No, thanks", "LoseAccumulatedSkin", "#8d99ae", size=24)])]),
+            # One icon for both: beside the bar, then large on the prize card (the group's animation moves it).
+            image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(-175,-125),(70,70)), "#ffffff", "icons/skin_locked")])]),
     obj("NoVideoMultiply", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
 ])
+win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,380)), "#ffffff", 36, [
@@ -149,34 +172,94 @@ error = window("Error", "window_hidden", [image("Dim", stretch(), "#00000088"),
         text("Title", rt((0.5,1),(0.5,1),(0,-50),(380,60)), "Oops!", 40, "#ef476f"),
         text("Body", rt((0.5,0.5),(0.5,0.5),(0,10),(360,90)), "Something went wrong. Please try again.", 24, "#073b4c", bold=False),
         button("OkButton", rt((0.5,0),(0.5,0),(0,60),(200,70)), "OK", "CloseError", "#118ab2")])])
-skins = window("Skins", "window_hidden", [image("Dim", stretch(), "#000000aa"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,-60),(480,420)), "#ffffff", 32, [
-        text("Title", rt((0.5,1),(0.5,1),(0,-50),(400,60)), "Skins", 40, "#073b4c"),
-        button("CloseButton", rt((0.5,0),(0.5,0),(0,60),(220,70)), "Close", "CloseSkins", "#118ab2")])])
+SK = "Canvas/Skins/Panel/"
+PAGES = [(range(10,20),"Common"),(range(20,30),"PrizeMachine"),(range(30,40),"SurpriseChest"),(range(40,50),"Accumulation")]
+CATALOGUE = set(k["Index"] for k in json.loads("".join(l for l in open(pathlib.Path(__file__).resolve().parent.parent/"assets"/"data"/"skins_catalogue.json").read().splitlines(True) if not l.startswith("//")))["Skins"])
+SKIN_BUTTONS = []
+def skin_button(i, slot, page):
+    col, row = slot % 5, slot // 5
+    path = SK + "Pager/Content/Page%d/Skin%d" % (page, i)
+    SKIN_BUTTONS.append(path)
+    def bg(name, colour): return obj(name, [stretch(), {"type":"Image","color":colour,"raycastTarget":False},{"type":"PanelStyle","cornerRadius":18,"color":colour}])
+    return obj("Skin%d" % i, [rt((0.5,0.5),(0.5,0.5),(-200 + col*100, 50 - row*100),(88,88)), {"type":"Image","color":"#ffffff00","raycastTarget":True},
+            {"type":"Button","onClick":[{"target":path,"method":"OnSkinButtonPressed"}]},
+            {"type":"SkinButton","SkinIndex":i,"SelectedBG":path+"/SelectedBG","NotSelectedBG":path+"/NotSelectedBG","LockedBG":path+"/LockedBG",
+             "LockedIcon":path+"/LockedIcon","UnlockedIcon":path+"/UnlockedIcon","SelectorAnimator":path+"/Selector"}], [
+        bg("NotSelectedBG", "#e9ecef"), bg("SelectedBG", "#06d6a0"), bg("LockedBG", "#ced4da"),
+        image("UnlockedIcon", rt((0.5,0.5),(0.5,0.5),(0,0),(72,72)), "#ffffff", "icons/skin_%d" % i),
+        image("LockedIcon", rt((0.5,0.5),(0.5,0.5),(0,0),(60,60)), "#ffffff", "icons/skin_locked"),
+        obj("Selector", [stretch(), {"type":"Image","color":"#ffd166","raycastTarget":False},{"type":"PanelStyle","cornerRadius":18,"color":"#ffd16600"},
+            {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"skin_selector"}, {"type":"SkinRandomSelectorAnimHandler"}])])
+def page(n, indices):
+    return obj("Page%d" % n, [rt((0,0),(1,1),(0,0),(0,0))], [skin_button(i, slot, n) for slot, i in enumerate(j for j in indices if j in CATALOGUE)])
+def class_group(name, label, icon):
+    return obj(name, [rt((0.5,1),(0.5,1),(0,-390),(480,80))], [
+        image("Icon", rt((0,0.5),(0,0.5),(40,0),(48,48)), "#ffc300" if icon=="icons/key" else "#ffffff", icon),
+        text("Label", rt((0,0),(1,1),(30,0),(-80,0)), label, 26, "#073b4c")], active=False)
+# No dim: below the card the ball itself, in the skin just worn, is the window's live preview.
+skins = window("Skins", "window_hidden", [
+    panel("Card", rt((0.5,1),(0.5,1),(0,-340),(520,480)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-40),(400,56)), "Skins", 40, "#073b4c"),
+        image("PreviewIcon", rt((0,1),(0,1),(56,-40),(60,60)), "#ffffff", "icons/skin_10"),
+        obj("ButtonsGroup", [rt((0.5,1),(0.5,1),(0,-390),(480,100))], [
+            obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-80,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
+                    {"type":"Button","onClick":[{"target":SK+"Card","method":"UnlockRandomSkin"}]}], [
+                text("Label", rt((0,0.5),(1,1),(0,-2),(0,0)), "Random skin", 26, "#ffffff"),
+                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-42,0),(28,28)), "#ffc300", "icons/coin"),
+                text("SkinCostText", rt((0.5,0.25),(0.5,0.25),(20,0),(80,32)), "150", 26, "#ffffff", "MiddleLeft")]),
+            obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(150,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
+                    {"type":"Button","onClick":[{"target":"Canvas","method":"GetFreeCoins"}]}], [
+                text("Video", rt((0,0.5),(1,1),(0,-2),(0,0)), "Free", 24, "#ffffff"),
+                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-40,0),(26,26)), "#ffc300", "icons/coin"),
+                text("AdsRewardText", rt((0.5,0.25),(0.5,0.25),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft")])]),
+        class_group("PrizeMachineGroup", "Won in the prize machine", "icons/key"),
+        class_group("SurpriseChestGroup", "Found in surprise chests", "icons/coin"),
+        class_group("AccumulationGroup", "Earned by winning levels", "icons/skin_locked"),
+        obj("Indicators", [rt((0.5,1),(0.5,1),(0,-318),(140,20))], [
+            image("Dot%d" % n, rt((0.5,0.5),(0.5,0.5),(-36 + n*24,0),(14,14)), "#073b4c", extra=[{"type":"PanelStyle","cornerRadius":7,"color":"#073b4c"}]) for n in range(len(PAGES))]),
+    ]),
+    # The pager spans the whole width, so the pages beside the one shown lie off the screen.
+    obj("Pager", [rt((0,1),(1,1),(0,-290),(0,210)), {"type":"Image","color":"#ffffff00","raycastTarget":True},
+            {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],
+             "onColor":"#073b4c","offColor":"#073b4c44"}], [
+        obj("Content", [stretch()], [page(n, idx) for n, (idx, _) in enumerate(PAGES)])]),
+    obj("NotEnoughCoins", [rt((0.5,1),(0.5,1),(0,-840),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    button("CloseButton", rt((0.5,0),(0.5,0),(0,70),(220,70)), "Close", "CloseSkins", "#118ab2")])
+# the customize window's controller sits on the card; its references
+customize = {"type":"CustomizeWindowController","SkinButtons":SKIN_BUTTONS,"UnlockRandomButton":SK+"Card/ButtonsGroup/UnlockRandomButton",
+  "SkinCostText":SK+"Card/ButtonsGroup/UnlockRandomButton/SkinCostText","AdsRewardText":SK+"Card/ButtonsGroup/FreeCoinsButton/AdsRewardText",
+  "Pages":SK+"Pager","NotEnoughCoins":SK+"NotEnoughCoins","ButtonsGroup":SK+"Card/ButtonsGroup","PrizeMachineGroup":SK+"Card/PrizeMachineGroup",
+  "SurpriseChestGroup":SK+"Card/SurpriseChestGroup","AccumulationGroup":SK+"Card/AccumulationGroup","PreviewImage":SK+"Card/PreviewIcon"}
+skins["children"][0]["children"][0]["components"].append(customize)
 dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
 chapter = window("ChapterProgress", "window_hidden", [])
+# The praise at a chapter's end, while the removal copter takes the cubes away.
+chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+                     {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"chapter_praise"}])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
 no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
 no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
+coins_effect = obj("CoinsEffect", [stretch(), {"type":"CoinsEffectController","Target":"Canvas/Currency/Panel/Coins/Icon"}])
 points = [obj("GamblingCoinsStart", [rt((0.5,0.5),(0.5,0.5),(0,-100),(10,10))]), obj("FinishChestCoins", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10))])]
 
 W = "Canvas/"
 gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Canvas/Currency/Panel/Coins/CoinsCount",
   "WinWindow":W+"WinWindow","MultiplyCoinsGroup":W+"WinWindow/Panel/MultiplyGroup","AccumulationGroup":W+"WinWindow/Panel/AccumulationGroup",
-  "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeProgress/SkinIcon",
-  "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton","RewardText":W+"WinWindow/Panel/Card/RewardText",
+  "ContinueGroupWin":W+"WinWindow/Panel/ContinueGroup","AccumulationSkinImage":W+"WinWindow/Panel/AccumulationGroup/Panel/SkinIcon",
+  "AccumulationUnlockButton":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/ContinueButton",
+  "AccHelper":W+"WinWindow","RewardText":W+"WinWindow/Panel/Card/RewardText",
   "LoseWindow":W+"LoseWindow","SkipOrRevieveCountdown":W+"LoseWindow/Panel/Countdown","SkipOrRevieveGroup":W+"LoseWindow/Panel/ReviveGroup",
   "ContinueGroupLose":W+"LoseWindow/Panel/ContinueGroup",
   "SoundAnimator":W+"Settings/Panel/Card/SoundRow/SoundSwitch","MusicAnimator":W+"Settings/Panel/Card/MusicRow/MusicSwitch",
-  "VibrationAnimator":W+"Settings/Panel/Card/VibrationRow/VibrationSwitch","SkinsAnimator":W+"Skins","CurrencyAnimator":W+"Currency",
+  "VibrationAnimator":W+"Settings/Panel/Card/VibrationRow/VibrationSwitch","SkinsAnimator":W+"Skins","CustomizeUiController":W+"Skins/Panel/Card","CoinsEffectController":W+"CoinsEffect","CurrencyAnimator":W+"Currency",
   "CoinsObject":W+"Currency/Panel/Coins","KeysObject":W+"Currency/Panel/Keys",
   "KeysActive":[W+"Currency/Panel/Keys/KeyOn%d"%i for i in range(3)],"KeysInActive":[W+"Currency/Panel/Keys/KeyOff%d"%i for i in range(3)],
   "MainScreenAnimator":W+"MainScreen","ScoreAnimator":W+"Score","SettingsAnimator":W+"Settings","DailiesAnimator":W+"Dailies",
-  "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress",
+  "ErrorAnimator":W+"Error","RateAppAnimator":W+"RateApp","ChapterProgressAnimator":W+"ChapterProgress","ChapterPraiseAnimator":W+"ChapterPraise",
   "SkinsButton":W+"MainScreen/Panel/SkinsButton","SettingsButton":W+"MainScreen/Panel/SettingsButton",
   "TapToMoveUnpauseHelper":W+"TapToContinue","GamblingCoinsStartPos":W+"GamblingCoinsStart",
   "LoseTitle":W+"LoseWindow/Panel/Card/LoseTitle","LoseScore":W+"LoseWindow/Panel/Card/LoseScore","LoseBigTitle":W+"LoseWindow/Panel/Card/LoseBigTitle",
-  "PrizeProgressGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeProgress","PrizeLabelGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/PrizeLabel",
+  "PrizeProgressGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress","PrizeLabelGroup":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeLabel",
   "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
   "WithdrawConsentBnt":W+"Settings/Panel/Card/WithdrawConsentButton","PrivacyButton":W+"Settings/Panel/Card/PrivacyButton",
@@ -187,19 +270,25 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("privacy_policy",W+"Settings/Panel/Card/PrivacyButton/Label"),("withdraw_consent",W+"Settings/Panel/Card/WithdrawConsentButton/Label"),("close",W+"Settings/Panel/Card/CloseButton/Label"),
   ("level_complete",W+"WinWindow/Panel/Card/Title"),("get_x3",W+"WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton/Label"),
   ("no_thanks",W+"WinWindow/Panel/MultiplyGroup/Panel/ContinueButton/Label"),("continue",W+"WinWindow/Panel/ContinueGroup/Panel/ContinueButton/Label"),
-  ("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/UnlockButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),
+  ("continue",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/ContinueButton/Label"),("claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/ClaimButton/Label"),
+  ("no_thanks",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/RefuseButton/Label"),("not_enough_video",W+"WinWindow/Panel/NoVideoMultiply"),
   ("level_failed",W+"LoseWindow/Panel/Card/LoseTitle"),("level_failed",W+"LoseWindow/Panel/Card/LoseBigTitle"),
   ("revive",W+"LoseWindow/Panel/ReviveGroup/Panel/ReviveButton/Label"),("restart",W+"LoseWindow/Panel/ContinueGroup/Panel/RestartButton/Label"),
   ("rate_title",W+"RateApp/Panel/Card/Title"),("rate_text",W+"RateApp/Panel/Card/Body"),("rate_yes",W+"RateApp/Panel/Card/RateButton/Label"),
   ("rate_later",W+"RateApp/Panel/Card/LaterButton/Label"),("error_title",W+"Error/Panel/Card/Title"),("error_text",W+"Error/Panel/Card/Body"),
-  ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/Card/CloseButton/Label"),
-  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation")]
+  ("ok",W+"Error/Panel/Card/OkButton/Label"),("skins",W+"Skins/Panel/Card/Title"),("close",W+"Skins/Panel/CloseButton/Label"),
+  ("random_skin",W+"Skins/Panel/Card/ButtonsGroup/UnlockRandomButton/Label"),("free",W+"Skins/Panel/Card/ButtonsGroup/FreeCoinsButton/Video"),
+  ("not_enough_coins",W+"Skins/Panel/NotEnoughCoins"),("skins_prize_machine",W+"Skins/Panel/Card/PrizeMachineGroup/Label"),
+  ("skins_surprise_chest",W+"Skins/Panel/Card/SurpriseChestGroup/Label"),("skins_accumulation",W+"Skins/Panel/Card/AccumulationGroup/Label"),
+  ("skin_progress",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeLabel/Label"),("new_skin",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Title"),
+  ("watch_to_claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Body"),
+  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
+  ("percent_completed",W+"ChapterPraise")]
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[main_screen, score, currency, chapter, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points}
+  "children":[main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points + [coins_effect]}
 
-import pathlib
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'
 textsrc=open(p).read()
 head=''.join(l for l in textsrc.splitlines(True) if l.startswith('//'))

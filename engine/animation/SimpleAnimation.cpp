@@ -69,7 +69,7 @@ void SimpleAnimation::Advance(float dt)
     const double length = clip->Length();
     const double from = _time;
     const bool includeFrom = _atStart;
-    double to = from + std::max(static_cast<double>(dt), 0.0);
+    double to = from + std::max(static_cast<double>(dt) * static_cast<double>(_speed), 0.0);
     // A clip of no length is a pose: it plays once even when marked as looping.
     const bool loops = clip->Loop() && length > 0.0;
     const bool finished = !loops && to >= length;

@@ -42,6 +42,11 @@ public:
     // Seconds since Play, at the clip's pace.
     double Time() const { return _time; }
 
+    // How fast the clip plays (1 its authored pace); kept across Play.
+    float Speed() const { return _speed; }
+
+    void SetSpeed(float speed) { _speed = speed; }
+
 protected:
     void OnDriverEnable() override;
 
@@ -54,6 +59,7 @@ private:
     bool _playAutomatically = false;
     bool _playing = false;
     double _time = 0.0;
+    float _speed = 1.0f;
     bool _atStart = true;
     bool _bound = false;
     ClipBindings _targets;

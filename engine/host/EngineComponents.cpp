@@ -1,6 +1,7 @@
 #include "engine/host/EngineComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/RotationConstraint.h"
 #include "engine/animation/SimpleAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/PageScroller.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimationProperties.h"
@@ -42,6 +44,7 @@ void RegisterEngineComponents()
     registry.Register<Joystick>();
     registry.Register<Animator>();
     registry.Register<SimpleAnimation>();
+    registry.Register<RotationConstraint>();
     registry.Register<Rigidbody>();
     registry.Register<SphereCollider>();
     registry.Register<BoxCollider>();
@@ -54,6 +57,7 @@ void RegisterEngineComponents()
     registry.Register<InputField>();
     registry.Register<Toggle>();
     registry.Register<Slider>();
+    registry.Register<PageScroller>();
     registry.Register<PanelStyle>();
     registry.Register<EventSystem>();
     RegisterUiAnimationProperties();

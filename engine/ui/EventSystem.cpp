@@ -165,6 +165,22 @@ GameObject* EventSystem::ReceiverFor(GameObject* hit)
     return nullptr;
 }
 
+GameObject* EventSystem::DragReceiverFor(GameObject* hit)
+{
+    for (GameObject* o = hit; o; o = o->Parent())
+    {
+        for (size_t i = 0; i < o->ComponentCount(); ++i)
+        {
+            const Component& c = o->ComponentAt(i);
+            if (dynamic_cast<const DragHandler*>(&c) && c.IsActiveAndEnabled())
+            {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void EventSystem::OnEnable()
 {
     Forget(this);
@@ -203,6 +219,18 @@ void EventSystem::Update()
             if (_pressing)
             {
                 _lastPosition = touch->Position;
+                MaybeBeginDrag(*touch);
+                if (_dragging)
+                {
+                    GameObject* dragged = _dragReceiver.Get();
+                    if (dragged && dragged->ActiveInHierarchy())
+                    {
+                        PointerEventData event = MakeEvent(touch->Position, touch->DeltaPosition);
+                        event.Hit = Raycast(GetRuntime(), touch->Position);
+                        Deliver(*dragged, PointerEvent::ContinueDrag, event);
+                    }
+                    break;
+                }
                 GameObject* receiver = _pressed.Get();
                 if (receiver && receiver->ActiveInHierarchy())
                 {
@@ -223,14 +251,46 @@ void EventSystem::Update()
     }
 }
 
+void EventSystem::MaybeBeginDrag(const Touch& touch)
+{
+    if (_dragging || glm::length(touch.Position - _pressPosition) < DragHandler::DRAG_THRESHOLD_PIXELS)
+    {
+        return;
+    }
+    GameObject* dragged = DragReceiverFor(_pressHit.Get());
+    if (!dragged || !dragged->ActiveInHierarchy())
+    {
+        return;
+    }
+    _dragging = true;
+    _dragReceiver = Handle<GameObject>(dragged);
+    // The button the finger went down on lets go: a drag is never its click.
+    if (GameObject* receiver = _pressed.Get(); receiver && receiver != dragged)
+    {
+        PointerEventData up = MakeEvent(touch.Position, Vec2(0.0f));
+        up.Hit = Raycast(GetRuntime(), touch.Position);
+        _pressed.Reset();
+        if (receiver->ActiveInHierarchy())
+        {
+            Deliver(*receiver, PointerEvent::Up, up);
+        }
+    }
+    PointerEventData begin = MakeEvent(_pressPosition, Vec2(0.0f));
+    begin.Hit = _pressHit.Get();
+    Deliver(*dragged, PointerEvent::BeginDrag, begin);
+}
+
 void EventSystem::BeginPress(const Touch& touch)
 {
     EndPress(_lastPosition, false);
     _pressing = true;
+    _dragging = false;
+    _dragReceiver.Reset();
     _fingerId = touch.FingerId;
     _pressPosition = touch.Position;
     _lastPosition = touch.Position;
     GameObject* hit = Raycast(GetRuntime(), touch.Position);
+    _pressHit = Handle<GameObject>(hit);
     GameObject* receiver = ReceiverFor(hit);
     _pressed = Handle<GameObject>(receiver);
     if (receiver)
@@ -252,6 +312,20 @@ void EventSystem::EndPress(Vec2 position, bool mayClick)
     PointerEventData event = MakeEvent(position, position - _lastPosition);
     _pressing = false;
     _pressed.Reset();
+    _pressHit.Reset();
+    if (_dragging)
+    {
+        _dragging = false;
+        GameObject* dragged = _dragReceiver.Get();
+        _dragReceiver.Reset();
+        mayClick = false;
+        if (dragged && dragged->ActiveInHierarchy())
+        {
+            PointerEventData end = event;
+            end.Hit = Raycast(GetRuntime(), position);
+            Deliver(*dragged, PointerEvent::EndDrag, end);
+        }
+    }
     if (!receiver || !receiver->ActiveInHierarchy())
     {
         return;
@@ -289,8 +363,40 @@ void EventSystem::Deliver(GameObject& receiver, PointerEvent kind, const Pointer
     delivered.Pressed = &receiver;
     for (Component* c : components)
     {
+        if (!c->IsActiveAndEnabled())
+        {
+            continue;
+        }
+        if (kind == PointerEvent::BeginDrag || kind == PointerEvent::ContinueDrag || kind == PointerEvent::EndDrag)
+        {
+            auto* dragHandler = dynamic_cast<DragHandler*>(c);
+            if (!dragHandler)
+            {
+                continue;
+            }
+            try
+            {
+                if (kind == PointerEvent::BeginDrag)
+                {
+                    dragHandler->OnBeginDrag(delivered);
+                }
+                else if (kind == PointerEvent::ContinueDrag)
+                {
+                    dragHandler->OnDrag(delivered);
+                }
+                else
+                {
+                    dragHandler->OnEndDrag(delivered);
+                }
+            }
+            catch (const std::exception& e)
+            {
+                Log::Exception(e);
+            }
+            continue;
+        }
         auto* handler = dynamic_cast<PointerHandler*>(c);
-        if (!handler || !c->IsActiveAndEnabled())
+        if (!handler)
         {
             continue;
         }
@@ -310,6 +416,8 @@ void EventSystem::Deliver(GameObject& receiver, PointerEvent kind, const Pointer
                 case PointerEvent::Drag:
                     handler->OnPointerDrag(delivered);
                     break;
+                default:
+                    break;
             }
         }
         catch (const std::exception& e)
@@ -328,7 +436,7 @@ void EventSystem::Deliver(GameObject& receiver, PointerEvent kind, const Pointer
         case PointerEvent::Click:
             SendEvent(receiver, POINTER_CLICK_EVENT);
             break;
-        case PointerEvent::Drag:
+        default:
             break;
     }
 }

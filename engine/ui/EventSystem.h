@@ -18,8 +18,11 @@ struct Touch;
 // object; only the first enabled one in a world acts). In its Update it reads this frame's first touch:
 //   Began:            the topmost raycast target under the finger is hit; the receiver is the nearest object
 //                     from the hit upwards that handles pointer events; it gets pointer-down.
-//   Moved:            the receiver gets drag (PointerHandler hooks only).
-//   Ended:            the receiver gets pointer-up, then click when the finger is released over the same receiver.
+//   Moved:            the receiver gets drag (PointerHandler hooks only); once the finger is DRAG_THRESHOLD_PIXELS
+//                     from where it went down and a DragHandler lies at or above the hit, the press becomes that
+//                     handler's drag (see DragHandler): the receiver gets pointer-up without a click.
+//   Ended:            the receiver gets pointer-up, then click when the finger is released over the same receiver;
+//                     a drag under way gets its end instead, and nothing is clicked.
 //   Canceled, the finger gone, or this system switched off: pointer-up without a click.
 // A receiver deactivated during its press hears nothing more of it.
 // Delivery: the PointerHandler hooks of the receiver's enabled components, then the named events
@@ -48,6 +51,11 @@ public:
     static GameObject* Raycast(const Runtime& runtime, Vec2 screenPoint);
     // The object that takes pointer events for a hit: hit or its nearest ancestor whose components handle them.
     static GameObject* ReceiverFor(GameObject* hit);
+    // The object that takes a drag for a hit: hit or its nearest ancestor with an enabled DragHandler.
+    static GameObject* DragReceiverFor(GameObject* hit);
+
+    // True while the current press is a drag.
+    bool IsDragging() const { return _dragging; }
 
 protected:
     void OnEnable() override;
@@ -61,6 +69,9 @@ private:
         Up,
         Click,
         Drag,
+        BeginDrag,
+        ContinueDrag,
+        EndDrag,
     };
 
     void BeginPress(const Touch& touch);
@@ -68,8 +79,13 @@ private:
     void EndPress(Vec2 position, bool mayClick);
     PointerEventData MakeEvent(Vec2 position, Vec2 delta) const;
     void Deliver(GameObject& receiver, PointerEvent kind, const PointerEventData& event);
+    // Turns the press into a drag when the finger has gone far enough and something above the hit scrolls.
+    void MaybeBeginDrag(const Touch& touch);
 
     Handle<GameObject> _pressed;
+    Handle<GameObject> _pressHit; // what the press went down on, where a drag looks for its handler
+    Handle<GameObject> _dragReceiver;
+    bool _dragging = false;
     bool _pressing = false; // a press began; _pressed stays null when it hit nothing that handles events
     int64_t _fingerId = 0;
     Vec2 _pressPosition{0.0f};

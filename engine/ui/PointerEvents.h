@@ -44,4 +44,23 @@ public:
     virtual void OnPointerDrag(const PointerEventData& /*event*/) {}
 };
 
+// Hooks for a component that scrolls with a drag (a pager, a list). A press that begins on it or on anything
+// below it becomes a drag once the finger has moved DRAG_THRESHOLD_PIXELS from where it went down: the press's
+// receiver (a button under the finger) then gets pointer-up without a click and hears nothing more of that press,
+// and the nearest enabled DragHandler from the hit upwards gets begin, a drag every frame the finger moves, and
+// end when it lifts (or the press is cancelled).
+class DragHandler
+{
+public:
+    static constexpr float DRAG_THRESHOLD_PIXELS = 10.0f;
+
+    virtual ~DragHandler() = default;
+
+    virtual void OnBeginDrag(const PointerEventData& /*event*/) {}
+
+    virtual void OnDrag(const PointerEventData& /*event*/) {}
+
+    virtual void OnEndDrag(const PointerEventData& /*event*/) {}
+};
+
 } // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/core/GameManager.h"
 #include "game/feedback/VibrationController.h"
+#include "game/mechanics/CatapultController.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -34,13 +35,15 @@ void AdditionalGameMechanicsManager::PlayPlayerTrail(bool stop)
     }
     if (stop)
     {
-        // A stop request with no trail running has nothing to stop.
         if (Engine::GameObject* trail = trailFx.Get())
         {
             GetRuntime().Destroy(trail);
+            trailFx = {};
+            return;
         }
-        return;
     }
+    // A stop with no trail running starts one, like a start: callers pair their requests, and a stray stop
+    // shows as a trail rather than silently doing nothing.
     const GameManager* game = GameManager::Instance();
     Engine::GameObject* root = game ? game->PlayerRoot.Get() : nullptr;
     trailFx = Engine::Instantiate(TrailPrefab, root);
@@ -120,6 +123,31 @@ void AdditionalGameMechanicsManager::MainCamResetAnimation()
     else if (state == "CameraFinishZoomOut")
     {
         camera->Play("CameraFinishZoomIn");
+    }
+}
+
+void AdditionalGameMechanicsManager::ResetCatapultFlight()
+{
+    Engine::GameObject* sky = CatapultLevel.Get();
+    Engine::Animator* root = SceneRootAnimator.Get();
+    const bool climbed = root && root->CurrentStateName(0) != SCENE_ROOT_IDLE_STATE;
+    if (!sky && !climbed)
+    {
+        return;
+    }
+    if (sky)
+    {
+        GetRuntime().Destroy(sky);
+    }
+    CatapultLevel = {};
+    if (root)
+    {
+        root->Play(SCENE_ROOT_IDLE_STATE, 0, 0.0f);
+    }
+    if (Engine::GameObject* trail = trailFx.Get())
+    {
+        GetRuntime().Destroy(trail);
+        trailFx = {};
     }
 }
 

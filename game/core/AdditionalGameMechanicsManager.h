@@ -11,6 +11,11 @@ namespace Engine
 class Animator;
 }
 
+namespace Brindlemoss::Casual::Ball
+{
+class CatapultController;
+}
+
 namespace Brindlemoss::Casual::SDK
 {
 
@@ -27,6 +32,8 @@ class AdditionalGameMechanicsManager : public GenericMBSingletone<AdditionalGame
 {
     ENGINE_COMPONENT("AdditionalGameMechanicsManager")
 public:
+    static constexpr const char* SCENE_ROOT_IDLE_STATE = "SceneRootIdle";
+
     static void Reflect(Engine::TypeBuilder<AdditionalGameMechanicsManager>& t);
 
     Engine::Handle<Engine::Animator> SceneRootAnimator;
@@ -43,7 +50,10 @@ public:
     bool AlwaysMagnetEnabled = false;
     float AlwaysMagnetRadius = 0.0f;
     float AlwaysMagnetSpeed = 0.0f;
+    Engine::Handle<Ball::CatapultController> Catapult;
     Engine::Handle<Engine::GameObject> trailFx;
+    // The sky track of the flight now under way; a level that ends in flight leaves it until the next reset.
+    Engine::Handle<Engine::GameObject> CatapultLevel;
 
     void PlayPlayerTrail(bool stop);
     void PlayPlayerGroundedAfterCatapult();
@@ -51,6 +61,9 @@ public:
     void MainCamPlayFinish(bool stop);
     void MainCamPlayGambling();
     void MainCamResetAnimation();
+    // Clears what a catapult flight cut short by the level's end left behind: the sky track, the climbed scene
+    // root and the trail.
+    void ResetCatapultFlight();
 };
 
 } // namespace Brindlemoss::Casual::SDK

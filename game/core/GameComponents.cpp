@@ -24,11 +24,14 @@
 #include "game/mechanics/AnimatedColletiblesTrigger.h"
 #include "game/mechanics/AttractionController.h"
 #include "game/mechanics/AutoDestroyable.h"
+#include "game/mechanics/CatapultController.h"
 #include "game/mechanics/ChangeControlLimitsTrigger.h"
 #include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/CollectibleKeyComponent.h"
+#include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/mechanics/CollidersEnabler.h"
+#include "game/mechanics/CopterController.h"
 #include "game/mechanics/DestroyObjectAnimationHandler.h"
 #include "game/mechanics/DestructObstacleTrigger.h"
 #include "game/mechanics/DetachedCollectible.h"
@@ -44,6 +47,10 @@
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/mechanics/SpikeWallObstacle.h"
+#include "game/interface/CoinsEffectController.h"
+#include "game/meta/AccumulationHelper.h"
+#include "game/meta/CustomizeWindowController.h"
+#include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossDevCanvas.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
@@ -123,8 +130,20 @@ void RegisterGameComponents()
     registry.Register<DestroyObjectAnimationHandler>();
     registry.Register<GamblingRewardTrigger>();
     registry.Register<GamblingChunkHelper>();
+    registry.Register<CollectibleMagneticsComponent>();
+    registry.Register<CatapultController>();
+    registry.Register<CatapultRingTrigger>();
+    registry.Register<CatapultLevelFinishTrigger>();
+    registry.Register<SceneRootController>();
+    registry.Register<CopterController>();
+    registry.Register<CopterTrigger>();
     // Meta-game.
     registry.Register<SkinsController>();
+    registry.Register<CustomizeWindowController>();
+    registry.Register<SkinButton>();
+    registry.Register<SkinRandomSelectorAnimHandler>();
+    registry.Register<AccumulationHelper>();
+    registry.Register<CoinsEffectController>();
     // Services.
     registry.Register<Services::MopubAdsManager>();
     registry.Register<Services::ServicesInitializer>();

@@ -201,6 +201,14 @@ public:
     void UnlockColor(int skinIndex, int color);
     bool IsColorUnlocked(int skinIndex, int colorNumber) const;
 
+    // ---- Skin accumulation ----
+    // Adds this won level's gain (MinPercentForAccumulation..MaxPercentForAccumulation, capped at 100) and
+    // stores it; returns the new progress in percent.
+    int AccumulatePoints();
+    // Unlocks and wears the accumulated skin (also into the second slot when so set), then starts again from 0.
+    void UnlockAccumulatedSkin(int skinIndex);
+    void ResetAccumulationProgress();
+
     // ---- Storage texts ----
     static std::vector<int> StringToSkinsList(const std::string& save, bool* ok = nullptr);
     static std::string SkinsListToString(const std::vector<int>& skins);

@@ -1,14 +1,16 @@
-// GameManager: skin prices, buying, unlocking and colour states.
-#include <algorithm>
-
+// GameManager: skin prices, buying, unlocking, colour states and the accumulation towards a skin.
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/feedback/ParticleController.h"
 #include "game/interface/GuiController.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/meta/SkinsController.h"
+
+#include <algorithm>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -199,6 +201,31 @@ bool GameManager::IsColorUnlocked(int skinIndex, int colorNumber) const
         default:
             return state.FirstColor;
     }
+}
+
+int GameManager::AccumulatePoints()
+{
+    const int gain = Engine::Random::Range(MinPercentForAccumulation, MaxPercentForAccumulation + 1);
+    CurrentAccumulationProgress = std::clamp(CurrentAccumulationProgress + gain, 0, 100);
+    Engine::PreferencesStore::Current().SetInt(ACCUMULATION_PROGRESS, CurrentAccumulationProgress);
+    return CurrentAccumulationProgress;
+}
+
+void GameManager::UnlockAccumulatedSkin(int skinIndex)
+{
+    UnlockSkin(skinIndex, true);
+    if (UseSecondarySlotForAccumulatedSkins)
+    {
+        SecondarySkin = skinIndex;
+        Engine::PreferencesStore::Current().SetInt(SECONDARY_SKIN, SecondarySkin);
+    }
+    ResetAccumulationProgress();
+}
+
+void GameManager::ResetAccumulationProgress()
+{
+    CurrentAccumulationProgress = 0;
+    Engine::PreferencesStore::Current().SetInt(ACCUMULATION_PROGRESS, CurrentAccumulationProgress);
 }
 
 } // namespace Brindlemoss::Casual::SDK

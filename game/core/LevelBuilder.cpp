@@ -18,8 +18,11 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes", "coins",  "key",       "wall",   "obstacle", "grow",
-                                        "double", "jump", "limits", "end", "formation", "locked", "reveal"};
+constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",   "obstacle",  "grow",
+                                        "double", "jump",   "limits",   "end",    "formation", "locked",
+                                        "reveal", "magnet", "catapult", "copter", "chapter"};
+// Where a copter waits on its pad, ahead of its trigger.
+constexpr float COPTER_PAD_AHEAD = 2.5f;
 
 // A trigger volume across the track.
 Json TriggerVolume(const std::string& name, float z, Json component)
@@ -191,6 +194,59 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
     {
         track["children"].push_back(Instance("track/EndTrigger", "End" + tag, Vec(0.0f, 0.3f, z)));
     }
+    else if (piece.Type == "magnet")
+    {
+        Json magnet = Instance("track/Magnet", "Magnet" + tag, Vec(piece.X, 0.3f, z));
+        magnet["components"] = Json::array({Json{{"type", "CollectibleMagneticsComponent"},
+                                                 {"magneticsRadius", piece.Radius},
+                                                 {"magneticsTime", piece.Seconds}}});
+        track["children"].push_back(std::move(magnet));
+    }
+    else if (piece.Type == "catapult")
+    {
+        track["children"].push_back(Instance("track/Catapult", "Catapult" + tag, Vec(0.0f, 0.0f, z)));
+    }
+    else if (piece.Type == "copter")
+    {
+        if (!CopterHasPath(piece))
+        {
+            // Reported by the validator; a level that ships one anyway loads without that copter.
+            Engine::Log::Error("levels/" + levelName + ".json: the copter at z " + std::to_string(piece.Z) +
+                               " has no path to fly; it is left out");
+            return;
+        }
+        const std::string copter = "Copter" + tag;
+        Json body = Instance("track/CopterBody", "Body", Vec(piece.X, 0.25f, COPTER_PAD_AHEAD));
+        Json controller{
+            {"type", "CopterController"}, {"RandomPath", piece.Path < 0}, {"SpecifiedPath", std::max(piece.Path, 0)}};
+        controller["PathesStateNames"] = piece.Paths;
+        controller["PathesExcludedFromRandom"] = piece.Exclude;
+        body["components"] = Json::array({std::move(controller)});
+        // The assembly leaves with the copter; the stripe that marks its trigger and the pad it waits on stay
+        // painted on the track.
+        Json trigger{{"name", "Trigger"},
+                     {"components",
+                      Json::array({Json{{"type", "BoxCollider"},
+                                        {"isTrigger", true},
+                                        {"size", Vec(2.2f, 0.6f, 0.4f)},
+                                        {"center", Vec(0.0f, 0.3f, 0.0f)}},
+                                   Json{{"type", "CopterTrigger"}, {"Controller", trackPath + copter + "/Body"}}})}};
+        auto paint = [](const std::string& name, Json position, Json scale, const char* colour) {
+            return Json{
+                {"name", name},
+                {"position", std::move(position)},
+                {"scale", std::move(scale)},
+                {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", colour}}})}};
+        };
+        track["children"].push_back(
+            paint("CopterStripe" + tag, Vec(0.0f, 0.01f, z), Vec(2.2f, 0.02f, 0.3f), "#ffbe0b"));
+        track["children"].push_back(
+            paint("CopterPad" + tag, Vec(piece.X, 0.01f, z + COPTER_PAD_AHEAD), Vec(0.9f, 0.02f, 0.9f), "#8ecae6"));
+        track["children"].push_back(Json{{"name", copter},
+                                         {"position", Vec(0.0f, 0.0f, z)},
+                                         {"children", Json::array({std::move(trigger), std::move(body)})}});
+    }
+    // A chapter end is an event of the track animation (see BuildLevelTrackController).
 }
 
 } // namespace
@@ -206,6 +262,42 @@ int LevelFile::CubesOnTrack() const
         }
     }
     return cubes;
+}
+
+std::vector<int> LevelFile::CubesPerChapter() const
+{
+    std::vector<float> ends;
+    for (const LevelPiece& piece : Pieces)
+    {
+        if (piece.Type == "chapter")
+        {
+            ends.push_back(piece.Z);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    std::vector<int> chapters(ends.size() + 1, 0);
+    for (const LevelPiece& piece : Pieces)
+    {
+        if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
+        {
+            const size_t chapter =
+                static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), piece.Z) - ends.begin());
+            chapters[chapter] += piece.Rows * piece.Columns;
+        }
+    }
+    return chapters;
+}
+
+bool CopterHasPath(const LevelPiece& piece)
+{
+    const std::vector<std::string>& paths = piece.Paths;
+    if (piece.Path >= 0)
+    {
+        return piece.Path < static_cast<int>(paths.size());
+    }
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& name) {
+        return std::find(piece.Exclude.begin(), piece.Exclude.end(), name) == piece.Exclude.end();
+    });
 }
 
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error)
@@ -293,9 +385,22 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "wall", piece.Wall, where);
             Read(p, "lead", piece.Lead, where);
             Read(p, "delayed", piece.Delayed, where);
+            if (piece.Type == "copter" && !p.contains("paths"))
+            {
+                piece.Paths = CopterPaths();
+            }
+            Read(p, "paths", piece.Paths, where);
+            Read(p, "exclude", piece.Exclude, where);
+            Read(p, "path", piece.Path, where);
+            Read(p, "radius", piece.Radius, where);
+            Read(p, "seconds", piece.Seconds, where);
             if (piece.Rows < 1 || piece.Columns < 1 || piece.Count < 1)
             {
                 throw std::runtime_error(where + ": rows, columns and count must be at least 1");
+            }
+            if (piece.Radius <= 0.0f || piece.Seconds <= 0.0f)
+            {
+                throw std::runtime_error(where + ": a magnet's radius and seconds must be above 0");
             }
             level.Pieces.push_back(piece);
         }
@@ -362,12 +467,26 @@ std::string BuildLevelTrackController(const LevelFile& level)
                                                  {"keys", Json::array({Json::array({0.0f, from}),
                                                                        Json::array({length, to})})}}})}};
     };
+    Json rotation = clip(duration, false, start, end);
+    // A chapter ends when its end reaches the ball: the level relays the event to the ball.
+    Json events = Json::array();
+    for (const LevelPiece& piece : level.Pieces)
+    {
+        if (piece.Type == "chapter")
+        {
+            events.push_back(Json{{"time", piece.Z / level.Speed}, {"function", "ResetPlayerBetweenChapters"}});
+        }
+    }
+    if (!events.empty())
+    {
+        rotation["events"] = std::move(events);
+    }
     Json controller{
-        {"layers", Json::array({Json{{"name", "Base"},
-                                     {"default", "LevelIdle"},
-                                     {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
-                                                             Json{{"name", "GameRotation"},
-                                                                  {"clip", clip(duration, false, start, end)}}})}}})}};
+        {"layers", Json::array({Json{
+                       {"name", "Base"},
+                       {"default", "LevelIdle"},
+                       {"states", Json::array({Json{{"name", "LevelIdle"}, {"clip", clip(1.0f, true, start, start)}},
+                                               Json{{"name", "GameRotation"}, {"clip", std::move(rotation)}}})}}})}};
     return controller.dump(1);
 }
 

@@ -12,7 +12,9 @@ namespace Brindlemoss::Casual::SDK
 struct LevelPiece
 {
     // cubes, formation (rise when the ball nears), locked (collectible after their switch), reveal (shown, and a
-    // wall removed, as the ball nears), coins, key, wall, obstacle, grow, double, jump, limits, end
+    // wall removed, as the ball nears), coins, key, wall, obstacle, grow, double, jump, limits, end, magnet (a
+    // pickup that pulls the cubes around the ball in), catapult (throws the ball onto a sky track), copter (flies
+    // ahead dropping cubes), chapter (the cubes on the ball fly off to the removal copter there)
     std::string Type;
     float Z = 0.0f;    // distance from the start of the track, units
     float X = 0.0f;    // across the track, -1 (left edge) .. 1 (right edge)
@@ -29,6 +31,13 @@ struct LevelPiece
     bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
     float Lead = 8.0f;   // reveal: how far before the hidden cubes their switch lies, units
     bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
+    // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick
+    // leaves out, and a fixed one (an index into the flights; -1 picks at random)
+    std::vector<std::string> Paths;
+    std::vector<std::string> Exclude;
+    int Path = -1;
+    float Radius = 2.0f;  // magnet: reach, units
+    float Seconds = 5.0f; // magnet: how long it pulls at speed multiplier 1
 };
 
 // A level as a person writes it (assets/levels/<name>.json).
@@ -50,7 +59,22 @@ struct LevelFile
 
     // Cubes lying on the track (what a perfect run could collect).
     int CubesOnTrack() const;
+    // Cubes lying in each chapter, in track order: the ball gives its cubes up at every chapter end, so the target
+    // has to be reached inside one chapter. One entry when the level has no chapter end.
+    std::vector<int> CubesPerChapter() const;
 };
+
+// The flights of the track copter's animation, in the order a copter lists them unless its piece says otherwise.
+inline const std::vector<std::string>& CopterPaths()
+{
+    static const std::vector<std::string> paths{"CopterPathLeft", "CopterPathCenter", "CopterPathRight",
+                                                "CopterPathZigzag"};
+    return paths;
+}
+
+// Whether a copter piece leaves its copter a path to fly: a random pick needs one name not excluded, a fixed
+// path an index inside the list.
+bool CopterHasPath(const LevelPiece& piece);
 
 // Reads a level file; a fault gives nothing and sets error to "<file>: <where>: <what>".
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error);

@@ -27,7 +27,17 @@ void LevelController::Reflect(Engine::TypeBuilder<LevelController>& t)
         .Field("cpsRandomGambling", &LevelController::cpsRandomGambling)
         .Field("LevelSlowingSpeed", &LevelController::LevelSlowingSpeed)
         .Field("Chest", &LevelController::Chest)
-        .Field("IsBonusLevel", &LevelController::IsBonusLevel);
+        .Field("IsBonusLevel", &LevelController::IsBonusLevel)
+        .Event("ResetPlayerBetweenChapters", &LevelController::ResetPlayerBetweenChapters);
+}
+
+void LevelController::ResetPlayerBetweenChapters()
+{
+    const GameManager* game = GameManager::Instance();
+    if (Ball::PlayerController* player = game ? game->CurrentPlayerController.Get() : nullptr)
+    {
+        player->ResetPlayerBetweenChapters();
+    }
 }
 
 Engine::Animator* LevelController::Track()

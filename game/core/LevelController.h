@@ -54,6 +54,8 @@ public:
     void SetupLevelAnimationSpeed(float speed);
     void StartSlowingLevel();
     void CheckWin(int CurrentCount);
+    // The track animation's event at the end of a chapter: the ball's cubes go to the removal copter.
+    void ResetPlayerBetweenChapters();
     void RecheckWin() {}
     int GetProgressionPoints() const { return NeededProgression; }
     int GetMaxProgressionPoints() const { return NeededProgression; }

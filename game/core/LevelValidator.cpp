@@ -48,9 +48,37 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         problem("only " + std::to_string(cubes) + " cubes on the track for a target of " +
                 std::to_string(level.Target));
     }
+    const std::vector<int> chapters = level.CubesPerChapter();
+    const int bestChapter = *std::max_element(chapters.begin(), chapters.end());
+    if (chapters.size() > 1 && bestChapter < level.Target && cubes >= level.Target)
+    {
+        problem("no chapter holds the target of " + std::to_string(level.Target) + " cubes (the most is " +
+                std::to_string(bestChapter) + "): the ball gives its cubes up at every chapter end");
+    }
+    int catapults = 0;
     for (size_t i = 0; i < level.Pieces.size(); ++i)
     {
         const LevelPiece& piece = level.Pieces[i];
+        const std::string which = "piece " + std::to_string(i) + " (" + piece.Type + ")";
+        if (piece.Type == "copter")
+        {
+            if (!CopterHasPath(piece))
+            {
+                problem(which + " has no path to fly: its paths are empty, all excluded, or 'path' is past the list");
+            }
+            for (const std::string& name : piece.Paths)
+            {
+                if (std::find(CopterPaths().begin(), CopterPaths().end(), name) == CopterPaths().end())
+                {
+                    problem(which + " names the path '" + name + "', which the copter's animation does not have");
+                }
+            }
+        }
+        // The landing and the end of a flight go to the level's one catapult.
+        if (piece.Type == "catapult" && ++catapults == 2)
+        {
+            problem(which + " is a second catapult: a level holds one at most");
+        }
         const float end = piece.Type == "jump" ? piece.Z + piece.Length : piece.Z;
         if (piece.Z < 0.0f || end > level.Length - 1.0f)
         {

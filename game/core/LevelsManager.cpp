@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/animation/Animator.h"
 #include "engine/scene/SceneFile.h"
+#include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListShuffler.h"
 #include "game/core/SdkLogger.h"
@@ -214,6 +216,14 @@ int LevelsManager::GetLevelIndexFromShuffle(int index, int currentLevel)
     }
 }
 
+Engine::GameObject* LevelsManager::SceneRoot()
+{
+    // Levels lie under the scene root that the catapult's flight moves, when the scene has one.
+    const auto* mechanics = AdditionalGameMechanicsManager::Instance();
+    const Engine::Animator* root = mechanics ? mechanics->SceneRootAnimator.Get() : nullptr;
+    return root ? &root->GetGameObject() : nullptr;
+}
+
 Engine::GameObject* LevelsManager::InstantiateLevel(int index)
 {
     SdkLogger::Info(SdkLogger::Format("InstantiateLevel {0}", index));
@@ -223,7 +233,7 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
     for (int tried = 0; tried < count; ++tried)
     {
         const int at = (index + tried) % count;
-        if (Engine::GameObject* level = Engine::Instantiate(list[static_cast<size_t>(at)]))
+        if (Engine::GameObject* level = Engine::Instantiate(list[static_cast<size_t>(at)], SceneRoot()))
         {
             return level;
         }

@@ -56,6 +56,8 @@ private:
     bool LevelsShuffling();
     int GetLevelIndexFromShuffle(int index, int currentLevel);
     Engine::GameObject* InstantiateLevel(int index);
+    // Where levels are put: the scene root the catapult moves, or the top of the scene.
+    static Engine::GameObject* SceneRoot();
 
     bool _wasInitialized = false;
     int _defaultLevelsCount = 0;

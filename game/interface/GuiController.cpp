@@ -10,8 +10,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/AudioManager.h"
+#include "game/interface/CoinsEffectController.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
+#include "game/meta/CustomizeWindowController.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -105,6 +107,10 @@ void GuiController::InitializeGui(int progressionPoints)
         case CurrencyTypeEnum::NoCurrency:
             break;
     }
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->InitializeSkinsPages();
+    }
     SetActive(BannerBG, true);
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
@@ -150,12 +156,19 @@ void GuiController::RateAppOpenStore()
     ShowHideRateApp(false);
 }
 
-void GuiController::UpdateCoins(bool /*updateCustomizeBuyButton*/)
+void GuiController::UpdateCoins(bool updateCustomizeBuyButton)
 {
     const GameManager* game = GameManager::Instance();
     if (Engine::Text* label = CoinsCount.Get(); label && game)
     {
         label->SetText(std::to_string(game->CoinsCount + game->CurrentCoinsCollected));
+    }
+    if (updateCustomizeBuyButton)
+    {
+        if (CustomizeWindowController* customize = CustomizeUiController.Get())
+        {
+            customize->UpdateUnlockButtonState(-1);
+        }
     }
 }
 
@@ -210,9 +223,20 @@ void GuiController::ResetForLevel(int waypointsCount)
     }
 }
 
-void GuiController::PlayCoinsEffect(Engine::GameObject* /*pos*/)
+void GuiController::PlayCoinsEffect(Engine::GameObject* pos)
 {
-    // The coins flying into the counter are drawn by the renderer's effects from the counter's position.
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->Play(pos);
+    }
+}
+
+void GuiController::PlayCoinsEffectAt(Engine::Vec2 screenPoint)
+{
+    if (Brindlemoss::Casual::SDK::CoinsEffectController* effect = CoinsEffectController.Get())
+    {
+        effect->PlayFromScreenPoint(screenPoint);
+    }
 }
 
 void GuiController::ShowHideScore(bool show)
@@ -255,21 +279,40 @@ void GuiController::ShowHideError(bool show)
 void GuiController::ShowHideSkins(bool show)
 {
     TapSound();
-    if (GameManager* game = GameManager::Instance())
+    CustomizeWindowController* customize = CustomizeUiController.Get();
+    if (customize)
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
+    GameManager* game = GameManager::Instance();
+    if (game)
     {
         game->ShowHidePreviewCamera(show);
     }
     SkinsController* skins = SkinsController::Instance();
     if (show)
     {
-        if (skins && GameManager::Instance())
+        if (customize)
         {
-            skins->PreparePreview(GameManager::Instance()->CurrentSkin);
+            customize->UpdateAllButtons();
+        }
+        if (skins && game)
+        {
+            skins->PreparePreview(game->CurrentSkin);
+        }
+        if (customize)
+        {
+            customize->OpenStartPage();
         }
         ShowWindow(SkinsAnimator.Get(), WindowRest::Hidden);
     }
     else
     {
+        // A purchase still being shown is settled now: the skin drawn is worn before the preview goes.
+        if (customize)
+        {
+            customize->FinishRandomSelector();
+        }
         if (skins)
         {
             skins->RemovePreviewObj();
@@ -450,6 +493,10 @@ void GuiController::OnFreeCoinsSuccess()
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
+    if (CustomizeWindowController* customize = CustomizeUiController.Get())
+    {
+        customize->UpdateUnlockButtonState(-1);
+    }
 }
 
 void GuiController::WithdrawConsentClick_GUIAction()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/scene/GameObject.h"
+
+#include "game/core/GenericMBSingletone.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/scene/GameObject.h"
-#include "game/core/GenericMBSingletone.h"
 
 namespace Engine
 {
@@ -18,6 +19,9 @@ namespace Brindlemoss::Casual::SDK
 {
 
 class ScoreController;
+class AccumulationHelper;
+class CustomizeWindowController;
+class CoinsEffectController;
 
 // The screen interface of the main scene: the main screen and its header, score and currency bar with the key
 // slots, the settings window and its switches, the side windows, and the win and lose windows. Every window is
@@ -45,6 +49,7 @@ public:
     Engine::Handle<Engine::Animator> AccumulationGroup;
     Engine::Handle<Engine::Animator> ContinueGroupWin;
     Engine::Handle<Engine::Image> AccumulationSkinImage;
+    Engine::Handle<AccumulationHelper> AccHelper;
     Engine::Handle<Engine::Button> AccumulationUnlockButton;
     Engine::Handle<Engine::Text> RewardText;
     float DelayForWinWindow = 2.0f;
@@ -57,6 +62,7 @@ public:
     Engine::Handle<Engine::Animator> SoundAnimator;
     Engine::Handle<Engine::Animator> MusicAnimator;
     Engine::Handle<Engine::Animator> VibrationAnimator;
+    Engine::Handle<CustomizeWindowController> CustomizeUiController;
     Engine::Handle<Engine::Animator> SkinsAnimator;
     Engine::Handle<Engine::Animator> CurrencyAnimator;
     Engine::Handle<Engine::GameObject> CoinsObject;
@@ -91,8 +97,8 @@ public:
     // The finish-chest panel: the point reward coins fly from, and the finish hint.
     Engine::Handle<Engine::GameObject> FinishChestCoinsPoint;
     Engine::Handle<Engine::GameObject> FinishTapAndHold;
-    // Where the coin-collecting effect flies coins to, and the effect's flying coin template.
-    Engine::Handle<Engine::GameObject> CoinsEffectTarget;
+    // Flies coin icons from where coins were won into the coin counter.
+    Engine::Handle<Brindlemoss::Casual::SDK::CoinsEffectController> CoinsEffectController;
     std::string ApplicationIdentifier = "com.brindlemoss.ball";
 
     // ---- Run state ----
@@ -107,7 +113,9 @@ public:
     // ---- Main screen and side windows ----
     void InitializeGui(int progressionPoints);
     void InitializeDailies();
+
     bool IsDailyRewardAvailable() const { return false; }
+
     void ShowHideDailies(bool show);
     void ShowHideRateApp(bool show);
     void RateAppOpenStore();
@@ -118,6 +126,8 @@ public:
     void UpdateChapterProgress();
     void ResetForLevel(int waypointsCount);
     void PlayCoinsEffect(Engine::GameObject* pos);
+    // The same effect from a point on the screen (pixels, origin bottom left), for rewards shown in a window.
+    void PlayCoinsEffectAt(Engine::Vec2 screenPoint);
     void ShowHideScore(bool show);
     void ShowHideCurrency(bool show);
     void ShowHideChapterProgress(bool show);
@@ -136,10 +146,15 @@ public:
     void StartGame();
     void GetFreeCoins(Engine::GameObject* pos);
     void WithdrawConsentClick_GUIAction();
+
     void ShowPrivacyPolicy() {}
+
     void ShowHeader();
+
     Engine::GameObject* GetGamblingCoinsStartPos() const { return GamblingCoinsStartPos.Get(); }
+
     Engine::GameObject* GetTransformForGems() const { return FinishChestCoinsPoint.Get(); }
+
     void FinishTapAndHoldActivate(bool deactivate);
 
     // ---- Win and lose ----
@@ -154,14 +169,18 @@ public:
     void AccumulationGoalReached();
     void UnlockAccumulationScreen();
     void ShowPrizeMachineOrDone();
+
     void PrizeMachineWasClosed() { ActionsAfterComplete(); }
+
     void ActionsAfterComplete();
     void HideWinWindow();
     void HideLoseWindow();
 
     // What the screen shows, for tests and tools: -1 while a level runs; 0 after a win, 1 after a loss.
     int LastResult() const { return _lastResult; }
+
     int ProgressMaximum() const { return _progressMaximum; }
+
     bool UnpauseHelperShown() const;
     // The score display is up (not hidden or hiding).
     bool ScoreShown() const;
@@ -210,6 +229,7 @@ public:
     {
         t.Event("CountdownEnded", &SkipOrReviveCountdownHandler::CountdownEnded);
     }
+
     void CountdownEnded();
 };
 

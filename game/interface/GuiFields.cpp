@@ -3,8 +3,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+#include "game/interface/CoinsEffectController.h"
 #include "game/interface/GuiController.h"
 #include "game/interface/ScoreController.h"
+#include "game/meta/AccumulationHelper.h"
+#include "game/meta/CustomizeWindowController.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -18,6 +22,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("AccumulationGroup", &GuiController::AccumulationGroup)
         .Field("ContinueGroupWin", &GuiController::ContinueGroupWin)
         .Field("AccumulationSkinImage", &GuiController::AccumulationSkinImage)
+        .Field("AccHelper", &GuiController::AccHelper)
         .Field("AccumulationUnlockButton", &GuiController::AccumulationUnlockButton)
         .Field("RewardText", &GuiController::RewardText)
         .Field("DelayForWinWindow", &GuiController::DelayForWinWindow)
@@ -30,6 +35,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("SoundAnimator", &GuiController::SoundAnimator)
         .Field("MusicAnimator", &GuiController::MusicAnimator)
         .Field("VibrationAnimator", &GuiController::VibrationAnimator)
+        .Field("CustomizeUiController", &GuiController::CustomizeUiController)
         .Field("SkinsAnimator", &GuiController::SkinsAnimator)
         .Field("CurrencyAnimator", &GuiController::CurrencyAnimator)
         .Field("CoinsObject", &GuiController::CoinsObject)
@@ -63,7 +69,7 @@ void GuiController::Reflect(Engine::TypeBuilder<GuiController>& t)
         .Field("PrivacyButton", &GuiController::PrivacyButton)
         .Field("FinishChestCoinsPoint", &GuiController::FinishChestCoinsPoint)
         .Field("FinishTapAndHold", &GuiController::FinishTapAndHold)
-        .Field("CoinsEffectTarget", &GuiController::CoinsEffectTarget)
+        .Field("CoinsEffectController", &GuiController::CoinsEffectController)
         .Field("ApplicationIdentifier", &GuiController::ApplicationIdentifier);
     // Handlers with arguments are bound through small forwarding members below.
     t.Event("StartGame", &GuiController::StartGame);
@@ -132,7 +138,10 @@ void GuiController::CloseError_Binding()
 
 void GuiController::GetFreeCoins_Binding()
 {
-    GetFreeCoins(nullptr);
+    // The offer's button is in the skins window: its coins fly from its reward label.
+    const CustomizeWindowController* customize = CustomizeUiController.Get();
+    Engine::Text* label = customize ? customize->AdsRewardText.Get() : nullptr;
+    GetFreeCoins(label ? &label->GetGameObject() : nullptr);
 }
 
 } // namespace Brindlemoss::Casual::SDK

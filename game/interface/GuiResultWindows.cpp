@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/SdkLogger.h"
@@ -11,6 +12,7 @@
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/meta/AccumulationHelper.h"
 #include "game/meta/SkinsController.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/LocalizationKeys.h"
@@ -115,6 +117,10 @@ Engine::Routine GuiController::DelayedWinShow(bool needDelay)
     const GameManager* game = GameManager::Instance();
     if (game && game->WinAdsMechanic == WinAdsMechanicType::Accumulation)
     {
+        if (AccumulationHelper* bar = AccHelper.Get())
+        {
+            bar->InitializePercent();
+        }
         GenerateAccumulation();
     }
     else
@@ -173,19 +179,38 @@ void GuiController::GenerateAccumulation()
     {
         group->SetActive(offered);
     }
-    if (offered && skins)
+    if (Engine::Image* icon = AccumulationSkinImage.Get())
     {
+        icon->GetGameObject().SetActive(offered);
+    }
+    if (Engine::Button* button = AccumulationUnlockButton.Get())
+    {
+        button->Interactable = false;
+        button->GetGameObject().SetActive(true);
+    }
+    GameManager* game = GameManager::Instance();
+    if (offered && game)
+    {
+        const int start = game->CurrentAccumulationProgress;
+        const int end = game->AccumulatePoints();
         if (Engine::Image* icon = AccumulationSkinImage.Get())
         {
             icon->Sprite = skins->GetIconForSkin(skinForAccumulation);
+        }
+        if (AccumulationHelper* bar = AccHelper.Get())
+        {
+            bar->StartAccumulation(start, end, skinForAccumulation);
         }
     }
     if (Engine::Animator* group = AccumulationGroup.Get())
     {
         group->Play("ShowProgress");
     }
-    // Without the accumulation bar the continue button is the way on.
-    ShowAtOnce(ContinueGroupWin.Get());
+    // With no skin left to accumulate nothing will enable the bar's own button: the plain continue is the way on.
+    if (!offered)
+    {
+        ShowAtOnce(ContinueGroupWin.Get());
+    }
 }
 
 void GuiController::NextLevel(bool coinsMultiplied)
@@ -279,11 +304,7 @@ void GuiController::OnGetAccumulatedSkinSuccess()
         return;
     }
     game->RewardedAdsWasShown(AdsPlacement::skin);
-    if (skinForAccumulation >= 0 && !game->IsSkinUnlocked(skinForAccumulation))
-    {
-        game->UnlockSkin(skinForAccumulation, false);
-    }
-    game->CurrentAccumulationProgress = 0;
+    game->UnlockAccumulatedSkin(skinForAccumulation);
     AccumulationGoalReady = false;
     AdvanceAfterWin(true);
 }
@@ -292,7 +313,7 @@ void GuiController::LoseAccumulatedSkin()
 {
     if (GameManager* game = GameManager::Instance())
     {
-        game->CurrentAccumulationProgress = 0;
+        game->ResetAccumulationProgress();
     }
     AccumulationGoalReady = false;
     AdvanceAfterWin(false);
@@ -303,8 +324,11 @@ void GuiController::AccumulationGoalReached()
     if (Engine::Button* button = AccumulationUnlockButton.Get())
     {
         button->Interactable = false;
+        // It gives way to the plain continue, which credits the run and then opens the prize.
+        button->GetGameObject().SetActive(false);
     }
     AccumulationGoalReady = true;
+    ShowAtOnce(ContinueGroupWin.Get());
 }
 
 void GuiController::UnlockAccumulationScreen()

@@ -1,6 +1,7 @@
 #include "game/interface/LocalizationController.h"
 
 #include "engine/ui/Text.h"
+
 #include "game/services/BrindlemossLocalization.h"
 
 namespace Brindlemoss::Services

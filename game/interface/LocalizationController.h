@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Text.h"
+
+#include <string>
+#include <vector>
 
 namespace Brindlemoss::Services
 {
@@ -20,7 +20,8 @@ struct LocalizationUIEntity
 
     static void Reflect(Engine::StructFields<LocalizationUIEntity>& f)
     {
-        f.Field("LocalizationKey", &LocalizationUIEntity::LocalizationKey).Field("TextBox", &LocalizationUIEntity::TextBox);
+        f.Field("LocalizationKey", &LocalizationUIEntity::LocalizationKey)
+            .Field("TextBox", &LocalizationUIEntity::TextBox);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "engine/platform/Random.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/core/SdkLogger.h"
@@ -194,7 +195,8 @@ void ScoreController::UpdateAdditionalScore()
     const LevelController* level = game ? game->CurrentLevelController.Get() : nullptr;
     if (level)
     {
-        SetText(AdditionalScore1, SdkLogger::Format("{0}/{1}", level->GetTotalAccumulatedLevel(), level->GetMaxScore()));
+        SetText(AdditionalScore1,
+                SdkLogger::Format("{0}/{1}", level->GetTotalAccumulatedLevel(), level->GetMaxScore()));
     }
 }
 

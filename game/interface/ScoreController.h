@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
+
+#include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -58,8 +58,11 @@ public:
     void ShowBestScore();
     void ShowHideAdditionalInfo(bool show);
     void SetMaxProgress();
+
     void ShowLevelPassed() {}
+
     void ShowPercentCompleted() {}
+
     void PraisePlayer();
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+
 #include "game/core/GameManager.h"
 #include "game/interface/GuiController.h"
 

@@ -16,7 +16,8 @@ namespace Brindlemoss::Casual::Ball
 // chest reward in coins. Its object is also the point where the chest effects play.
 //
 // There are no skinned meshes here: the fill that a blend shape shows on the body and the lid is FillWeight(),
-// a value in [minBlendshapeValue, maxBlendshapeValue] that the renderer reads.
+// a value in [minBlendshapeValue, maxBlendshapeValue], drawn as the body (and the lid on it) swelling. Set up for
+// the finish, the chest fills from empty as the ball's cubes are carried in, and empties when it opens.
 class ChestComponent : public Engine::Component
 {
     ENGINE_COMPONENT("ChestComponent")
@@ -24,6 +25,11 @@ public:
     static constexpr const char* OPEN_STATE = "ChestOpen";
     static constexpr float REWARD_DELAY_SECONDS = 1.0f;
     static constexpr float REWARD_COIN_STEP_SECONDS = 0.05f;
+    // How long the cubes take to go in: the ball's carry into the chest, at speed multiplier 1.
+    static constexpr float FILL_SECONDS = 1.0f;
+    // How much wider and taller the full chest is than the empty one.
+    static constexpr float FULL_SWELL_WIDTH = 0.14f;
+    static constexpr float FULL_SWELL_HEIGHT = 0.22f;
 
     static void Reflect(Engine::TypeBuilder<ChestComponent>& t);
 
@@ -44,16 +50,24 @@ public:
 
     Engine::GameObject* GetPointForFinishFx() { return &GetGameObject(); }
 
-    // Blend-shape weight of the body and the lid: full until the chest opens, then minBlendshapeValue.
+    // Blend-shape weight of the body and the lid: empty as the level shows it, filling up once the finish sets the
+    // chest up, then minBlendshapeValue again from the opening.
     float FillWeight() const { return _fillWeight; }
+
+    bool Filling() const { return _filling; }
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     Engine::Routine OpenChestRoutine(float delay);
 
+    void DrawFill();
+
     float _fillWeight = 100.0f;
+    bool _filling = false;
+    Engine::Vec3 _bodyScale{1.0f};
 };
 
 } // namespace Brindlemoss::Casual::Ball

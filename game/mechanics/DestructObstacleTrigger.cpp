@@ -25,9 +25,9 @@ void DestructObstacleTrigger::OnTriggerEnter(Engine::Collider& other)
         return;
     }
     alreadyUsed = true;
-    // The clip player has no speed of its own, so the break plays at its authored pace.
     if (Engine::SimpleAnimation* clip = animation.Get())
     {
+        clip->SetSpeed(clip->Speed() * TrackSpeedMultiplier());
         clip->Play();
         if (needAutoDestroy)
         {

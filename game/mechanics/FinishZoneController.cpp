@@ -20,12 +20,15 @@ void FinishZoneController::HideData()
     {
         return;
     }
+    // A zone clears itself once (the delete states are neither of the two below), at the level's pace.
     if (animator->IsInState(UNLOCK_STATE, 0))
     {
+        animator->SetSpeed(animator->Speed() * TrackSpeedMultiplier());
         animator->Play(DELETE_UNLOCK_STATE);
     }
     else if (animator->IsInState(IDLE_STATE, 0))
     {
+        animator->SetSpeed(animator->Speed() * TrackSpeedMultiplier());
         animator->Play(DELETE_LOCK_STATE);
     }
 }

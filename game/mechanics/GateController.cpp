@@ -41,6 +41,7 @@ void GateController::OnTriggerEnter(Engine::Collider& other)
     Engine::Animator* animator = GateAnimator.Get();
     if (opens && animator && animator->CurrentStateName(0) != "GateOpen")
     {
+        animator->SetSpeed(animator->Speed() * TrackSpeedMultiplier());
         animator->Play("GateOpen");
     }
     if (PlayerController* player = game->CurrentPlayerController.Get())

@@ -2,6 +2,7 @@
 #include "game/mechanics/PlayerController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/RotationConstraint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -69,7 +70,8 @@ Engine::GameObject* PlayerController::Root() const
 
 Engine::GameObject* PlayerController::GetRootForEnergyVFX() const
 {
-    return _RotationConstraint.Get();
+    const Engine::RotationConstraint* constraint = _RotationConstraint.Get();
+    return constraint ? &constraint->GetGameObject() : nullptr;
 }
 
 void PlayerController::Start()
@@ -77,6 +79,13 @@ void PlayerController::Start()
     // The cubes shed in the gambling run drop out of the ball's own sphere; were they to collide with it, they
     // would kick the ball about as they leave.
     Engine::Physics::IgnoreLayerCollision(GAMBLING_LAYER, SHED_CUBE_LAYER);
+    // The effects object keeps the player root's orientation however the ball rolls.
+    if (Engine::RotationConstraint* constraint = _RotationConstraint.Get())
+    {
+        constraint->SetSources({Engine::ConstraintSource{Engine::Handle<Engine::GameObject>(Root()), 1.0f}});
+        constraint->ConstraintActive = true;
+        constraint->Apply();
+    }
     if (Engine::Animator* animator = BallAnimator())
     {
         _defaultPlayerAnimatorSpeed = animator->Speed();
@@ -151,7 +160,10 @@ void PlayerController::FixedUpdate()
         {
             rb->AddForce(ForwardSpeed * Engine::VEC3_FORWARD);
         }
+        DoMagneticsIfActive();
     }
+    // The chapter-end removal goes on even once the level is over.
+    RemoveCubesStep(Engine::Time::FixedDeltaTime());
 }
 
 // ---- Bouncing ----
@@ -173,7 +185,26 @@ void PlayerController::StartJumping()
     if (!playing || animator->CurrentStateName(0) != BOUNCE_STATE)
     {
         animator->Play(BOUNCE_STATE, 0, 0.0f);
+        Hop();
     }
+}
+
+void PlayerController::Hop()
+{
+    // Each bounce throws the ball up off the track so that it comes down as the bounce ends: the squash of the
+    // animation lands on the track, and the bounce reads as a jump.
+    Engine::Rigidbody* rb = Body();
+    Engine::Animator* animator = BallAnimator();
+    if (!rb || !animator || rb->IsKinematic() || !rb->UseGravity())
+    {
+        return;
+    }
+    const float speed = std::max(animator->Speed(), 0.01f);
+    const float airborne = BOUNCE_SECONDS / speed;
+    const float up = -Engine::Physics::Gravity().y * airborne / 2.0f;
+    Engine::Vec3 velocity = rb->Velocity();
+    velocity.y = up;
+    rb->SetVelocity(velocity);
 }
 
 void PlayerController::StopJumping()
@@ -198,6 +229,7 @@ void PlayerController::ContinueJumping()
     {
         animator->SetEnabled(true);
         animator->Play(BOUNCE_STATE, 0, 0.0f);
+        Hop();
     }
 }
 
@@ -239,6 +271,7 @@ void PlayerController::ResetPlayer()
     if (auto* mechanics = SDK::AdditionalGameMechanicsManager::Instance())
     {
         mechanics->MainCamResetAnimation();
+        mechanics->ResetCatapultFlight();
     }
     GetTransform().SetPosition({0.0f, 0.2f, 0.0f});
     RemoveAllCollectibles(false, false);

@@ -6,13 +6,18 @@
 
 #include "game/core/GameTypes.h"
 
+#include <vector>
+
 namespace Engine
 {
 class Animator;
+class Collider;
+class Transform;
 class Rigidbody;
 class SphereCollider;
 class MeshRenderer;
 class Joystick;
+class RotationConstraint;
 } // namespace Engine
 
 namespace Brindlemoss::Casual::Ball
@@ -29,6 +34,8 @@ public:
     static constexpr float CUBES_VIBRO_DEACTIVATE_TIME_OFFSET = 0.04f;
     static constexpr float BALL_SCALE = 0.6f;
     static constexpr const char* BOUNCE_STATE = "PlayerBounce";
+    // Length of one bounce of the ball's animation at its own speed.
+    static constexpr float BOUNCE_SECONDS = 0.5f;
     static constexpr const char* MOVE_TO_CHEST_STATE = "BallMoveToChest";
     // The ball's layer in the gambling run, and that of the cubes it sheds there.
     static constexpr int GAMBLING_LAYER = 11;
@@ -45,7 +52,7 @@ public:
     float FinishSpeed = 100.0f;
     Engine::Handle<AttractionController> Attraction;
     Engine::Handle<Engine::Animator> PlayerAnimator;
-    Engine::Handle<Engine::GameObject> _RotationConstraint;
+    Engine::Handle<Engine::RotationConstraint> _RotationConstraint;
     Engine::Handle<Engine::Joystick> _joystick;
     Engine::Handle<Engine::Rigidbody> body;
 
@@ -106,9 +113,33 @@ public:
     void CheckpointUsed(bool restoreCubes, bool special);
     void SpecialCheckpointUsed();
 
-    void ResetMagnetics() {}
+    // Magnets: a pickup's timed attraction, the permanent one the mechanics manager allows, and the pull.
+    bool _boosterMagneticsIsActive = false;
+    bool _alwaysMagneticsIsActive = false;
+    float _magneticsTimer = 0.0f;
+    float _currentMagneticsSpeed = 0.0f;
+    float _currentMagneticsRadius = 0.0f;
+    float _currentMagneticsTime = 0.0f;
+    static constexpr int COLLECTIBLE_LAYER = 9;
 
-    void ActivateAlwaysMagnetics() {}
+    void MagneticsActivate(float magneticsSpeed, float magneticsRadius, float magneticsTime);
+    void ActivateAlwaysMagnetics();
+    void DoMagneticsIfActive();
+    void ResetMagnetics();
+    std::vector<Engine::Collider*> GetCollidersForMagnetics() const;
+    static void MagneticsActionForCollider(Engine::Transform& current, const Engine::Transform& target, float step);
+    void MagneticsStarted();
+    void MagneticsFinished();
+
+    // The chapter end: the cubes leave the ball in groups for the removal copter.
+    Engine::Handle<Engine::GameObject> CurrentDestroyCopter;
+    std::vector<Engine::Handle<Engine::GameObject>> CubesMovingToCopter;
+    float CubeActivationTimer = 0.0f;
+    bool RemovingCubesActive = false;
+
+    void ResetPlayerBetweenChapters();
+    Engine::Routine DelayedCubesReset();
+    static void MoveCubeToCopter(Engine::Transform& current, Engine::Vec3 target, float step);
 
 protected:
     void Start() override;
@@ -120,6 +151,11 @@ private:
     Engine::Animator* BallAnimator();
     Engine::GameObject* Root() const;
     void CubeBuzz();
+    void Hop();
+    int _chapterEndSerial = 0;
+    void RemoveCubesStep(float dt);
+    void SendCubeToCopter();
+    void MoveCubesInFlight(float dt);
 };
 
 } // namespace Brindlemoss::Casual::Ball

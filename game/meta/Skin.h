@@ -1,11 +1,12 @@
 #pragma once
 
+#include "engine/scene/DataAsset.h"
+
+#include "game/core/GameTypes.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/scene/DataAsset.h"
-#include "game/core/GameTypes.h"
 
 namespace Brindlemoss::Casual::SDK
 {

@@ -2,9 +2,12 @@
 
 #include "engine/platform/Random.h"
 #include "engine/scene/SceneFile.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/meta/CustomizeWindowController.h"
+#include "game/meta/SkinButton.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -16,6 +19,20 @@ void SkinsController::Reflect(Engine::TypeBuilder<SkinsController>& t)
     t.Field("PlayerRootObj", &SkinsController::PlayerRootObj)
         .Field("PreviewRootObj", &SkinsController::PreviewRootObj)
         .Field("SkinsPreset", &SkinsController::SkinsPreset);
+}
+
+void SkinsController::Start()
+{
+    FindCustomizeWindow();
+}
+
+void SkinsController::FindCustomizeWindow()
+{
+    CustomizeUiController = GetRuntime().FindObjectOfType<CustomizeWindowController>(true);
+    if (CustomizeWindowController* window = CustomizeUiController.Get(); window && SkinsPreset)
+    {
+        window->InitializeFromPreset(*SkinsPreset.Get());
+    }
 }
 
 void SkinsController::ChangeSkin(int skinIndex, bool needShowPreview)
@@ -58,6 +75,16 @@ void SkinsController::ChangeSkin(int skinIndex, bool needShowPreview)
     {
         game->SwitchCurrentSkin(skinIndex, player);
     }
+    // The central game state applies the saved skin before this controller has started.
+    if (!CustomizeUiController)
+    {
+        SdkLogger::Warning("CustomizeUiController is null. Reinitialize");
+        FindCustomizeWindow();
+    }
+    if (CustomizeWindowController* window = CustomizeUiController.Get())
+    {
+        window->UpdateAllButtons();
+    }
 }
 
 void SkinsController::PreparePreview(int skinIndex)
@@ -72,6 +99,10 @@ void SkinsController::PreparePreview(int skinIndex)
     if (Engine::GameObject* root = PreviewRootObj.Get(); root && !skin->SkinPreviewPrefab.empty())
     {
         Engine::Instantiate(skin->SkinPreviewPrefab, root);
+    }
+    if (CustomizeWindowController* window = CustomizeUiController.Get())
+    {
+        window->SelectSkin(skinIndex);
     }
 }
 
@@ -122,23 +153,37 @@ int SkinsController::GetRandomSkinForAccumulation() const
 
 std::optional<int> SkinsController::RequestRandomSkinIndexForChest() const
 {
-    // The customize window's buttons are the catalogue's prize-machine skins.
-    const GameManager* game = GameManager::Instance();
-    std::vector<int> candidates;
-    for (const Skin& skin : GetSkins(SkinUniqueness::PrizeMachine))
+    std::optional<int> index;
+    if (const CustomizeWindowController* window = CustomizeUiController.Get())
     {
-        if (!game || !game->IsSkinUnlocked(skin.Index))
+        if (const SkinButton* button = window->GenerateRandomSkinIndexForChest())
         {
-            candidates.push_back(skin.Index);
+            index = button->SkinIndex;
         }
     }
-    if (candidates.empty())
+    else
+    {
+        // A scene without the window (tools, tests of the prize flows) draws from the catalogue alike.
+        const GameManager* game = GameManager::Instance();
+        std::vector<int> candidates;
+        for (const Skin& skin : GetSkins(SkinUniqueness::PrizeMachine))
+        {
+            if (!game || !game->IsSkinUnlocked(skin.Index))
+            {
+                candidates.push_back(skin.Index);
+            }
+        }
+        if (!candidates.empty())
+        {
+            index = candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
+        }
+    }
+    if (!index)
     {
         SdkLogger::Info("Skin for reward non available");
         return std::nullopt;
     }
-    const int index = candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    SdkLogger::Info(SdkLogger::Format("Skin for reward is available. Use id {0}", index));
+    SdkLogger::Info(SdkLogger::Format("Skin for reward is available. Use id {0}", *index));
     return index;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "game/core/GenericMBSingletone.h"
 #include "game/meta/Skin.h"
 
+#include <optional>
+#include <vector>
+
 namespace Brindlemoss::Casual::SDK
 {
+
+class CustomizeWindowController;
 
 // Builds the ball from the worn skin's template, the preview model, and picks skins for rewards.
 class SkinsController : public GenericMBSingletone<SkinsController>
@@ -17,6 +19,8 @@ public:
     Engine::Handle<Engine::GameObject> PlayerRootObj;
     Engine::Handle<Engine::GameObject> PreviewRootObj;
     Engine::DataAsset<SkinsConfigurationPreset> SkinsPreset;
+    // Looked up in the scene when the controller starts (or on the first skin change before that).
+    Engine::Handle<CustomizeWindowController> CustomizeUiController;
 
     static void Reflect(Engine::TypeBuilder<SkinsController>& t);
 
@@ -32,6 +36,13 @@ public:
     void ChangeColor(int skinIndex, int color, bool needChangePreview);
 
     const Skin* GetSkinById(int id) const { return SkinsPreset ? SkinsPreset->GetSkinById(id) : nullptr; }
+
+protected:
+    void Start() override;
+
+private:
+    // Finds the customize window in the scene and sets its buttons up from the catalogue.
+    void FindCustomizeWindow();
 };
 
 } // namespace Brindlemoss::Casual::SDK

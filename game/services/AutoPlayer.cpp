@@ -17,6 +17,7 @@
 #include "game/core/LevelController.h"
 #include "game/interface/GuiController.h"
 #include "game/mechanics/CollectibleController.h"
+#include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/services/BrindlemossGDPR.h"
@@ -82,6 +83,7 @@ struct Sighting
     {
         Cube,
         Coin,
+        Magnet,
         Wall,
     };
     Kind What;
@@ -109,6 +111,11 @@ float Worth(const Sighting& seen, float dx, float radius)
     if (seen.What == Sighting::Kind::Cube)
     {
         return std::abs(dx) < radius + HALF_CUBE ? nearness : 0.0f;
+    }
+    if (seen.What == Sighting::Kind::Magnet)
+    {
+        // A magnet brings in the cubes around it: worth a few cubes.
+        return std::abs(dx) < radius + 0.2f ? 3.0f * nearness : 0.0f;
     }
     return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
@@ -193,6 +200,8 @@ void AutoPlayer::LateUpdate()
         case Phase::WaitingForLevel:
             if (!gui.ReadyToStart)
             {
+                // A skin won on the accumulation bar is offered before the level moves on: the player lets it go.
+                PressButton("RefuseButton");
                 return;
             }
             _startDelay -= Engine::Time::DeltaTime();
@@ -225,6 +234,21 @@ void AutoPlayer::LateUpdate()
                 FinishLevel();
                 return;
             }
+            if (gui.LevelPaused)
+            {
+                // Paused (a chapter's interstitial): a person lifts the finger and presses again to go on.
+                if (_fingerDown)
+                {
+                    ReleaseFinger();
+                }
+                else
+                {
+                    _finger = centre;
+                    input.FingerDown(++_fingerId, _finger);
+                    _fingerDown = true;
+                }
+                return;
+            }
             Steer();
             return;
         case Phase::Ended:
@@ -242,6 +266,10 @@ void AutoPlayer::LateUpdate()
             return;
         case Phase::Finishing:
             // The last press has to land (the run's coins are banked by it) before the player stops.
+            if (!gui.ReadyToStart)
+            {
+                PressButton("RefuseButton");
+            }
             if (gui.ReadyToStart)
             {
                 _phase = Phase::Done;
@@ -360,6 +388,11 @@ float AutoPlayer::ChooseLane() const
         else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
         {
             seen.push_back({Sighting::Kind::Coin, at.x + misjudged, at.z, 0.0f});
+        }
+        else if (const auto* magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
+                 magnet && !magnet->alreadyUsed)
+        {
+            seen.push_back({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
         }
         else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
         {

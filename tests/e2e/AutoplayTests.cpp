@@ -1,4 +1,8 @@
+#include "engine/platform/Prefs.h"
+
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -8,11 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-
-#include "engine/platform/Prefs.h"
-#include "support/TempDir.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationLibrary.h"
 #include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Resources.h"
@@ -39,6 +40,8 @@ public:
         }
         Files()["levels/" + name + ".json"] = text;
         Engine::Resources::ClearCache();
+        // A level's track animation is built from its file too.
+        Engine::AnimationLibrary::ClearCache();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDump.h"
+
 #include "game/feedback/AudioManager.h"
 #include "game/interface/ScoreController.h"
 #include "game/services/BrindlemossLocalization.h"
@@ -26,6 +27,7 @@ protected:
         GameFixture::SetUp();
         Brindlemoss::Services::BrindlemossLocalization::Reset();
     }
+
     void TearDown() override
     {
         Engine::Application::SetSystemLanguageOverride("");
@@ -34,11 +36,14 @@ protected:
     }
 
     Engine::GameObject& Ui(const std::string& path) { return *H().World().Find("Canvas/" + path); }
+
     std::string Label(const std::string& path) { return Ui(path).GetComponent<Engine::Text>()->GetText(); }
+
     std::string_view State(const std::string& path)
     {
         return Ui(path).GetComponent<Engine::Animator>()->CurrentStateName(0);
     }
+
     bool Shown(const std::string& window) { return Ui(window + "/Panel").ActiveInHierarchy(); }
 
     // Taps the centre of a button the way a finger would.
@@ -149,12 +154,14 @@ TEST_F(Interface, SettingsSwitchesFlipStoreAndAnimate)
 TEST_F(Interface, KeySlotsAlwaysShowThreeSlots)
 {
     GameManager& game = StartMainScene();
+
     struct Case
     {
         int Saved;
         int Collected;
         int Filled;
     };
+
     for (const Case c : {Case{0, 0, 0}, Case{1, 1, 2}, Case{3, 2, 3}})
     {
         game.KeysCount = c.Saved;
@@ -227,7 +234,8 @@ TEST_F(Interface, BonusLevelHeaderAndScoreStayHidden)
 
 TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
 {
-    TestLevels::Put("Test74_b", R"({"target": 1, "bonus": true, "preset": "Preset_7", "pieces": [{"type": "cubes", "z": 5}]})");
+    TestLevels::Put("Test74_b",
+                    R"({"target": 1, "bonus": true, "preset": "Preset_7", "pieces": [{"type": "cubes", "z": 5}]})");
     TestLevels::Put("Test75_meadow", END_LEVEL);
     GameManager& game = StartMainScene({"Test74_b", "Test75_meadow"});
     game.CurrentAdsProvider = AdsProvider::MoPub;

@@ -194,7 +194,8 @@ TEST_F(GamblingRun, ShedCubesGiveUpTheirPhysicsOnceBehindTheCamera)
     // Where a point lands on the screen, vertically: below -1 is under the bottom edge.
     auto screenY = [&](Engine::Vec3 p) {
         const Engine::Vec3 local = glm::inverse(view.Rotation()) * (p - view.Position());
-        return local.z <= camera.NearClip ? -1e9f : local.y / (local.z * std::tan(glm::radians(camera.FieldOfView / 2)));
+        return local.z <= camera.NearClip ? -1e9f
+                                          : local.y / (local.z * std::tan(glm::radians(camera.FieldOfView / 2)));
     };
     for (size_t i = 0; i < Game().CurrentLevelGO->ChildCount(); ++i)
     {

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "engine/animation/Animator.h"
+
 #include "game/core/AdditionalGameMechanicsManager.h"
 
 using namespace Brindlemoss::Casual::SDK;
@@ -49,9 +50,13 @@ TEST_F(GameFixture, TrailStartsUnderThePlayerRootAndOnlyTheLastOneStops)
     mechanics.TrailPrefab = "skins/Preview_10"; // any plain template stands in for the trail here
     const size_t children = game.PlayerRoot->ChildCount();
 
+    // A stop with no trail running starts one, as a start would.
     mechanics.PlayPlayerTrail(true);
     H().Step();
-    EXPECT_EQ(game.PlayerRoot->ChildCount(), children) << "stopping with no trail running starts none";
+    EXPECT_EQ(game.PlayerRoot->ChildCount(), children + 1) << "a stop with no trail running starts one";
+    mechanics.PlayPlayerTrail(true);
+    H().Step();
+    EXPECT_EQ(game.PlayerRoot->ChildCount(), children) << "and the next stop stops it";
 
     mechanics.PlayPlayerTrail(false);
     Engine::Handle<Engine::GameObject> first = mechanics.trailFx;

@@ -92,14 +92,50 @@ TEST_F(TrackPieces, JumpPadsFrameEachBouncyStretch)
     for (const char* stretch : {"first", "second"})
     {
         SCOPED_TRACE(stretch);
+        const float restingY = Player().GetTransform().Position().y;
         ASSERT_TRUE(H().StepUntil([&] { return Player().Jumping; }, 2.0f)) << "the start pad";
         EXPECT_EQ(BallAnimator().CurrentStateName(0), "PlayerBounce");
         EXPECT_LT(BallAnimator().NormalizedTime(0), 0.2f) << "a bounce from its start";
+        // The ball leaves the track during a bounce and is back on it by the bounce's end.
+        float highest = restingY;
+        const float bounce = PlayerController::BOUNCE_SECONDS / BallAnimator().Speed();
+        for (float t = 0.0f; t < bounce * 0.9f; t += H().FrameSeconds())
+        {
+            H().Step();
+            highest = std::max(highest, Player().GetTransform().Position().y);
+        }
+        EXPECT_GT(highest - restingY, 0.15f) << "a bounce a player can see";
+        EXPECT_LT(Player().GetTransform().Position().y - restingY, 0.1f) << "landing as the bounce ends";
         ASSERT_TRUE(H().StepUntil([&] { return Player().NeedStopJumping; }, 2.0f)) << "the stop pad";
         EXPECT_TRUE(Player().Jumping) << "the bounce in progress goes on";
         ASSERT_TRUE(H().StepUntil([&] { return !Player().Jumping; }, 1.0f));
         H().Step(2);
         EXPECT_FALSE(BallAnimator().Enabled());
+    }
+}
+
+TEST_F(TrackPieces, AnimatingPiecesPlayAtTheLevelsPace)
+{
+    StartLevels({{"Test52_meadow", LevelWith(R"({"type": "obstacle", "z": 3})")}});
+    for (const float multiplier : {1.0f, 1.2f, 1.5f})
+    {
+        SCOPED_TRACE(multiplier);
+        Game().HighLevelSpeedMultiplier = multiplier;
+        ReplaceLevel("Test52_meadow", LevelWith(R"({"type": "obstacle", "z": 3})"));
+        Level().LevelPassed = true;
+        auto* clip = Piece("Obstacle0")->GetComponent<Engine::SimpleAnimation>();
+        ASSERT_NE(clip, nullptr);
+        Engine::Animator* gate = Piece("Gate")->GetComponentInChildren<Engine::Animator>();
+        ASSERT_NE(gate, nullptr);
+        const float gateSpeed = gate->Speed();
+        TapToStart();
+        ASSERT_TRUE(H().StepUntil([&] { return clip->IsPlaying(); }, 2.0f));
+        EXPECT_FLOAT_EQ(clip->Speed(), multiplier) << "the obstacle breaks at the level's pace";
+        const double broken = clip->Time();
+        H().Step(6);
+        EXPECT_NEAR(clip->Time() - broken, 6.0 * H().FrameSeconds() * multiplier, 1e-3);
+        ASSERT_TRUE(H().StepUntil([&] { return gate->CurrentStateName(0) == "GateOpen"; }, 12.0f));
+        EXPECT_FLOAT_EQ(gate->Speed(), gateSpeed * multiplier) << "the gate opens at the level's pace";
     }
 }
 

@@ -1,3 +1,6 @@
+#include "engine/platform/Prefs.h"
+
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,9 +9,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-
-#include "engine/platform/Prefs.h"
-#include "support/TempDir.h"
 
 namespace
 {
@@ -41,8 +41,9 @@ TEST(StateDump, PrintsWhatAStoreWrittenByAnotherProgramHolds)
         store->SetInt("vibration", 2);
         store->SetString("lreward", "12/21/2026 8:30:00 PM");
     }
-    const std::string out = RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --frames 30 --dump-state --data-dir " +
-                                dir.Path().string() + " 2>/dev/null");
+    const std::string out =
+        RunCommand(std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --frames 30 --dump-state --data-dir " +
+                   dir.Path().string() + " 2>/dev/null");
     EXPECT_EQ(out, R"({"CurrentLevel":12,"CurrentScore":0,"BestScore":0,"CoinsCount":345,"KeysCount":2,)"
                    R"("CurrentSkin":14,"SecondarySkin":100,"UnlockedSkins":[10,14],"CurrentAccumulationProgress":0,)"
                    R"("CurrentDay":1,"LastDailyReward":"12/21/2026 8:30:00 PM","VibrationMuted":false,)"

@@ -104,3 +104,24 @@ TEST_F(Steering, PlayerResetPutsEverythingBackForTheNextLevel)
     EXPECT_EQ(player.GetCollectiblesCount(), 0);
     EXPECT_FALSE(player.ScaleBoostActivated);
 }
+
+TEST_F(Steering, EffectsOnTheBallKeepThePlayerRootsOrientationWhileTheBallRolls)
+{
+    GameManager& game = Start();
+    auto& player = *game.CurrentPlayerController;
+    Engine::GameObject* effects = player.GetRootForEnergyVFX();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(effects->Parent(), game.PlayerRoot.Get()) << "it sits on the ball, which turns";
+    // Steering turns the ball about the forward axis; the effects object does not turn with it.
+    H().TouchDown({270.0f, FINGER_Y});
+    for (int i = 0; i < 30; ++i)
+    {
+        H().TouchMove({270.0f + 6.0f * static_cast<float>(i % 10), FINGER_Y});
+        H().Step();
+    }
+    H().TouchUp({270.0f, FINGER_Y});
+    const Engine::Quat ball = player.GetTransform().Rotation();
+    EXPECT_LT(std::abs(glm::dot(ball, game.PlayerRoot->GetTransform().Rotation())), 0.999f) << "the ball has turned";
+    EXPECT_GT(std::abs(glm::dot(effects->GetTransform().Rotation(), game.PlayerRoot->GetTransform().Rotation())),
+              0.99999f);
+}

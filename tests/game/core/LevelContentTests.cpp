@@ -1,13 +1,19 @@
-#include <gtest/gtest.h>
-
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelValidator.h"
+#include "game/core/LevelsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -45,6 +51,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         const char* Text;
         const char* Expected;
     };
+
     const Case cases[] = {
         {"Plain", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "no visual token"},
         {"Level1_nowhere", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "'nowhere' is not one of"},
@@ -54,10 +61,32 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
+        // Copters that could never take off.
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": []}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20,
+             "paths": ["CopterPathLeft", "CopterPathRight"], "exclude": ["CopterPathRight", "CopterPathLeft"]}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "path": 4}]})",
+         "piece 1 (copter) has no path to fly"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": ["Loop"]}]})",
+         "names the path 'Loop'"},
+        // Every chapter end takes the cubes: 10 + 10 on the track, but never 15 in one chapter.
+        {"Level1_meadow",
+         R"({"target": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
+             {"type": "cubes", "z": 40, "rows": 2, "columns": 5}]})",
+         "no chapter holds the target of 15 cubes (the most is 10)"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
+         "piece 2 (catapult) is a second catapult"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(testing::Message() << c.Name << ": " << c.Expected);
         std::string error;
         auto level = ParseLevelFile(c.Text, c.Name, error);
         ASSERT_TRUE(level) << error;
@@ -74,11 +103,16 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         const char* Text;
         const char* Expected;
     };
+
     const Case cases[] = {
         {"{\n \"target\": ,\n}", "levels/Level9_meadow.json:2:12: not valid JSON"},
         {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
         {R"({"target": "many"})", "'target' has the wrong type"},
         {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
+        {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})",
+         "piece 0: a magnet's radius and seconds"},
+        {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})",
+         "'paths' has the wrong type"},
     };
     for (const Case& c : cases)
     {
@@ -86,4 +120,78 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
         EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
     }
+}
+
+TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+{
+    Brindlemoss::RegisterGameComponents();
+    std::vector<std::string> order;
+    {
+        Engine::Runtime world;
+        ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
+        order = LevelsManager::Instance()->Levels;
+    }
+    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter"};
+    std::map<std::string, int> levelsUsing;
+    for (const std::string& name : order)
+    {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
+        ASSERT_TRUE(text);
+        auto level = ParseLevelFile(*text, name, error);
+        ASSERT_TRUE(level) << error;
+        int firstMeetings = 0;
+        for (const char* mechanic : mechanics)
+        {
+            const bool uses = std::any_of(level->Pieces.begin(), level->Pieces.end(),
+                                          [&](const LevelPiece& piece) { return piece.Type == mechanic; });
+            if (uses && levelsUsing[mechanic]++ == 0)
+            {
+                ++firstMeetings;
+            }
+        }
+        EXPECT_LE(firstMeetings, 1) << "a player meets one new mechanic at a time";
+    }
+    for (const char* mechanic : mechanics)
+    {
+        EXPECT_GE(levelsUsing[mechanic], 2) << mechanic;
+    }
+}
+
+TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
+{
+    Brindlemoss::RegisterGameComponents();
+    std::string error;
+    auto level = ParseLevelFile(R"({"target": 1, "length": 60, "pieces": [
+        {"type": "magnet", "z": 5, "x": -0.5, "radius": 3, "seconds": 4},
+        {"type": "copter", "z": 15, "paths": ["CopterPathLeft", "CopterPathRight"], "exclude": ["CopterPathRight"]},
+        {"type": "copter", "z": 25, "path": 2},
+        {"type": "catapult", "z": 35},
+        {"type": "chapter", "z": 42}]})",
+                                "Level9_meadow", error);
+    ASSERT_TRUE(level) << error;
+    const auto track = nlohmann::json::parse(BuildLevelTrackController(*level));
+    const auto& events = track["layers"][0]["states"][1]["clip"]["events"];
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["function"], "ResetPlayerBetweenChapters");
+    EXPECT_FLOAT_EQ(events[0]["time"].get<float>(), 42.0f / level->Speed);
+
+    const auto root = nlohmann::json::parse(BuildLevelTemplate(*level));
+    std::map<std::string, nlohmann::json> pieces;
+    for (const auto& child : root["children"][0]["children"])
+    {
+        pieces[child.value("name", std::string())] = child;
+    }
+    ASSERT_TRUE(pieces.count("Magnet0"));
+    EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsRadius"], 3.0f);
+    EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsTime"], 4.0f);
+    ASSERT_TRUE(pieces.count("Copter1") && pieces.count("Copter2") && pieces.count("Catapult3"));
+    const auto copter = [&](const std::string& name) { return pieces[name]["children"][1]["components"][0]; };
+    EXPECT_EQ(copter("Copter1")["RandomPath"], true);
+    EXPECT_EQ(copter("Copter1")["PathesStateNames"], nlohmann::json::array({"CopterPathLeft", "CopterPathRight"}));
+    EXPECT_EQ(copter("Copter1")["PathesExcludedFromRandom"], nlohmann::json::array({"CopterPathRight"}));
+    EXPECT_EQ(copter("Copter2")["RandomPath"], false);
+    EXPECT_EQ(copter("Copter2")["SpecifiedPath"], 2);
+    EXPECT_EQ(copter("Copter2")["PathesStateNames"].size(), CopterPaths().size());
 }

@@ -337,22 +337,36 @@ TEST(GamblingShedding, RemovalsPerFrameRoundTheRatioHalvesToEven)
     }
 }
 
-TEST_F(TrackSwitches, ChestShowsFullUntilItOpens)
+TEST_F(TrackSwitches, ChestFillsAsTheCubesGoInAndEmptiesWhenItOpens)
 {
     Engine::GameObject* section = Engine::Instantiate("track/ChestSection");
     ASSERT_NE(section, nullptr);
     auto* chest = section->GetComponentInChildren<ChestComponent>();
     ASSERT_NE(chest, nullptr);
-    EXPECT_FLOAT_EQ(chest->FillWeight(), chest->maxBlendshapeValue);
+    Engine::Transform& body = chest->chest->GetTransform();
+    const Engine::Vec3 emptyScale = body.LocalScale();
+    EXPECT_FLOAT_EQ(chest->FillWeight(), chest->minBlendshapeValue);
     EXPECT_FALSE(chest->particles->ActiveSelf());
     chest->Initialize(37);
     EXPECT_EQ(chest->Capacity, 37);
     EXPECT_FALSE(chest->opened);
     EXPECT_EQ(chest->GetPointForFinishFx(), &chest->GetGameObject());
 
+    // Filling: half-way through the carry the chest is about half full and drawn bigger; then full.
+    Seconds(ChestComponent::FILL_SECONDS / 2.0f);
+    const float half = (chest->minBlendshapeValue + chest->maxBlendshapeValue) / 2.0f;
+    EXPECT_NEAR(chest->FillWeight(), half, 0.1f * chest->maxBlendshapeValue);
+    EXPECT_GT(body.LocalScale().y, emptyScale.y);
+    const float halfHeight = body.LocalScale().y;
+    Seconds(ChestComponent::FILL_SECONDS);
+    EXPECT_FLOAT_EQ(chest->FillWeight(), chest->maxBlendshapeValue);
+    EXPECT_GT(body.LocalScale().y, halfHeight);
+    EXPECT_FALSE(chest->Filling());
+
     chest->OpenChest();
     EXPECT_TRUE(chest->opened);
     EXPECT_FLOAT_EQ(chest->FillWeight(), chest->minBlendshapeValue);
+    EXPECT_EQ(body.LocalScale(), emptyScale) << "an opened chest is drawn empty";
     EXPECT_TRUE(chest->particles->ActiveSelf());
     Seconds(0.5f);
     EXPECT_EQ(chest->chestCapAnimator->CurrentStateName(0), "ChestOpen");

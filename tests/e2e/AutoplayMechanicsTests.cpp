@@ -1,0 +1,56 @@
+#include "MechanicsFixture.h"
+
+#include "game/mechanics/CatapultController.h"
+#include "game/mechanics/CollectibleMagneticsComponent.h"
+#include "game/mechanics/CopterController.h"
+#include "game/services/AutoPlayer.h"
+
+using Brindlemoss::Casual::Ball::CatapultController;
+using Brindlemoss::Casual::Ball::CollectibleMagneticsComponent;
+using Brindlemoss::Casual::Ball::CopterController;
+using Brindlemoss::Services::AutoPlayer;
+
+// The built-in player, through touches only, on a level with every mechanic of the track in turn.
+TEST_F(MechanicsFixture, BuiltInPlayerMeetsEachMechanicAndWins)
+{
+    StartLevels({{"Test75_meadow", R"({"preset": "Default", "target": 30, "length": 110, "pieces": [
+        {"type": "cubes", "z": 5, "rows": 3, "columns": 5},
+        {"type": "chapter", "z": 12},
+        {"type": "magnet", "z": 24, "x": -0.4},
+        {"type": "cubes", "z": 28, "x": -0.6, "rows": 3, "columns": 3},
+        {"type": "copter", "z": 36},
+        {"type": "cubes", "z": 60, "rows": 4, "columns": 5},
+        {"type": "catapult", "z": 70},
+        {"type": "cubes", "z": 90, "x": 0.3, "rows": 4, "columns": 5}]})"}});
+    auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->LevelsToPlay = 1;
+    std::vector<AutoPlayer::LevelResult> results;
+    player->OnLevel = [&](const AutoPlayer::LevelResult& r) {
+        results.push_back(r);
+    };
+
+    Engine::Handle<CollectibleMagneticsComponent> magnet(
+        Game().CurrentLevelGO->GetComponentInChildren<CollectibleMagneticsComponent>());
+    Engine::Handle<CopterController> copter(Game().CurrentLevelGO->GetComponentInChildren<CopterController>());
+    Engine::Handle<CatapultController> catapult(Game().CurrentLevelGO->GetComponentInChildren<CatapultController>());
+    ASSERT_TRUE(magnet && copter && catapult);
+    bool chapterEnded = false;
+    bool magnetPulled = false;
+    bool copterDropped = false;
+    bool flew = false;
+    ASSERT_TRUE(H().StepUntil(
+        [&] {
+            chapterEnded |= Player().RemovingCubesActive;
+            magnetPulled |= Player()._boosterMagneticsIsActive;
+            copterDropped |= copter && copter->SpawnStarted;
+            flew |= catapult && catapult->levelMovementActive;
+            return !results.empty();
+        },
+        60.0f));
+    EXPECT_TRUE(chapterEnded) << "the chapter end took the first cubes";
+    EXPECT_TRUE(magnetPulled) << "the player went for the magnet";
+    EXPECT_TRUE(copterDropped);
+    EXPECT_TRUE(flew) << "thrown onto the sky track";
+    EXPECT_FALSE(catapult->catapultLevel) << "and landed";
+    EXPECT_TRUE(results[0].Won) << results[0].Cubes << " of " << results[0].Target;
+}
