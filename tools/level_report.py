@@ -129,7 +129,7 @@ def draw_chart(rows, skills, path, seeds):
     left, right, top = 90, 30, 60
     step = max(24, min(40, 1400 // max(n, 1)))
     width = left + right + step * n
-    win_h, tier_h, gap = 320, 200, 90
+    win_h, tier_h, gap = 320, 200, 110
     height = top + win_h + gap + tier_h + 110
     c = Canvas(width, height)
     c.text(left, 16, "WIN RATE BY LEVEL AND SKILL (%d SEEDS EACH)" % seeds, scale=3)
@@ -147,7 +147,8 @@ def draw_chart(rows, skills, path, seeds):
         y = y0 + win_h * (1 - pct / 100.0)
         colour = "#bbbbbb" if pct in (50, 90, 95) else "#e5e5e5"
         c.line(left, y, width - right, y, colour)
-        c.text(left - 12 - Canvas.text_width("%d%%" % pct), y - 7, "%d%%" % pct, scale=2)
+        if pct != 95:  # too close to 90 and 100 to label; its line is the bar the best player must clear
+            c.text(left - 12 - Canvas.text_width("%d%%" % pct), y - 7, "%d%%" % pct, scale=2)
     for k, skill in enumerate(skills):
         colour = SKILL_COLOURS[k % len(SKILL_COLOURS)]
         points = [(x_of(i), y0 + win_h * (1 - row[skill]["win"] / 100.0)) for i, row in enumerate(rows)]
