@@ -332,7 +332,7 @@ void AutoPlayer::FinishLevel()
     const auto* player = game->CurrentPlayerController.Get();
     _current.Cubes = player ? player->GetCollectiblesCount() : 0;
     _current.Coins = game->CurrentCoinsCollected;
-    _current.Reward = !_current.Won ? 0 : (_current.Bonus ? game->ChestFinishReward : game->GetGamblingReward());
+    _current.Reward = !_current.Won ? 0 : (_current.Bonus ? game->GetChestReward() : game->GetGamblingReward());
     _current.SimSeconds = Engine::Time::Elapsed() - _levelStart;
     ++_played;
     _endedAt = Engine::Time::Elapsed();
