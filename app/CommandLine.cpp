@@ -41,6 +41,8 @@ const char* UsageText()
            "  --dump-state          at exit, print the saved progress as one JSON object\n"
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
            "  --dev                 editor mode: logs always on\n"
+           "  --autoplay-ads MODE   take or skip: the built-in player accepts or declines every rewarded offer\n"
+           "                        (default skip); it always closes interstitials through their close button\n"
            "  --scene NAME          start in this scene instead of the game's first one\n"
            "  --help                this text\n";
 }
@@ -145,6 +147,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             options.AutoplaySkill = skill;
+        }
+        else if (arg == "--autoplay-ads")
+        {
+            const std::string* v = value("take or skip");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (*v != "take" && *v != "skip")
+            {
+                error = "--autoplay-ads needs take or skip, got '" + *v + "'";
+                return std::nullopt;
+            }
+            options.AutoplayTakesOffers = *v == "take";
         }
         else if (arg == "--fixed-dt")
         {

@@ -233,6 +233,7 @@ int main(int argc, char** argv)
         player->LevelsToPlay = options->AutoplayLevels;
         player->Skill = options->AutoplaySkill;
         player->Seed = seed;
+        player->TakeRewardedOffers = options->AutoplayTakesOffers;
         player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());

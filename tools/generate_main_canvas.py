@@ -46,7 +46,11 @@ main_screen = window("MainScreen", "window_shown", [
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    # The free-coins offer: a rewarded video for CoinsFromAds coins.
+    button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
 ])
+# The strip the 320x50 banner advertisement sits on (the ad network draws the banner itself, over it).
+banner_bg = image("BannerBG", rt((0.5,0),(0.5,0),(0,37.5),(540,75)), "#00000033", active=False)
 # ---- score ----
 score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Animator","controller":"window_shown"},
     {"type":"ScoreController","Score":"Canvas/Score/Panel/ScoreText","AdditionalScore":"Canvas/WinWindow/Panel/Info/Panel/ScoreCopy",
@@ -157,7 +161,7 @@ lose = window("LoseWindow", "window_hidden", [
     obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
     obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
-        image("Ring", stretch(), "#f77f00", extra=[], active=True)]),
+        obj("Ring", [stretch(), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"}])]),
     obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("RestartButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Restart", "RestartGame", "#118ab2")], active=False)]),
 ])
@@ -263,7 +267,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
   "WithdrawConsentBnt":W+"Settings/Panel/Card/WithdrawConsentButton","PrivacyButton":W+"Settings/Panel/Card/PrivacyButton",
-  "FinishChestCoinsPoint":W+"FinishChestCoins"}
+  "FinishChestCoinsPoint":W+"FinishChestCoins","BannerBG":W+"BannerBG"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
   ("vibration",W+"Settings/Panel/Card/VibrationRow/VibrationLabel"),
@@ -287,7 +291,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points + [coins_effect]}
+  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points + [coins_effect]}
 
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'
 textsrc=open(p).read()

@@ -46,6 +46,7 @@
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/ObjectsEnableHelper.h"
 #include "game/mechanics/PlayerController.h"
+#include "game/mechanics/ReviveCheckpointTrigger.h"
 #include "game/mechanics/SpikeWallObstacle.h"
 #include "game/interface/CoinsEffectController.h"
 #include "game/meta/AccumulationHelper.h"
@@ -126,6 +127,7 @@ void RegisterGameComponents()
     registry.Register<JumpingTrigger>();
     registry.Register<CollidersEnabler>();
     registry.Register<ObjectsEnableHelper>();
+    registry.Register<ReviveCheckpointTrigger>();
     registry.Register<AutoDestroyable>();
     registry.Register<DestroyObjectAnimationHandler>();
     registry.Register<GamblingRewardTrigger>();

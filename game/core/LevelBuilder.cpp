@@ -20,7 +20,7 @@ constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
 constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",   "obstacle",  "grow",
                                         "double", "jump",   "limits",   "end",    "formation", "locked",
-                                        "reveal", "magnet", "catapult", "copter", "chapter"};
+                                        "reveal", "magnet", "catapult", "copter", "chapter",   "checkpoint"};
 // Where a copter waits on its pad, ahead of its trigger.
 constexpr float COPTER_PAD_AHEAD = 2.5f;
 
@@ -84,6 +84,50 @@ void Read(const Json& j, const char* key, T& out, const std::string& where)
     {
         throw std::runtime_error(where + ": '" + key + "' has the wrong type (" + it->dump() + ")");
     }
+}
+
+// Where a formation's or a reveal's own trigger stands before its cubes, units.
+float TriggerLead(const LevelPiece& piece)
+{
+    return piece.Type == "formation" ? 6.0f : 8.0f;
+}
+
+// A checkpoint starts the formations and reveals whose cubes lie after it but whose own trigger the ball has
+// already passed when a level resumes there.
+Json Checkpoint(const LevelFile& level, const LevelPiece& checkpoint, const std::string& tag)
+{
+    const std::string trackPath = level.Name + "/Track/";
+    Json formations = Json::array();
+    Json reveals = Json::array();
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        const LevelPiece& piece = level.Pieces[i];
+        if (piece.Type != "formation" && piece.Type != "reveal")
+        {
+            continue;
+        }
+        const float trigger = piece.Z - TriggerLead(piece);
+        if (piece.Z <= checkpoint.Z || trigger > checkpoint.Z + CHECKPOINT_DEPTH / 2.0f)
+        {
+            continue;
+        }
+        // Pieces are numbered in file order (see BuildLevelTemplate).
+        if (piece.Type == "formation")
+        {
+            formations.push_back(trackPath + "FormationTrigger" + std::to_string(i));
+        }
+        else
+        {
+            reveals.push_back(trackPath + "Reveal" + std::to_string(i));
+        }
+    }
+    Json volume = TriggerVolume("Checkpoint" + tag, checkpoint.Z - level.Length,
+                                Json{{"type", "ReviveCheckpointTrigger"},
+                                     {"StartSectionCheckpoint", checkpoint.Section},
+                                     {"AnimationTriggersToActivate", std::move(formations)},
+                                     {"ObjectsEnableTriggersToActivate", std::move(reveals)}});
+    volume["components"][0]["size"] = Json::array({2.2f, 1.2f, CHECKPOINT_DEPTH});
+    return volume;
 }
 
 void AddPiece(Json& track, const LevelPiece& piece, float length, const std::string& levelName, int& serial)
@@ -385,6 +429,7 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "wall", piece.Wall, where);
             Read(p, "lead", piece.Lead, where);
             Read(p, "delayed", piece.Delayed, where);
+            Read(p, "section", piece.Section, where);
             if (piece.Type == "copter" && !p.contains("paths"))
             {
                 piece.Paths = CopterPaths();
@@ -428,6 +473,11 @@ std::string BuildLevelTemplate(const LevelFile& level)
     int serial = 0;
     for (const LevelPiece& piece : level.Pieces)
     {
+        if (piece.Type == "checkpoint")
+        {
+            track["children"].push_back(Checkpoint(level, piece, std::to_string(serial++)));
+            continue;
+        }
         AddPiece(track, piece, length, level.Name, serial);
     }
     track["children"].push_back(Instance("track/Gate", "Gate", Vec(0.0f, 0.0f, -0.5f)));

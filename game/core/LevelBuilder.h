@@ -14,7 +14,8 @@ struct LevelPiece
     // cubes, formation (rise when the ball nears), locked (collectible after their switch), reveal (shown, and a
     // wall removed, as the ball nears), coins, key, wall, obstacle, grow, double, jump, limits, end, magnet (a
     // pickup that pulls the cubes around the ball in), catapult (throws the ball onto a sky track), copter (flies
-    // ahead dropping cubes), chapter (the cubes on the ball fly off to the removal copter there)
+    // ahead dropping cubes), chapter (the cubes on the ball fly off to the removal copter there), checkpoint (a
+    // revive point; "section": true makes it a section start)
     std::string Type;
     float Z = 0.0f;    // distance from the start of the track, units
     float X = 0.0f;    // across the track, -1 (left edge) .. 1 (right edge)
@@ -31,6 +32,7 @@ struct LevelPiece
     bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
     float Lead = 8.0f;   // reveal: how far before the hidden cubes their switch lies, units
     bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
+    bool Section = false; // checkpoint: the start of a section (a revive there restarts it without cubes)
     // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick
     // leaves out, and a fixed one (an index into the flights; -1 picks at random)
     std::vector<std::string> Paths;
@@ -95,5 +97,10 @@ inline constexpr float DELAYED_SWITCH_SECONDS = 3.0f;
 
 // Distance from the gate to the far end of the finish (gambling run or chest), units.
 inline constexpr float FINISH_LENGTH = 64.0f;
+// Depth of a checkpoint's trigger along the track, units: deep enough that a level rebuilt at the (slightly
+// later) time it recorded starts with the ball still inside it.
+inline constexpr float CHECKPOINT_DEPTH = 2.0f;
+// Clear track a checkpoint needs on either side (the ball comes back there in the middle of the track), units.
+inline constexpr float CHECKPOINT_CLEARANCE = 4.0f;
 
 } // namespace Brindlemoss::Casual::SDK

@@ -189,6 +189,38 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             problem("piece " + std::to_string(i) + " (" + piece.Type + ") lies off the side of the track");
         }
     }
+    // A revived level resumes with the ball in the middle of the track at its checkpoint: nothing that ends the
+    // run may stand there, and a bonus level (no lose window) has no use for one.
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        const LevelPiece& checkpoint = level.Pieces[i];
+        if (checkpoint.Type != "checkpoint")
+        {
+            continue;
+        }
+        const std::string which = "checkpoint " + std::to_string(i) + " (z " + std::to_string(checkpoint.Z) + ")";
+        if (level.Bonus)
+        {
+            problem(which + " on a bonus level, which cannot be lost");
+        }
+        for (size_t j = 0; j < level.Pieces.size(); ++j)
+        {
+            const LevelPiece& piece = level.Pieces[j];
+            const bool blocks =
+                piece.Type == "wall" || piece.Type == "obstacle" || piece.Type == "end" || piece.Type == "jump";
+            if (!blocks)
+            {
+                continue;
+            }
+            const float from = piece.Z;
+            const float to = piece.Type == "jump" ? piece.Z + piece.Length : piece.Z;
+            if (checkpoint.Z + CHECKPOINT_CLEARANCE > from && checkpoint.Z - CHECKPOINT_CLEARANCE < to)
+            {
+                problem(which + " is within " + std::to_string(static_cast<int>(CHECKPOINT_CLEARANCE)) +
+                        " units of piece " + std::to_string(j) + " (" + piece.Type + ")");
+            }
+        }
+    }
     const std::string chunk = "templates/gambling/Chunk_" + level.Preset + ".json";
     const auto chunkText = level.Bonus ? std::nullopt : Engine::Resources::LoadText(chunk);
     if (!level.Bonus && !chunkText)

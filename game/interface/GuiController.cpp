@@ -331,6 +331,14 @@ void GuiController::ShowHideMainScreen(bool show)
     if (!show || RateAppShowned)
     {
         HideWindow(screen, WindowRest::Shown);
+        if (show)
+        {
+            Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
+        }
+        else
+        {
+            Services::BrindlemossAdsManager::HideCrossPromo();
+        }
         return;
     }
     if (screen)
@@ -342,6 +350,7 @@ void GuiController::ShowHideMainScreen(bool show)
             screen->Play(SHOW_WINDOW_STATE);
         }
     }
+    Services::BrindlemossAdsManager::ShowCrossPromo(nullptr, nullptr);
 }
 
 void GuiController::ShowCoinsForced(bool show, bool hideKeys)
@@ -465,21 +474,16 @@ void GuiController::GetFreeCoins(Engine::GameObject* pos)
     {
         return;
     }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (ads && ads->RewardedReady)
-    {
-        Engine::Handle<GuiController> self(this);
-        ads->ShowRewarded([self] {
+    Engine::Handle<GuiController> self(this);
+    Services::BrindlemossAdsManager::ShowRewardedOffer(
+        AdsPlacement::coins,
+        [self] {
             if (GuiController* gui = self.Get())
             {
                 gui->OnFreeCoinsSuccess();
             }
-        });
-    }
-    else
-    {
-        PlayFromStart(NoAdsAvailableFreeCoins.Get(), "NotEnoughShow");
-    }
+        },
+        NoAdsAvailableFreeCoins.Get());
 }
 
 void GuiController::OnFreeCoinsSuccess()
@@ -489,7 +493,7 @@ void GuiController::OnFreeCoinsSuccess()
     {
         return;
     }
-    game->RewardedAdsWasShown(AdsPlacement::coins);
+    // The placement has been reported by the offer.
     game->IncreaseCoinsAndSave(game->CoinsFromAds);
     UpdateCoins(false);
     PlayCoinsEffect(coinsSpawnPos.Get());
@@ -515,6 +519,31 @@ void GuiController::ShowHeader()
 void GuiController::FinishTapAndHoldActivate(bool deactivate)
 {
     SetActive(FinishTapAndHold, !deactivate);
+}
+
+void SkipOrReviveCountdownHandler::Update()
+{
+    const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
+    const bool adOnScreen = ads && ads->AdOnScreen();
+    if (adOnScreen == _heldByAd)
+    {
+        return;
+    }
+    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
+    if (!countdown)
+    {
+        return;
+    }
+    _heldByAd = adOnScreen;
+    if (adOnScreen)
+    {
+        _speedBeforeAd = countdown->Speed();
+        countdown->SetSpeed(0.0f);
+    }
+    else
+    {
+        countdown->SetSpeed(_speedBeforeAd);
+    }
 }
 
 void SkipOrReviveCountdownHandler::CountdownEnded()

@@ -220,7 +220,9 @@ private:
     int _progressMaximum = 0;
 };
 
-// On the revive countdown's object: the end of the countdown animation withdraws the offer.
+// On the revive countdown's object: the end of the countdown animation withdraws the offer. The countdown
+// stands still while an advertisement covers the screen, so a video being watched cannot lose the revive it
+// pays for.
 class SkipOrReviveCountdownHandler : public Engine::Component
 {
     ENGINE_COMPONENT("SkipOrReviveCountdownHandler")
@@ -231,6 +233,13 @@ public:
     }
 
     void CountdownEnded();
+
+protected:
+    void Update() override;
+
+private:
+    bool _heldByAd = false;
+    float _speedBeforeAd = 1.0f;
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -161,8 +161,10 @@ void GuiController::ShowCoinsMultiplyMechanic()
     }
     else if (provider == AdsProvider::MoPub)
     {
+        // The offer is made only when a video is ready and multiplying gives more than continuing.
         const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-        ShowAtOnce(ads && ads->RewardedReady ? MultiplyCoinsGroup.Get() : ContinueGroupWin.Get());
+        const bool worthIt = game->GetMultipliedCurrentCoinsCount() > game->CurrentCoinsCollected;
+        ShowAtOnce(ads && ads->RewardedReady && worthIt ? MultiplyCoinsGroup.Get() : ContinueGroupWin.Get());
     }
 }
 

@@ -342,12 +342,24 @@ void PlayerController::LevelCompleted(bool /*isFailed*/)
     ResetMagnetics();
 }
 
-void PlayerController::CheckpointUsed(bool restoreCubes, bool /*special*/)
+void PlayerController::ActivateCheckpoint(float normalizedTime, bool isSpecial)
+{
+    RevivePointTime = normalizedTime;
+    ReviveActive = true;
+    CubesSaved = Attraction ? Attraction->CurrentCollectible : 0;
+    if (isSpecial)
+    {
+        SpecialRevivePointTime = normalizedTime;
+        SpecialReviveActive = true;
+    }
+}
+
+void PlayerController::CheckpointUsed(bool usedSuccess, bool completed)
 {
     ReviveActive = false;
-    if (restoreCubes && Attraction)
+    if (usedSuccess && !completed && Attraction)
     {
-        Attraction->PresetCubesCount(RevivePointCubes);
+        Attraction->PresetCubesCount(CubesSaved);
     }
 }
 

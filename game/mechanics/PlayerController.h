@@ -74,7 +74,7 @@ public:
     bool SpecialReviveActive = false;
     float RevivePointTime = 0.0f;
     float SpecialRevivePointTime = 0.0f;
-    int RevivePointCubes = 0;
+    int CubesSaved = 0;
 
     // Movement and physics.
     void StartJumping();
@@ -109,8 +109,9 @@ public:
     // false: the cubes are gone, the track starts slowing; true: the track stopped, the reward is paid, the level won.
     void GamblingFinished(bool lastPhase);
 
-    // Checkpoints.
-    void CheckpointUsed(bool restoreCubes, bool special);
+    // Checkpoints: a passed checkpoint is remembered until a revive uses it or a window clears it.
+    void ActivateCheckpoint(float normalizedTime, bool isSpecial);
+    void CheckpointUsed(bool usedSuccess, bool completed);
     void SpecialCheckpointUsed();
 
     // Magnets: a pickup's timed attraction, the permanent one the mechanics manager allows, and the pull.

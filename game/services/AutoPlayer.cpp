@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include "game/core/GameManager.h"
 #include "game/core/GameStartHelper.h"
@@ -22,6 +23,7 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
+#include "sdk/ads/AdMediation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +46,8 @@ constexpr int PLAN_EVERY_FRAMES = 3;
 constexpr float SCREEN_MARGIN = 40.0f;
 // After a level ends the player waits about as long as a person reading the result would.
 constexpr double RESULT_PAUSE_SECONDS = 1.5;
+constexpr float FREE_COINS_LOOK_SECONDS = 2.0f;
+constexpr double ANSWER_PAUSE_SECONDS = 0.6;
 // A person reads the consent screen before ticking, and looks again before pressing OK.
 constexpr float CONSENT_READING_SECONDS = 1.0f;
 constexpr float CONSENT_TICK_PAUSE_SECONDS = 0.4f;
@@ -190,15 +194,18 @@ void AutoPlayer::LateUpdate()
     {
         return;
     }
+    if (HandleAdOnScreen())
+    {
+        return;
+    }
     Casual::SDK::GuiController& gui = *game->Gui;
-    Engine::Input& input = GetRuntime().GetInput();
     const double now = Engine::Time::Elapsed();
-    const Engine::Vec2 centre(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
 
     switch (_phase)
     {
         case Phase::WaitingForLevel:
-            if (!gui.ReadyToStart)
+            // The main screen, or a level rebuilt at its checkpoint waiting for the tap to continue.
+            if (!gui.ReadyToStart && !gui.LevelPaused)
             {
                 // A skin won on the accumulation bar is offered before the level moves on: the player lets it go.
                 PressButton("RefuseButton");
@@ -209,21 +216,24 @@ void AutoPlayer::LateUpdate()
             {
                 return;
             }
-            // The start press is the first touch of the drag that steers.
-            _current = {};
-            _current.Level = game->CurrentLevel;
-            _current.Template = game->CurrentLevelGO ? game->CurrentLevelGO->Name() : std::string();
-            _current.Bonus = game->CurrentLevelController && game->CurrentLevelController->IsBonusLevel;
-            _current.Target = gui.ProgressMaximum();
-            _finger = centre;
-            input.FingerDown(++_fingerId, _finger);
-            _fingerDown = true;
-            _levelStart = now;
-            _planCountdown = 0;
-            _decisions.clear();
-            _targetLane = 0.0f;
-            _levelSeenRunning = false;
-            _phase = Phase::Playing;
+            if (TakeRewardedOffers && gui.ReadyToStart && !_freeCoinsTried)
+            {
+                // The free-coins offer, once a visit to the main screen, after a look round (the video used by
+                // the last window takes a moment to be replaced); without a video it just says so.
+                _freeCoinsTried = true;
+                _startDelay = FREE_COINS_LOOK_SECONDS;
+                return;
+            }
+            if (_freeCoinsTried && !_freeCoinsPressed && gui.ReadyToStart && TakeRewardedOffers)
+            {
+                _freeCoinsPressed = true;
+                if (PressButton("FreeCoinsButton"))
+                {
+                    _startDelay = 0.5f;
+                    return;
+                }
+            }
+            BeginLevel(gui);
             return;
         case Phase::Playing:
             // The press starts the level in the game's next update, which may come after this one: the end of
@@ -243,8 +253,8 @@ void AutoPlayer::LateUpdate()
                 }
                 else
                 {
-                    _finger = centre;
-                    input.FingerDown(++_fingerId, _finger);
+                    _finger = Engine::Vec2(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+                    GetRuntime().GetInput().FingerDown(++_fingerId, _finger);
                     _fingerDown = true;
                 }
                 return;
@@ -252,36 +262,115 @@ void AutoPlayer::LateUpdate()
             Steer();
             return;
         case Phase::Ended:
-            if (now - _endedAt < RESULT_PAUSE_SECONDS)
+            if (now - _endedAt < RESULT_PAUSE_SECONDS || now < _nextAnswerAt)
             {
                 return;
             }
-            // Moving on also banks the run's coins, so the last level is continued too before stopping.
-            if (!PressButton(_current.Won ? "ContinueButton" : "RestartButton"))
+            if (gui.ReadyToStart || gui.LevelPaused)
             {
-                return; // the window is not up yet
+                // Moved on: the run's coins are banked, the next level (or the revived one) waits.
+                _startDelay = 0.5f;
+                _freeCoinsTried = false;
+                _freeCoinsPressed = false;
+                _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
+                return;
             }
-            _startDelay = 0.5f;
-            _phase = LevelsToPlay > 0 && _played >= LevelsToPlay ? Phase::Finishing : Phase::WaitingForLevel;
+            if (AnswerResult(gui))
+            {
+                // A person waits to see what a press did before pressing again.
+                _nextAnswerAt = now + ANSWER_PAUSE_SECONDS;
+            }
             return;
         case Phase::Finishing:
-            // The last press has to land (the run's coins are banked by it) before the player stops.
-            if (!gui.ReadyToStart)
+            _phase = Phase::Done;
+            if (OnFinished)
             {
-                PressButton("RefuseButton");
-            }
-            if (gui.ReadyToStart)
-            {
-                _phase = Phase::Done;
-                if (OnFinished)
-                {
-                    OnFinished();
-                }
+                OnFinished();
             }
             return;
         case Phase::Done:
             return;
     }
+}
+
+void AutoPlayer::BeginLevel(Casual::SDK::GuiController& gui)
+{
+    GameManager* game = GameManager::Instance();
+    const Engine::Vec2 centre(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+    // The start press (or the tap to continue) is the first touch of the drag that steers.
+    _current = {};
+    _current.Level = game->CurrentLevel;
+    _current.Template = game->CurrentLevelGO ? game->CurrentLevelGO->Name() : std::string();
+    _current.Bonus = game->CurrentLevelController && game->CurrentLevelController->IsBonusLevel;
+    _current.Target = gui.ProgressMaximum();
+    _finger = centre;
+    GetRuntime().GetInput().FingerDown(++_fingerId, _finger);
+    _fingerDown = true;
+    _levelStart = Engine::Time::Elapsed();
+    _planCountdown = 0;
+    _decisions.clear();
+    _targetLane = 0.0f;
+    _offerTaken = false;
+    _prizeTaken = false;
+    _levelSeenRunning = false;
+    _phase = Phase::Playing;
+}
+
+bool AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
+{
+    if (TakeRewardedOffers && !_offerTaken)
+    {
+        // Once per result: a video closed without its reward is not offered again by pressing twice.
+        if (PressButton(_current.Won ? "MultiplyButton" : "ReviveButton"))
+        {
+            _offerTaken = true;
+            return true;
+        }
+    }
+    if (_current.Won)
+    {
+        // A skin won on the accumulation bar is offered before the level moves on: claimed for a video when
+        // taking offers, else let go.
+        if (TakeRewardedOffers && !_prizeTaken && PressButton("ClaimButton"))
+        {
+            _prizeTaken = true;
+            return true;
+        }
+        if (PressButton("RefuseButton"))
+        {
+            return true;
+        }
+    }
+    // Declining a revive means letting its countdown run out: the restart button shows after it.
+    return PressButton(_current.Won ? "ContinueButton" : "RestartButton");
+}
+
+bool AutoPlayer::HandleAdOnScreen()
+{
+    const auto format = Sdk::AdMediation::FullScreenAdOnScreen();
+    if (!format)
+    {
+        return false;
+    }
+    if (*format == Sdk::AdFormat::Interstitial)
+    {
+        PressButton(Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME);
+        return true;
+    }
+    // A rewarded video: watched until its countdown says the reward is earned, or closed at once when declining.
+    bool finished = false;
+    if (const Engine::GameObject* countdown =
+            GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::REWARDED_NAME + "/" +
+                              Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
+    {
+        const auto* label = countdown->GetComponent<Engine::Text>();
+        finished = label && label->GetText() == Sdk::AdMediation::REWARD_EARNED_TEXT;
+    }
+    if (finished || !TakeRewardedOffers)
+    {
+        PressButton(Sdk::AdMediation::REWARDED_CLOSE_NAME);
+    }
+    return true;
 }
 
 bool AutoPlayer::CanPress(const Engine::Button& button)

@@ -15,6 +15,11 @@ class Button;
 class GameObject;
 } // namespace Engine
 
+namespace Brindlemoss::Casual::SDK
+{
+class GuiController;
+}
+
 namespace Brindlemoss::Services
 {
 
@@ -39,8 +44,11 @@ public:
         double SimSeconds = 0.0;
     };
 
-    // Levels to play; 0 plays on forever.
+    // Levels to play; 0 plays on forever. A lost level that is revived counts again when its revival ends.
     int LevelsToPlay = 0;
+    // Accept every rewarded offer and watch its video to the end (true), or decline them all (false).
+    // Interstitials are always closed through their close button, once it shows.
+    bool TakeRewardedOffers = false;
     // How far ahead the player looks, in world units along the track.
     float LookAhead = 9.0f;
     // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
@@ -90,6 +98,12 @@ private:
     // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
     bool AnswerConsent();
     void FinishLevel();
+    // Deals with an advertisement covering the screen as a person would; true while one does.
+    bool HandleAdOnScreen();
+    // Moves on from the result window: the offer first when taking offers, else continue or restart; true when
+    // it pressed something.
+    bool AnswerResult(Casual::SDK::GuiController& gui);
+    void BeginLevel(Casual::SDK::GuiController& gui);
 
     Phase _phase = Phase::WaitingForLevel;
     int _played = 0;
@@ -107,7 +121,12 @@ private:
     Engine::Vec2 _finger{0.0f};
     double _levelStart = 0.0;
     double _endedAt = 0.0;
+    double _nextAnswerAt = 0.0;
     float _startDelay = 0.5f;
+    bool _offerTaken = false;
+    bool _prizeTaken = false;
+    bool _freeCoinsTried = false;
+    bool _freeCoinsPressed = false;
     float _consentPause = 0.0f;
     bool _consentSeen = false;
     bool _levelSeenRunning = false;

@@ -16,6 +16,10 @@ class BuildSettings
 public:
     static constexpr const char* ATTRIBUTION_API_KEY = "attribution_api_key";
     static constexpr const char* PRIVACY_URL = "privacy_url";
+    // Ad unit names, one of each kind; where none is set the ads driver's own lists stand.
+    static constexpr const char* AD_UNIT_INTERSTITIAL = "ad_unit_interstitial";
+    static constexpr const char* AD_UNIT_REWARDED = "ad_unit_rewarded";
+    static constexpr const char* AD_UNIT_BANNER = "ad_unit_banner";
 
     // The setting, or nothing when neither source has it (read on first use from the program's data dir).
     static std::optional<std::string> Get(const std::string& key);

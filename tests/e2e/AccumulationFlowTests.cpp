@@ -10,6 +10,7 @@
 #include "game/meta/SkinsController.h"
 #include "game/services/AutoPlayer.h"
 #include "game/services/ads/MopubAdsManager.h"
+#include "AdsSupport.h"
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -34,7 +35,6 @@ protected:
         game.CurrentAdsProvider = provider;
         if (provider == AdsProvider::MoPub)
         {
-            Brindlemoss::Services::MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
             H().StepSeconds(3.0f);
         }
         H().Tap({270, 300});
@@ -121,7 +121,8 @@ TEST_F(AccumulationFlow, ClaimingThePrizeAfterItsVideoUnlocksAndWearsTheSkin)
     EXPECT_EQ(Ui(ACC + "SkinIcon").GetComponent<Engine::Image>()->Sprite, "icons/skin_" + std::to_string(skin));
     TapOn(ACC + "Prize/Card/ClaimButton");
     EXPECT_FALSE(game.IsSkinUnlocked(skin)) << "nothing is granted while the video plays";
-    H().StepSeconds(3.0f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H())) << "the video plays to its end and is closed";
+    H().StepSeconds(0.5f);
     EXPECT_TRUE(game.IsSkinUnlocked(skin));
     EXPECT_EQ(game.CurrentSkin, skin);
     EXPECT_EQ(H().Prefs().GetInt("cskin"), skin);

@@ -22,11 +22,11 @@ struct AutoplayRun
     int ExitCode = -1;
 };
 
-AutoplayRun Autoplay(const std::filesystem::path& dataDir, int levels, int seed, const std::string& extra = "")
+AutoplayRun Autoplay(const std::filesystem::path& dataDir, int levels, int seed, const std::string& more = "")
 {
     const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --autoplay " +
                                 std::to_string(levels) + " --seed " + std::to_string(seed) + " --data-dir " +
-                                dataDir.string() + " " + extra + " 2>/dev/null";
+                                dataDir.string() + more + " 2>/dev/null";
     AutoplayRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 1024> buffer{};
@@ -52,7 +52,75 @@ int Number(const std::string& line, const std::string& field)
     return std::regex_search(line, m, pattern) ? std::stoi(m[1]) : -1;
 }
 
+// Lines of a record file that contain the fragment.
+int CountLines(const std::filesystem::path& file, const std::string& fragment)
+{
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        count += line.find(fragment) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The coins of the runs and their level-end rewards, level by level.
+int RunCoins(const AutoplayRun& run, int levels)
+{
+    int coins = 0;
+    for (int i = 0; i < levels; ++i)
+    {
+        EXPECT_NE(run.Lines[i].find("\"result\":\"won\""), std::string::npos) << run.Lines[i];
+        coins += Number(run.Lines[i], "coins") + Number(run.Lines[i], "reward");
+    }
+    return coins;
+}
+
 } // namespace
+
+TEST(Autoplay, TakingTheRewardedOffersPaysForEveryWatchedVideoAndDecliningThemPaysNone)
+{
+    constexpr int LEVELS = 6;
+    TempDir take;
+    TempDir skip;
+    TempDir failing;
+    std::ofstream(failing.Path() / "sdk.json") << R"({"ads": {"failure_rate": 1.0}})";
+    const AutoplayRun taken = Autoplay(take.Path(), LEVELS, 3, " --autoplay-ads take");
+    const AutoplayRun declined = Autoplay(skip.Path(), LEVELS, 3, " --autoplay-ads skip");
+    const AutoplayRun failed = Autoplay(failing.Path(), LEVELS, 3, " --autoplay-ads take");
+    for (const AutoplayRun* run : {&taken, &declined, &failed})
+    {
+        ASSERT_EQ(run->ExitCode, 0);
+        ASSERT_EQ(run->Lines.size(), LEVELS + 1u) << "every level is played to its end, none hangs on a window";
+    }
+    const auto coins = [](const TempDir& dir) { return Engine::PreferencesStore::Open(dir.Path())->GetInt("coins"); };
+    const auto ads = [](const TempDir& dir) { return dir.Path() / "analytics" / "ads.jsonl"; };
+    const auto reports = [](const TempDir& dir, const std::string& placement) {
+        return CountLines(dir.Path() / "analytics" / "game_analytics.jsonl",
+                          R"("currency":"Rewarded","amount":1.0,"item_type":")" + placement + "\"");
+    };
+
+    // Taking: each win multiplied, each visit to the main screen a hundred free coins; every payment is a
+    // video the network says was watched to its end.
+    const int watched = CountLines(ads(take), "\"event\":\"rewarded\"");
+    const int multiplied = reports(take, "add_coins");
+    const int free = reports(take, "coins");
+    EXPECT_EQ(multiplied, LEVELS);
+    EXPECT_GE(free, LEVELS - 1);
+    EXPECT_EQ(watched, multiplied + free);
+    EXPECT_EQ(coins(take), 3 * RunCoins(taken, LEVELS) + 100 * free);
+
+    // Declining and a network that never fills: the coins of the runs alone, and not a single video shown.
+    EXPECT_EQ(coins(skip), RunCoins(declined, LEVELS));
+    EXPECT_EQ(coins(failing), RunCoins(failed, LEVELS));
+    EXPECT_LT(coins(skip), coins(take));
+    for (const TempDir* dir : {&skip, &failing})
+    {
+        EXPECT_EQ(CountLines(ads(*dir), "\"event\":\"shown\",\"kind\":\"rewarded\""), 0);
+        EXPECT_EQ(CountLines(ads(*dir), "\"event\":\"rewarded\""), 0);
+    }
+    EXPECT_GT(CountLines(ads(failing), "\"event\":\"failed\",\"kind\":\"rewarded\""), 0);
+}
 
 TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
 {
@@ -105,8 +173,8 @@ TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
     // The same seed and skill give the same touches, so the same cubes, coins and seconds to the tenth.
     TempDir first;
     TempDir second;
-    const AutoplayRun a = Autoplay(first.Path(), 6, 3, "--autoplay-skill 0.4");
-    const AutoplayRun b = Autoplay(second.Path(), 6, 3, "--autoplay-skill 0.4");
+    const AutoplayRun a = Autoplay(first.Path(), 6, 3, " --autoplay-skill 0.4");
+    const AutoplayRun b = Autoplay(second.Path(), 6, 3, " --autoplay-skill 0.4");
     ASSERT_EQ(a.Lines.size(), 7u);
     ASSERT_EQ(b.Lines.size(), 7u);
     for (size_t i = 0; i < 6; ++i)
@@ -117,7 +185,7 @@ TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
     // far and its finger wanders, so it gathers fewer cubes or loses levels the best player wins.
     TempDir careless;
     TempDir best;
-    const AutoplayRun low = Autoplay(careless.Path(), 6, 3, "--autoplay-skill 0");
+    const AutoplayRun low = Autoplay(careless.Path(), 6, 3, " --autoplay-skill 0");
     const AutoplayRun high = Autoplay(best.Path(), 6, 3);
     ASSERT_EQ(low.Lines.size(), 7u);
     ASSERT_EQ(high.Lines.size(), 7u);
@@ -141,7 +209,7 @@ TEST(Autoplay, SkillOutsideZeroToOneIsRefused)
     for (const char* bad : {"1.5", "-0.1", "half", "nan"})
     {
         TempDir dir;
-        const AutoplayRun run = Autoplay(dir.Path(), 1, 1, std::string("--autoplay-skill ") + bad);
+        const AutoplayRun run = Autoplay(dir.Path(), 1, 1, std::string(" --autoplay-skill ") + bad);
         EXPECT_NE(run.ExitCode, 0) << bad;
         EXPECT_TRUE(run.Lines.empty()) << bad;
     }

@@ -2,6 +2,8 @@
 // random locked one with coins through the selector.
 #include "GameFixture.h"
 
+#include "AdsSupport.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -340,13 +342,13 @@ TEST_F(CustomizeWindow, TheFreeCoinsOfferPaysAfterItsVideoAndItsCoinsFlyToTheCou
     GameManager& game = Start(100);
     game.CurrentAdsProvider = AdsProvider::MoPub;
     auto& ads = *Brindlemoss::Services::MopubAdsManager::Instance();
-    ads.SdkFailureRate = 0.0f;
     H().StepSeconds(3.0f);
     ASSERT_TRUE(ads.RewardedReady);
     OpenWindow();
     TapOn(WINDOW + "Card/ButtonsGroup/FreeCoinsButton");
     EXPECT_EQ(game.CoinsCount, 100) << "nothing before the video has been watched";
-    H().StepSeconds(2.5f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H())) << "the video plays to its end and is closed";
+    H().StepSeconds(0.3f);
     EXPECT_EQ(game.CoinsCount, 200);
     EXPECT_EQ(H().Prefs().GetInt("coins"), 200);
     auto* effect = Ui("CoinsEffect").GetComponent<CoinsEffectController>();

@@ -10,6 +10,7 @@
 #include "game/interface/ScoreController.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/MopubAdsManager.h"
+#include "AdsSupport.h"
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -76,6 +77,7 @@ TEST_F(Interface, WinShowsTheWindowAfterThreeSecondsAndContinueCreditsAndAdvance
     TestLevels::Put("Test70_meadow", END_LEVEL);
     TestLevels::Put("Test71_meadow", END_LEVEL);
     GameManager& game = StartMainScene({"Test70_meadow", "Test71_meadow"});
+    game.CurrentAdsProvider = AdsProvider::NoAds; // the plain continue of a game without advertisements
     H().Tap({270, 300});
     H().StepSeconds(0.3f);
     EXPECT_FALSE(Shown("MainScreen")) << "the start hides the main screen";
@@ -240,7 +242,6 @@ TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
     GameManager& game = StartMainScene({"Test74_b", "Test75_meadow"});
     game.CurrentAdsProvider = AdsProvider::MoPub;
     auto& ads = *Brindlemoss::Services::MopubAdsManager::Instance();
-    ads.SdkFailureRate = 0.0f;
     H().StepSeconds(3.0f);
     ASSERT_TRUE(ads.RewardedReady);
     H().Tap({270, 300});
@@ -253,7 +254,8 @@ TEST_F(Interface, MultiplyOfferPaysOnlyAfterTheVideoWasWatched)
     TapButton("WinWindow/Panel/MultiplyGroup/Panel/MultiplyButton");
     H().Step(5);
     EXPECT_EQ(game.CoinsCount, 0) << "nothing is paid while the video plays";
-    H().StepSeconds(2.5f);
+    ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+    H().Step(2);
     EXPECT_EQ(game.CoinsCount, 3 * 50 - 10) << "paid once the video closed";
     EXPECT_EQ(game.CurrentLevelGO->Name(), "Test75_meadow");
     bool reported = false;

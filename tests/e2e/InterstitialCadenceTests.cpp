@@ -1,3 +1,4 @@
+#include "AdsSupport.h"
 #include "GameFixture.h"
 
 #include "game/services/ads/MopubAdsManager.h"
@@ -38,7 +39,11 @@ protected:
             game.StartGame();
             game.LevelCompleted(false, false, 0);
             game.NextLevel(false, false, false);
-            H().StepSeconds(4.0f); // the ad covers the screen, is closed, and the next one loads
+            if (Sdk::AdMediation::FullScreenAdOnScreen())
+            {
+                EXPECT_TRUE(AdsSupport::CloseInterstitial(H()));
+            }
+            H().StepSeconds(1.5f); // the next one loads
             const int now = ShownInterstitials(AnalyticsLines());
             if (now > shown)
             {
@@ -53,7 +58,6 @@ protected:
     {
         GameManager& game = StartMainScene();
         game.CurrentAdsProvider = AdsProvider::MoPub;
-        MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
         // The time gate is always open here: no delays after launch or after the last interstitial.
         BrindlemossAdsManager::InterstitialSetup(0, 0);
         H().StepSeconds(3.0f);
@@ -82,7 +86,6 @@ TEST_F(InterstitialCadence, ClosedTimeGateHoldsTheCountAndAnUnshownRequestRepeat
 {
     GameManager& game = StartMainScene();
     game.CurrentAdsProvider = AdsProvider::MoPub;
-    MopubAdsManager::Instance()->SdkFailureRate = 0.0f;
     // Default gate: nothing in the first 30 s after launch.
     for (int t = 0; t < 3; ++t)
     {
@@ -97,4 +100,33 @@ TEST_F(InterstitialCadence, ClosedTimeGateHoldsTheCountAndAnUnshownRequestRepeat
     }
     EXPECT_EQ(game.InterstitialCounter, 4) << "requests that show nothing leave the counter above the frequency";
     EXPECT_EQ(ShownInterstitials(AnalyticsLines()), 0);
+}
+
+TEST_F(InterstitialCadence, TheFirstComesOnlyAfterTheLaunchDelayAndTheNextOnlyAfterTheGap)
+{
+    GameManager& game = StartMainScene();
+    game.InterstitialsFrequencyInLevels = 1; // every open transition asks for one
+    const auto now = [&] {
+        return H().World().TimeData().UnscaledElapsed;
+    };
+    const auto stepTo = [&](double t) {
+        H().StepUntil([&] { return now() >= t; }, 120.0f);
+    };
+    const auto transition = [&] {
+        game.NextLevel(false, false, false);
+        H().Step();
+        return Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Interstitial;
+    };
+    stepTo(29.5);
+    EXPECT_FALSE(transition()) << "not in the first 30 s after the game started";
+    stepTo(30.2);
+    ASSERT_TRUE(transition());
+    ASSERT_TRUE(AdsSupport::CloseInterstitial(H()));
+    H().Step();
+    const double closed = now();
+    EXPECT_EQ(ShownInterstitials(AnalyticsLines()), 1) << "reported when it was closed";
+    stepTo(closed + 29.5);
+    EXPECT_FALSE(transition()) << "not within 30 s of the last one's close";
+    stepTo(closed + 30.2);
+    EXPECT_TRUE(transition());
 }

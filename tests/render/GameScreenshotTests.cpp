@@ -6,6 +6,7 @@
 
 #include "engine/host/Harness.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 #include "game/core/GameComponents.h"
@@ -14,7 +15,9 @@
 #include "game/services/AutoPlayer.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
+#include "game/services/ads/MopubAdsManager.h"
 
+#include "sdk/ads/AdMediation.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
@@ -209,6 +212,8 @@ TEST_F(GameScreenshot, ALevelInPlayShowsTheBallWithItsCubesAndTheScore)
 
 TEST_F(GameScreenshot, TheWinWindowShowsTheRewardAndContinueOverTheDimmedTrack)
 {
+    // Without advertisements the window offers the plain continue.
+    _game->CurrentAdsProvider = Brindlemoss::Casual::SDK::AdsProvider::NoAds;
     auto& player = StartAutoPlayer();
     ASSERT_TRUE(_harness->StepUntil([&] { return player.LevelsPlayed() == 1; }, 40.0f));
     ASSERT_FALSE(_game->LastCompletionFailed) << "the first level is won";
@@ -254,3 +259,70 @@ TEST_F(GameScreenshot, TheWinWindowShowsTheRewardAndContinueOverTheDimmedTrack)
 }
 
 } // namespace
+
+namespace
+{
+
+Engine::GameObject& AdUi(Engine::Runtime& world, const std::string& path)
+{
+    Engine::GameObject* object = world.Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + path);
+    if (!object)
+    {
+        throw std::runtime_error("no advertisement widget " + path);
+    }
+    return *object;
+}
+
+} // namespace
+
+TEST_F(GameScreenshot, AnInterstitialCoversTheGameWithItsHouseAdAndItsCloseButtonComesLate)
+{
+    auto* ads = Brindlemoss::Services::MopubAdsManager::Instance();
+    ASSERT_TRUE(_harness->StepUntil([&] { return ads->InterstitialReady; }, 3.0f));
+    ads->ShowInterstitial([] {});
+    _harness->StepSeconds(1.0f);
+    Shoot("interstitial_early");
+    const std::string ad = Sdk::AdMediation::INTERSTITIAL_NAME;
+    const Box whole = ScreenBox(AdUi(World(), ad), _picture);
+    EXPECT_LT(whole.X0, 0.01f);
+    EXPECT_GT(whole.Y1, 0.99f);
+    const Box card = ScreenBox(AdUi(World(), ad + "/HouseAd"), _picture);
+    EXPECT_GT(Share(_picture, card, Near(Hex("#d8f3dc"), 0.1f)), 0.5) << "the house ad's pale card";
+    EXPECT_GT(Share(_picture, {0.0f, 0.0f, 1.0f, 0.1f}, Near(Hex("#081c15"), 0.12f)), 0.5)
+        << "the game is dark under the ad";
+    const Box closeSpot = ScreenBox(AdUi(World(), ad + "/" + Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME), _picture);
+    EXPECT_LT(Share(_picture, closeSpot, Near(Hex("#343a40"), 0.06f)), 0.2) << "no close button yet";
+
+    _harness->StepSeconds(2.5f);
+    Shoot("interstitial");
+    EXPECT_GT(Share(_picture, closeSpot, Near(Hex("#343a40"), 0.06f)), 0.4) << "the close button, top right";
+    EXPECT_GT(closeSpot.X0, 0.8f);
+    EXPECT_LT(closeSpot.Y1, 0.15f);
+    const Box title = ScreenBox(AdUi(World(), ad + "/HouseAd/Title"), _picture);
+    EXPECT_GT(Share(_picture, title, Near(Hex("#1b4332"), 0.15f)), 0.02) << "the advertised game's name";
+}
+
+TEST_F(GameScreenshot, ARewardedVideoShowsItsCountdownPlayheadAndCloseButton)
+{
+    auto* ads = Brindlemoss::Services::MopubAdsManager::Instance();
+    ASSERT_TRUE(_harness->StepUntil([&] { return ads->RewardedReady; }, 3.0f));
+    // The free-coins offer on the main screen, pressed as a finger would.
+    _harness->Tap(Ui("MainScreen/Panel/FreeCoinsButton").GetComponent<Engine::Graphic>()->ScreenRect().Center());
+    _harness->StepSeconds(5.0f);
+    ASSERT_EQ(Sdk::AdMediation::FullScreenAdOnScreen(), Sdk::AdFormat::Rewarded);
+    Shoot("rewarded_video");
+    const std::string ad = Sdk::AdMediation::REWARDED_NAME;
+    const Engine::GameObject& countdown = AdUi(World(), ad + "/" + Sdk::AdMediation::REWARDED_COUNTDOWN_NAME);
+    EXPECT_EQ(countdown.GetComponent<Engine::Text>()->GetText(), "Reward in 10 s");
+    const Box label = ScreenBox(countdown, _picture);
+    EXPECT_GT(Share(_picture, label, Near(Hex("#ffffff"), 0.15f)), 0.02) << "the countdown is drawn";
+    EXPECT_LT(label.Y1, 0.15f) << "at the top";
+    const Box bar = ScreenBox(AdUi(World(), ad + "/Playhead"), _picture);
+    const Box played = {bar.X0, bar.Y0, bar.X0 + (bar.X1 - bar.X0) * 0.3f, bar.Y1};
+    const Box ahead = {bar.X0 + (bar.X1 - bar.X0) * 0.4f, bar.Y0, bar.X1, bar.Y1};
+    EXPECT_GT(Share(_picture, played, Near(Hex("#ffd166"), 0.15f)), 0.5) << "a third has played";
+    EXPECT_LT(Share(_picture, ahead, Near(Hex("#ffd166"), 0.15f)), 0.1);
+    const Box close = ScreenBox(AdUi(World(), ad + "/" + Sdk::AdMediation::REWARDED_CLOSE_NAME), _picture);
+    EXPECT_GT(Share(_picture, close, Near(Hex("#343a40"), 0.06f)), 0.4) << "the close button, top right";
+    EXPECT_GT(Share(_picture, {0.0f, 0.0f, 1.0f, 0.1f}, Near(Hex("#000000"), 0.05f)), 0.5) << "black around the video";
+}

@@ -1,11 +1,13 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
+#include "game/services/BrindlemossAnalytics.h"
+#include "game/services/ads/MoPubService.h"
 #include "game/services/ads/MopubAdsManager.h"
 #include "game/services/analytics/GameAnalyticsSDKService.h"
 
@@ -14,6 +16,12 @@ namespace Brindlemoss::Services
 
 using Casual::SDK::AdsPlacement;
 using Casual::SDK::AdsType;
+
+bool BrindlemossAdsManager::AdsOn()
+{
+    const Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance();
+    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub;
+}
 
 void BrindlemossAdsManager::GameStart()
 {
@@ -56,9 +64,13 @@ void BrindlemossAdsManager::InterstitialAdsWasShown(AdsPlacement placement)
 
 bool BrindlemossAdsManager::RewardedAdsIsAvailable()
 {
-    const Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance();
+    return CheckRewardedAdsIsAvailableOnDevice();
+}
+
+bool BrindlemossAdsManager::CheckRewardedAdsIsAvailableOnDevice()
+{
     const MopubAdsManager* ads = MopubAdsManager::Instance();
-    return game && game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub && ads && ads->RewardedReady;
+    return AdsOn() && ads && ads->RewardedReady;
 }
 
 void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
@@ -67,11 +79,86 @@ void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
     GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Rewarded, placement, "undefined");
 }
 
-void BrindlemossAdsManager::ShowBanner()
-{}
+bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward,
+                                              Engine::Animator* noVideoNotice)
+{
+    MopubAdsManager* ads = MopubAdsManager::Instance();
+    if (AdsOn() && ads && ads->RewardedReady && !ads->WaitingForRewardedShown)
+    {
+        ads->ShowRewarded([placement, reward = std::move(reward)] {
+            if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
+            {
+                game->RewardedAdsWasShown(placement);
+            }
+            else
+            {
+                RewardedAdsWasShown(placement);
+            }
+            if (reward)
+            {
+                reward();
+            }
+        });
+        if (ads->WaitingForRewardedShown)
+        {
+            return true;
+        }
+    }
+    if (noVideoNotice)
+    {
+        noVideoNotice->Play("NotEnoughShow", 0, 0.0f);
+    }
+    return false;
+}
+
+void BrindlemossAdsManager::ShowBanner(std::function<void()> callback)
+{
+    ShowBannerOnDevice(std::move(callback));
+}
+
+void BrindlemossAdsManager::ShowBannerOnDevice(std::function<void()> callback)
+{
+    if (AdsOn())
+    {
+        MoPubService::ShowBanner();
+    }
+    else if (callback)
+    {
+        callback();
+    }
+}
 
 void BrindlemossAdsManager::HideBanner()
+{
+    if (AdsOn())
+    {
+        MoPubService::HideBanner();
+    }
+}
+
+void BrindlemossAdsManager::ShowCrossPromo(std::function<void()> /*callbackSuccess*/,
+                                           std::function<void()> /*callbackFail*/)
 {}
+
+void BrindlemossAdsManager::HideCrossPromo()
+{}
+
+void BrindlemossAdsManager::SetLastImpression(const AdsImpressionData& adsImpressionData)
+{
+    _lastAdsImpressionData = adsImpressionData;
+    BrindlemossAnalytics::SendAdsImpression(&adsImpressionData);
+}
+
+void BrindlemossAdsManager::SetLastAdsUnitId(const std::string& lastUnityId)
+{
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_UNIT_ID, lastUnityId);
+}
+
+void BrindlemossAdsManager::SetLastAdsError(const std::string& lastUnityId, const std::string& lastAdsError)
+{
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_UNIT_ID, lastUnityId);
+    BrindlemossAnalytics::SetCrashlyticsDataKey(CrashlyticsDataKey::LAST_ADS_ERROR, lastAdsError);
+}
 
 void BrindlemossAdsManager::Reset()
 {
@@ -80,6 +167,7 @@ void BrindlemossAdsManager::Reset()
     _lastInterstitialShowTime = 0.0;
     _firstInterstitialDisplayed = false;
     _launchTime = 0.0;
+    _lastAdsImpressionData.reset();
 }
 
 } // namespace Brindlemoss::Services

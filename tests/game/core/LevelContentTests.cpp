@@ -15,6 +15,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 using namespace Brindlemoss::Casual::SDK;
 
 TEST(LevelContent, EveryShippedLevelPassesTheValidatorAndBuildsCleanly)
@@ -61,6 +64,17 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
+                                       {"type": "wall", "z": 23, "x": 0.5}]})",
+         "checkpoint 1 (z 20.000000) is within 4 units of piece 2 (wall)"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "jump", "z": 10, "length": 8}, {"type": "checkpoint", "z": 16},
+                                       {"type": "cubes", "z": 30}]})",
+         "is within 4 units of piece 0 (jump)"},
+        {"Level1_b",
+         R"({"target": 1, "bonus": true, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20}]})",
+         "on a bonus level, which cannot be lost"},
         // Copters that could never take off.
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "copter", "z": 20, "paths": []}]})",
@@ -155,6 +169,34 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
         EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
     }
+}
+
+TEST(LevelContent, ACheckpointStartsTheFormationsAndRevealsAResumedLevelWouldMiss)
+{
+    // The formation at 24 rises from its trigger at 18 and the reveal at 26 from 18: triggers before the
+    // checkpoint at 20, cubes after it. The formation at 40 still has its own trigger ahead, the one at 8 is behind.
+    const char* text = R"({"target": 1, "length": 60, "pieces": [
+        {"type": "formation", "z": 8}, {"type": "formation", "z": 24}, {"type": "checkpoint", "z": 20, "section": true},
+        {"type": "reveal", "z": 26}, {"type": "formation", "z": 40}]})";
+    std::string error;
+    auto level = ParseLevelFile(text, "Level1_meadow", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_TRUE(ValidateLevel(*level, {"meadow"}).empty());
+    const auto built = nlohmann::json::parse(BuildLevelTemplate(*level));
+    const nlohmann::json* checkpoint = nullptr;
+    for (const auto& child : built["children"][0]["children"])
+    {
+        if (child["name"] == "Checkpoint2")
+        {
+            checkpoint = &child;
+        }
+    }
+    ASSERT_NE(checkpoint, nullptr);
+    const auto& trigger = (*checkpoint)["components"][1];
+    EXPECT_EQ(trigger["type"], "ReviveCheckpointTrigger");
+    EXPECT_EQ(trigger["StartSectionCheckpoint"], true);
+    EXPECT_EQ(trigger["AnimationTriggersToActivate"], nlohmann::json::array({"Level1_meadow/Track/FormationTrigger1"}));
+    EXPECT_EQ(trigger["ObjectsEnableTriggersToActivate"], nlohmann::json::array({"Level1_meadow/Track/Reveal3"}));
 }
 
 TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)

@@ -209,7 +209,14 @@ TEST_F(AnalyticsSinks, CrashKeysNeedAKeyAndAValueAndRefreshTheTimeFromStart)
 TEST_F(AnalyticsSinks, ImpressionsAndExceptionsReachTheCrashReporterOnlyWithConsent)
 {
     StartCrashReporter();
-    AdsImpressionData impression{"u1", "Rewarded main", "rewarded", "USD", "0.0123", "network-a", "estimated"};
+    AdsImpressionData impression;
+    impression.adunit_id = "u1";
+    impression.adunit_name = "Rewarded main";
+    impression.adunit_format = "rewarded";
+    impression.currency = "USD";
+    impression.publisher_revenue = "0.0123";
+    impression.network_name = "network-a";
+    impression.precision = "estimated";
     BrindlemossAnalytics::SendAdsImpression(&impression);
     BrindlemossAnalytics::SendException(BrindlemossErrorType::ads_parse_impression_error,
                                         std::runtime_error("bad impression"));
