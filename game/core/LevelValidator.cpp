@@ -22,6 +22,11 @@ namespace
 constexpr float PLAYED_SPEED_MULTIPLIER = 1.2f;
 // A target that asks for nearly every cube of a chapter is won only by a perfect run.
 constexpr float MOST_OF_A_CHAPTER = 0.95f;
+// A hard stretch: at least this many walls, each close behind the one before.
+constexpr int HARD_STRETCH_WALLS = 3;
+constexpr float HARD_STRETCH_SPACING = 12.0f;
+// How far before a hard stretch its checkpoint may lie, units.
+constexpr float CHECKPOINT_BEFORE_HARD_STRETCH = 20.0f;
 
 // The reward zones of a gambling run template, in the order the ball meets them: (distance, coins of the tier).
 // Nothing when the template does not parse.
@@ -265,9 +270,43 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             problem("the gambling run outlasts the track: with all " + std::to_string(cubes) + " cubes it rolls " +
                     std::to_string(static_cast<int>(run)) + " units, the finish is " +
                     std::to_string(static_cast<int>(FINISH_LENGTH)) +
-                    " long (raise 'cpsRandom' and 'cpsSkilled' "
-                    "or 'slowing')");
+                    " long (raise 'cpsRandom' and 'cpsSkilled' or 'slowing')");
         }
+    }
+    // In a level that revives at checkpoints, a player who loses in a run of walls close together comes back just
+    // before it, not at the start of the level.
+    std::vector<float> walls;
+    std::vector<float> checkpoints;
+    for (const LevelPiece& piece : level.Pieces)
+    {
+        if (piece.Type == "wall")
+        {
+            walls.push_back(piece.Z);
+        }
+        else if (piece.Type == "checkpoint")
+        {
+            checkpoints.push_back(piece.Z);
+        }
+    }
+    std::sort(walls.begin(), walls.end());
+    for (size_t first = 0; !checkpoints.empty() && first < walls.size();)
+    {
+        size_t last = first;
+        while (last + 1 < walls.size() && walls[last + 1] - walls[last] <= HARD_STRETCH_SPACING)
+        {
+            ++last;
+        }
+        const float from = walls[first];
+        const bool covered = std::any_of(checkpoints.begin(), checkpoints.end(), [&](float z) {
+            return z < from && z >= from - CHECKPOINT_BEFORE_HARD_STRETCH;
+        });
+        if (static_cast<int>(last - first + 1) >= HARD_STRETCH_WALLS && !covered)
+        {
+            problem("the hard stretch of " + std::to_string(last - first + 1) + " walls from z " +
+                    std::to_string(from) + " to " + std::to_string(walls[last]) + " has no checkpoint in the " +
+                    std::to_string(static_cast<int>(CHECKPOINT_BEFORE_HARD_STRETCH)) + " units before it");
+        }
+        first = last + 1;
     }
     if (!Engine::Resources::LoadText("templates/track/ChestSection.json"))
     {

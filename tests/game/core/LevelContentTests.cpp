@@ -111,6 +111,11 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_meadow",
          R"({"target": 1, "speed": 8, "pieces": [{"type": "cubes", "z": 5}, {"type": "reveal", "z": 20, "delayed": true}]})",
          "before it wakes at 3"},
+        // A level with checkpoints revives before each run of walls close together, not far back.
+        {"Level1_meadow",
+         R"({"target": 1, "length": 120, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
+             {"type": "wall", "z": 60, "x": 0.45}, {"type": "wall", "z": 70, "x": -0.45}, {"type": "wall", "z": 80, "x": 0.45}]})",
+         "the hard stretch of 3 walls from z 60"},
         // A ball full of cubes shedding 10 a second would still be rolling when the track ends.
         {"Level1_meadow",
          R"({"target": 1, "cpsRandom": 10, "cpsSkilled": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 10, "columns": 10}]})",
