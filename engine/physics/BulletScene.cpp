@@ -2,6 +2,7 @@
 
 #include "engine/physics/Rigidbody.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -108,6 +109,26 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
     return box;
 }
 
+// A sphere against a box. Bullet's default configuration meets them with GJK, whose normal goes astray next to a
+// long box: on a track's ground (2.2 x 0.5 x 220) it now and then points down into the box while the sphere barely
+// touches it, the manifold keeps that point, and the solver pushes a ball resting there through the ground. Pairs
+// that push each other get the closed-form test, exact at any size. Trigger pairs push nothing and keep Bullet's
+// own, so that entries come exactly as they always did.
+struct SphereBoxCreateFunc : btCollisionAlgorithmCreateFunc
+{
+    btCollisionAlgorithmCreateFunc* Triggers = nullptr;
+    btSphereBoxCollisionAlgorithm::CreateFunc Solid;
+
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override
+    {
+        const int flags = a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
+        btCollisionAlgorithmCreateFunc& make = (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) ? *Triggers : Solid;
+        return make.CreateCollisionAlgorithm(info, a, b);
+    }
+};
+
 // A Bullet body with the shapes it uses. It leaves the Bullet world before it dies, and the body goes before
 // the shapes it points to (members are destroyed last to first).
 struct Body
@@ -162,6 +183,11 @@ struct BulletScene::Impl
         // from the root (bench/PhysicsBench.cpp: 1.5 ms -> 0.8 ms a step for 2,000).
         Broadphase.m_deferedcollide = true;
         Broadphase.m_sets[0].m_lkhd = 2;
+        SphereBox.Triggers = Configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+        BoxSphere.Triggers = Configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+        BoxSphere.Solid.m_swapped = true;
+        Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
+        Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
     }
 
     btRigidBody& Rigid(int slot) const { return *Bodies[static_cast<size_t>(slot)]->Rigid; }
@@ -197,6 +223,8 @@ struct BulletScene::Impl
 
     // Bullet's pieces in the order they are built; the world, last of them, is destroyed first.
     btDefaultCollisionConfiguration Configuration;
+    SphereBoxCreateFunc SphereBox;
+    SphereBoxCreateFunc BoxSphere;
     btCollisionDispatcher Dispatcher{&Configuration};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;

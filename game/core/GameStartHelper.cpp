@@ -14,7 +14,17 @@ void GameEndHelper::OnTriggerEnter(Engine::Collider& other)
     {
         return;
     }
-    game->LevelCompleted(isFailed, false, 2);
+    EndLevel(isFailed);
+}
+
+void GameEndHelper::EndLevel(bool failed)
+{
+    GameManager* game = GameManager::Instance();
+    if (!game)
+    {
+        return;
+    }
+    game->LevelCompleted(failed, false, 2);
     if (ShakeCameraController* shake = ShakeCameraController::Instance())
     {
         shake->FailureShake();

@@ -33,6 +33,9 @@ public:
     static void Reflect(Engine::TypeBuilder<GameEndHelper>& t) { t.Field("isFailed", &GameEndHelper::isFailed); }
 
     void OnTriggerEnter(Engine::Collider& other) override;
+
+    // Ends the running level as the ball entering such a trigger does; the ball leaving the track uses it too.
+    static void EndLevel(bool failed);
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
@@ -14,12 +15,15 @@
 
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameStartHelper.h"
 #include "game/core/LevelController.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/ShakeCameraController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/mechanics/AttractionController.h"
 #include "game/mechanics/NewMover.h"
+
+#include <cstdio>
 
 namespace Brindlemoss::Casual::Ball
 {
@@ -161,9 +165,31 @@ void PlayerController::FixedUpdate()
             rb->AddForce(ForwardSpeed * Engine::VEC3_FORWARD);
         }
         DoMagneticsIfActive();
+        LoseIfFallenOffTrack();
     }
     // The chapter-end removal goes on even once the level is over.
     RemoveCubesStep(Engine::Time::FixedDeltaTime());
+}
+
+void PlayerController::LoseIfFallenOffTrack()
+{
+    const GameManager* game = GameManager::Instance();
+    const Engine::GameObject* level = game ? game->CurrentLevelGO.Get() : nullptr;
+    if (!game || !game->LevelStarted || !level)
+    {
+        return;
+    }
+    // The level's origin lies on the track's surface, also while the scene root carries it down for a catapult.
+    const float below = level->GetTransform().Position().y - GetTransform().Position().y;
+    if (below < FALLEN_BELOW_TRACK)
+    {
+        return;
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "Level %d: the ball fell %.1f below the track; the level is lost",
+                  game->CurrentLevel, static_cast<double>(below));
+    Engine::Log::Warning(line);
+    SDK::GameEndHelper::EndLevel(true);
 }
 
 // ---- Bouncing ----

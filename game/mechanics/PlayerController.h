@@ -41,6 +41,9 @@ public:
     static constexpr int GAMBLING_LAYER = 11;
     static constexpr int SHED_CUBE_LAYER = 12;
     static constexpr float CHEST_WIN_DELAY_SECONDS = 1.0f;
+    // How far below the track's surface the ball must be to have left it for good: the ground is half a unit
+    // thick and nothing on a track lies lower.
+    static constexpr float FALLEN_BELOW_TRACK = 3.0f;
     static constexpr float GAMBLING_COINS_DELAY_SECONDS = 1.0f;
     static constexpr float GAMBLING_COINS_STEP_SECONDS = 0.05f;
 
@@ -153,6 +156,9 @@ private:
     Engine::GameObject* Root() const;
     void CubeBuzz();
     void Hop();
+    // A ball that has dropped off or through the track reaches no gate or end trigger: it loses the level as an
+    // end trigger would, so the level (and the built-in player) never waits for an end that cannot come.
+    void LoseIfFallenOffTrack();
     int _chapterEndSerial = 0;
     void RemoveCubesStep(float dt);
     void SendCubeToCopter();

@@ -1,4 +1,5 @@
 #include "PhysicsTestScene.h"
+
 #include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,37 @@ TEST(PhysicsBodies, PositionFreezesHoldASphereOnAMovingKinematicTrack)
             // Friction from the sliding track spins it about X: rotation stays free.
             EXPECT_GT(std::abs(ball->AngularVelocity().x), 1.0f);
         }
+    }
+}
+
+TEST(PhysicsBodies, SphereRidesTheWholeLengthOfALongMovingGroundInEveryLane)
+{
+    // A level's ground is one box a hundred times longer than it is thick, moved along -Z by the level's animation:
+    // at 60 frames a second under 0.02 s steps it moves one frame's way or two between steps. The ball held in
+    // X and Z spins on it and must stay on top whatever lane it rides in and wherever along the box it touches.
+    constexpr float FRAME_ADVANCE = 0.15f;
+    constexpr float RADIUS = 0.3f;
+    for (float lane = -0.85f; lane <= 0.851f; lane += 0.05f)
+    {
+        SCOPED_TRACE("lane " + std::to_string(lane));
+        PhysicsScene s;
+        GameObject* track = s.World.CreateObject("Track");
+        GameObject* ground = s.Box("Ground", {0, -0.25f, 105.0f}, {2.2f, 0.5f, 220.0f}, track);
+        Rigidbody* ball = s.Ball("Ball", {lane, RADIUS, 0}, RADIUS);
+        ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+
+        float lowest = RADIUS;
+        int step = 0;
+        while (Pos(*ground).z > -105.0f)
+        {
+            const float frames = step % 5 == 4 ? 2.0f : 1.0f;
+            track->GetTransform().SetPosition(Pos(*track) - Vec3(0, 0, frames * FRAME_ADVANCE));
+            s.Run(1);
+            lowest = std::min(lowest, Pos(ball->GetGameObject()).y);
+            ++step;
+        }
+        EXPECT_GT(lowest, RADIUS - 0.02f) << "the ball sank into the ground";
+        EXPECT_LT(std::abs(ball->Velocity().y), 0.5f);
     }
 }
 
