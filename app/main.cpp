@@ -1,13 +1,7 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "CommandLine.h"
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/host/Harness.h"
@@ -23,12 +17,20 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
 
 #include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -60,6 +62,7 @@ public:
         }
         Engine::RendererOptions rendererOptions;
         rendererOptions.DevOverlay = options.Dev;
+        rendererOptions.Fonts = Engine::FontFiles::ForLanguage(Engine::Application::SystemLanguage());
         _renderer = Engine::Renderer::Create(rendererOptions, error);
         if (!_renderer)
         {
@@ -187,12 +190,12 @@ int main(int argc, char** argv)
     Engine::Random::InitState(seed);
     Brindlemoss::RegisterGameComponents();
 
-    WindowedBackends backends;
-    const bool windowed = !options->Headless && backends.Open(*options);
     if (!options->Language.empty())
     {
         Engine::Application::SetSystemLanguageOverride(options->Language);
     }
+    WindowedBackends backends;
+    const bool windowed = !options->Headless && backends.Open(*options);
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");

@@ -7,7 +7,7 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
-  fonts-dejavu-core fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
+  fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
 )
 
 missing_packages() {

@@ -39,13 +39,16 @@ def name_path(n): return n  # resolved later
 
 # ---- main screen ----
 main_screen = window("MainScreen", "window_shown", [
-    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
+    obj("BaseHeader", [rt((0.5,1),(0.5,1),(0,-310),(300,90))], [
         text("LevelText", stretch(), "level 1", 56, "#ffffff", "MiddleCenter", True)]),
-    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(460,90))], [
+    obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(300,90))], [
         text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
+    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
+        panel("Back", stretch(), "#000000aa", 16),
+        text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
 ])
@@ -74,7 +77,7 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
             text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
         ]),
         obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-140),(200,30))], active=False),
-        text("BestScore", rt((0.5,1),(0.5,1),(0,-214),(360,34)), "Best: 0", 24, "#ffffffcc", bold=False),
+        text("BestScore", rt((0.5,1),(0.5,1),(0,-224),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
         obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                        {"type":"Animator","controller":"praise_text"}]),
     ])])
@@ -116,10 +119,10 @@ acc_helper = {"type":"AccumulationHelper","Gui":"Canvas",
     "FillImage":W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar/Fill"}
 win = window("WinWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,420)), "#ffffff", 36, [
-        text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,70)), "Level complete", 44, "#06a77d"),
-        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-60,30),(56,56)), "#ffc300", "icons/coin"),
-        text("RewardText", rt((0.5,0.5),(0.5,0.5),(80,30),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,110),(460,240)), "#ffffff", 36, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(420,80)), "Level complete", 44, "#06a77d"),
+        image("CoinIcon", rt((0.5,0.5),(0.5,0.5),(-60,-40),(56,56)), "#ffc300", "icons/coin"),
+        text("RewardText", rt((0.5,0.5),(0.5,0.5),(80,-40),(200,70)), "+0", 52, "#073b4c", "MiddleLeft"),
     ]),
     obj("Info", [rt((0.5,0.5),(0.5,0.5),(0,330),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [
@@ -134,7 +137,7 @@ win = window("WinWindow", "window_hidden", [
         obj("Panel", [stretch()], [
             obj("Progress", [stretch()], active=False, children=[
                 obj("PrizeLabel", [rt((0.5,0.5),(0.5,0.5),(0,-70),(420,36))], [
-                    text("Label", stretch(), "New skin", 26, "#073b4c")]),
+                    text("Label", stretch(), "New skin", 26, "#ffffff")]),
                 obj("PrizeProgress", [rt((0.5,0.5),(0.5,0.5),(0,-125),(420,70))], [
                     obj("Bar", [rt((0,0.5),(1,0.5),(45,0),(-110,34)), {"type":"Image","color":"#dde3ea","raycastTarget":False},{"type":"PanelStyle","cornerRadius":17,"color":"#dde3ea"}], [
                         obj("Fill", [stretch(), {"type":"Image","color":"#f77f00","fillMethod":"Horizontal","fillAmount":0,"raycastTarget":False}]),
@@ -154,14 +157,15 @@ win = window("WinWindow", "window_hidden", [
 win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,40),(460,380)), "#ffffff", 36, [
-        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,70)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
-        obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,20),(420,100)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
-        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,10),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,110),(460,240)), "#ffffff", 36, [
+        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,80)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+        obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,0),(420,160)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
+        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,-40),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
     obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
     obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
-        obj("Ring", [stretch(), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"}])]),
+        obj("Ring", [stretch(), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"},
+                     {"type":"PanelStyle","cornerRadius":35,"color":"#f77f00"}], active=False)]),
     obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("RestartButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Restart", "RestartGame", "#118ab2")], active=False)]),
 ])
@@ -236,6 +240,12 @@ customize = {"type":"CustomizeWindowController","SkinButtons":SKIN_BUTTONS,"Unlo
   "SurpriseChestGroup":SK+"Card/SurpriseChestGroup","AccumulationGroup":SK+"Card/AccumulationGroup","PreviewImage":SK+"Card/PreviewIcon"}
 skins["children"][0]["children"][0]["components"].append(customize)
 dailies = window("Dailies", "window_hidden", [image("Dim", stretch(), "#000000aa")])
+# Escape / back: the pause or quit question. Its dim takes every press, so the level behind it stays put.
+quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,300)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,80)), "Quit the game?", 40, "#073b4c"),
+        button("ResumeButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Resume", "ResumeClick", "#2ec27e"),
+        button("QuitButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Quit", "QuitClick", "#ef476f")])])
 chapter = window("ChapterProgress", "window_hidden", [])
 # The praise at a chapter's end, while the removal copter takes the cubes away.
 chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
@@ -267,6 +277,7 @@ gui = {"type":"GuiController","_ScoreController":"Canvas/Score","CoinsCount":"Ca
   "NoAdsAvailableFreeCoins":W+"NoVideoFreeCoins","NoAdsAvailableCoinsMultiply":W+"WinWindow/Panel/NoVideoMultiply","NoAdsAvailableAccumulation":W+"NoVideoAccumulation",
   "BaseHeader":W+"MainScreen/Panel/BaseHeader","BonusHeader":W+"MainScreen/Panel/BonusHeader",
   "WithdrawConsentBnt":W+"Settings/Panel/Card/WithdrawConsentButton","PrivacyButton":W+"Settings/Panel/Card/PrivacyButton",
+  "SavingOffNotice":W+"MainScreen/Panel/SavingOffNotice",
   "FinishChestCoinsPoint":W+"FinishChestCoins","BannerBG":W+"BannerBG"}
 loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W+"MainScreen/Panel/BonusHeader/BonusText"),
   ("settings",W+"Settings/Panel/Card/Title"),("sound",W+"Settings/Panel/Card/SoundRow/SoundLabel"),("music",W+"Settings/Panel/Card/MusicRow/MusicLabel"),
@@ -286,12 +297,28 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("skins_surprise_chest",W+"Skins/Panel/Card/SurpriseChestGroup/Label"),("skins_accumulation",W+"Skins/Panel/Card/AccumulationGroup/Label"),
   ("skin_progress",W+"WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeLabel/Label"),("new_skin",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Title"),
   ("watch_to_claim",W+"WinWindow/Panel/AccumulationGroup/Panel/Prize/Card/Body"),
-  ("tap_to_continue",W+"TapToContinue/Label"),("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
+  ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
+  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),
+  ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
   ("percent_completed",W+"ChapterPraise")]
-canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5},
+# Expand: the 540x960 layout shows whole on every screen shape (21:9 phones, 4:3 tablets, landscape windows),
+# and the extra room of a longer, wider or landscape screen goes around it.
+canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
-    {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]}],
-  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc] + points + [coins_effect]}
+    {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
+    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
+  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
+# Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
+# before it would run out of its box in a long language or on a narrow screen (a label may set its own).
+def fit_texts(o):
+    for c in o.get("components", []):
+        if c["type"] == "Text":
+            c.setdefault("minFontSize", max(10, round(c["fontSize"] * 0.55)))
+            c.setdefault("wrap", True)
+    for child in o.get("children", []):
+        fit_texts(child)
+for o in canvas["children"]:
+    fit_texts(o)
 
 p = pathlib.Path(__file__).resolve().parent.parent / 'assets' / 'scenes' / 'main_scene_182_easy.json'
 textsrc=open(p).read()

@@ -14,8 +14,10 @@ def obj(name, comps, children=None, active=True):
     if children: o["children"]=children
     if not active: o["active"]=False
     return o
+# Labels shrink to a little over half their size before they would run out of their box (a long language, a
+# narrow screen); they break only where the text says so.
 def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True):
-    return obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
+    return obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"minFontSize":max(10, round(size * 0.55)),"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
 def image(name, r, color="#ffffff", raycast=False, extra=None, children=None, active=True):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":raycast}] + (extra or []), children, active)
 def panel(name, r, color, radius, children=None):
@@ -23,8 +25,9 @@ def panel(name, r, color, radius, children=None):
 def button(name, r, color, target, method, children, radius=22):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":True}, {"type":"PanelStyle","cornerRadius":radius,"color":color},
                       {"type":"Button","onClick":[{"target":target,"method":method}]}], children)
+# Expand: the 540x960 layout shows whole on every screen shape, as the main scene's canvas does.
 def root_canvas(order):
-    return [{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeight":0.5,"sortingOrder":order}, stretch(), {"type":"EventSystem"}]
+    return [{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5,"sortingOrder":order}, stretch(), {"type":"EventSystem"}]
 
 # ---- consent screen ----
 G = "BrindlemossGDPRCanvas"
@@ -36,14 +39,14 @@ card = panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(480,640)), "#ffffff", 36, [
          "We use analytics, crash reporting and\nadvertising services to improve the game\nand to show ads. They process data about\n"
          "your device and how you play. You can\nwithdraw your consent at any time in\nthe settings.",
          20, "#073b4c", "UpperLeft", False),
-    button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(260,44)), "#ffffff00", G, "OpenUrl_GUIAction",
+    button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(400,44)), "#ffffff00", G, "OpenUrl_GUIAction",
            [text("Label", stretch(), "Privacy policy", 24, "#118ab2")]),
-    button("AcceptButton", rt((0,0.5),(0,0.5),(62,-60),(56,56)), "#d0d7de", G, "AcceptClick_GUIAction",
+    button("AcceptButton", rt((0,0.5),(0,0.5),(62,-80),(56,56)), "#d0d7de", G, "AcceptClick_GUIAction",
            [image("AcceptInactiveImg", rt((0.5,0.5),(0.5,0.5),(0,0),(40,40)), "#2ec27e",
                   extra=[{"type":"PanelStyle","cornerRadius":10,"color":"#2ec27e"}], active=False)], radius=14),
-    text("AcceptLabel", rt((0,0.5),(0,0.5),(110,-60),(340,70),(0,0.5)), "I agree to the processing\nof my data", 22, "#073b4c", "MiddleLeft", False),
-    obj("AcceptedState", [rt((0.5,0.5),(0.5,0.5),(0,-118),(420,36)),
-                          {"type":"Text","text":"Thank you!","fontSize":22,"color":"#06a77d","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
+    text("AcceptLabel", rt((0,0.5),(0,0.5),(110,-80),(340,70),(0,0.5)), "I agree to the processing\nof my data", 22, "#073b4c", "MiddleLeft", False),
+    obj("AcceptedState", [rt((0.5,0.5),(0.5,0.5),(0,-140),(420,36)),
+                          {"type":"Text","text":"Thank you!","fontSize":22,"minFontSize":12,"color":"#06a77d","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
     button("OKButton", rt((0.5,0),(0.5,0),(0,70),(260,80)), "#2ec27e", G, "OKClick_GUIAction",
            [text("Label", stretch(), "OK", 34, "#ffffff"),
             image("OKInactiveImg", stretch(), "#d0d7dedd", extra=[{"type":"PanelStyle","cornerRadius":22,"color":"#d0d7dedd"}])]),

@@ -26,6 +26,11 @@ void Input::CancelAll()
     _events.push_back({RawEvent::Kind::CancelAll, 0, Vec2(0.0f)});
 }
 
+void Input::Back()
+{
+    _backPending = true;
+}
+
 void Input::TypeText(std::string_view text)
 {
     _pendingTyped += text;
@@ -38,6 +43,7 @@ void Input::TypeBackspace()
 
 void Input::BeginFrame()
 {
+    _backThisFrame = std::exchange(_backPending, false);
     _typed = std::exchange(_pendingTyped, {});
     _backspaces = std::exchange(_pendingBackspaces, 0);
     // Fingers reported as ended last frame are gone now.
@@ -53,10 +59,9 @@ void Input::BeginFrame()
 
     for (const RawEvent& e : _events)
     {
-        auto it = std::find_if(_fingers.begin(), _fingers.end(),
-                               [&](const Finger& f) {
-                                   return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
-                               });
+        auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
+            return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
+        });
         switch (e.Type)
         {
             case RawEvent::Kind::Down:

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/base/Math.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/base/Math.h"
 
 namespace Engine
 {
@@ -39,6 +39,8 @@ public:
     void FingerMove(int64_t fingerId, Vec2 position);
     void FingerUp(int64_t fingerId, Vec2 position);
     void CancelAll();
+    // The desktop's Escape key or the phone's back button.
+    void Back();
     // Keyboard side: typed text (UTF-8) and presses of the erase key, delivered with the next frame too.
     void TypeText(std::string_view text);
     void TypeBackspace();
@@ -48,8 +50,11 @@ public:
 
     // Component side.
     int TouchCount() const { return static_cast<int>(_touches.size()); }
+
     const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
+
     const std::vector<Touch>& Touches() const { return _touches; }
+
     // The primary pointer (the first finger) is down this frame.
     bool PrimaryHeld() const;
     bool PrimaryPressedThisFrame() const;
@@ -57,6 +62,9 @@ public:
     // What was typed since the previous frame, and how many times the erase key was pressed.
     const std::string& TypedText() const { return _typed; }
     int Backspaces() const { return _backspaces; }
+
+    // Escape or back was pressed since the last frame (once per press).
+    bool BackPressedThisFrame() const { return _backThisFrame; }
 
 private:
     struct RawEvent
@@ -87,6 +95,8 @@ private:
     std::vector<RawEvent> _events;
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
+    bool _backPending = false;
+    bool _backThisFrame = false;
     std::string _pendingTyped;
     int _pendingBackspaces = 0;
     std::string _typed;

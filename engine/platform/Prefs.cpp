@@ -419,9 +419,83 @@ bool RunRead(sqlite3_stmt* statement, std::string_view key, std::string_view typ
 
 } // namespace
 
+// Copies every row of a good prefs file that cannot be written (a read-only data directory or file, a medium
+// mounted read-only) into target; false when the file cannot be read or fails its checks. "immutable" reads the
+// file as it lies, without the -wal and -shm files a read-only directory cannot hold.
+static bool CopyReadOnly(const std::filesystem::path& file, PreferencesStore& target, std::string& why)
+{
+    std::string uri = "file:";
+    for (const char c : file.string())
+    {
+        // The characters a URI path gives a meaning to.
+        if (c == '?' || c == '#' || c == '%')
+        {
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+        else
+        {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DatabaseHandle database(raw);
+    OpenFailure failure;
+    if (code != SQLITE_OK)
+    {
+        why = Describe(raw, code);
+        return false;
+    }
+    if (!CheckIntegrity(raw, failure) || !CheckSchema(raw, failure))
+    {
+        why = failure.What;
+        return false;
+    }
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT key, type, value FROM prefs", -1, &rows, nullptr) != SQLITE_OK)
+    {
+        why = Describe(raw, sqlite3_errcode(raw));
+        return false;
+    }
+    StatementHandle statement(rows);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW)
+    {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+        const std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
+        const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+        if (type == "int")
+        {
+            target.SetInt(key, static_cast<std::int32_t>(sqlite3_column_int64(rows, 2)));
+        }
+        else if (type == "float")
+        {
+            target.SetFloat(key, static_cast<float>(sqlite3_column_double(rows, 2)));
+        }
+        else
+        {
+            const auto* value = static_cast<const char*>(sqlite3_column_blob(rows, 2));
+            target.SetString(key,
+                             std::string_view(value ? value : "", static_cast<size_t>(sqlite3_column_bytes(rows, 2))));
+        }
+    }
+    if (step != SQLITE_DONE)
+    {
+        why = Describe(raw, step);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::path& dataDir)
 {
     constexpr std::string_view IN_MEMORY = "preferences are kept in memory and will not be saved";
+    // Every way out below that does not reach the disk says so to the game, which tells the player.
+    auto unsaved = [](std::unique_ptr<PreferencesStore> store) {
+        store->_savingOff = true;
+        return store;
+    };
 
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
@@ -429,7 +503,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     {
         ReportError(fmt::format("Data directory {:?} cannot be created ({}); {}", dataDir.string(), error.message(),
                                 IN_MEMORY));
-        return OpenInMemory();
+        return unsaved(OpenInMemory());
     }
 
     std::filesystem::path file = dataDir / FILE_NAME;
@@ -439,11 +513,23 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     {
         return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(connection));
     }
+    if (existed)
+    {
+        // A good file that cannot be written keeps its progress for this run: read it, play on, save nothing.
+        auto copy = OpenInMemory();
+        std::string why;
+        if (CopyReadOnly(file, *copy, why))
+        {
+            ReportError(fmt::format("Preferences file {:?} cannot be written ({}); its progress is read and {}",
+                                    file.string(), failure.What, IN_MEMORY));
+            return unsaved(std::move(copy));
+        }
+    }
     if (!existed || !IsFileFault(failure.Code))
     {
         ReportError(
             fmt::format("Preferences file {:?} cannot be opened ({}); {}", file.string(), failure.What, IN_MEMORY));
-        return OpenInMemory();
+        return unsaved(OpenInMemory());
     }
 
     // The file itself is bad: keep it for inspection under another name and start a new one.
@@ -453,7 +539,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
         ReportError(
             fmt::format("Preferences file {:?} is damaged or unreadable ({}) and cannot be moved aside ({}); {}",
                         file.string(), failure.What, error.message(), IN_MEMORY));
-        return OpenInMemory();
+        return unsaved(OpenInMemory());
     }
     OpenFailure freshFailure;
     auto fresh = Connection::Create(file, freshFailure);
@@ -462,7 +548,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
         ReportError(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?}, but a new one "
                                 "cannot be created ({}); {}",
                                 file.string(), failure.What, moved->string(), freshFailure.What, IN_MEMORY));
-        return OpenInMemory();
+        return unsaved(OpenInMemory());
     }
     ReportError(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?} and started fresh",
                             file.string(), failure.What, moved->string()));
@@ -675,6 +761,11 @@ std::vector<std::string> PreferencesStore::Keys() const
             fmt::format("Preference keys could not be listed: {}", Describe(_connection->Database.get(), code)));
     }
     return keys;
+}
+
+bool PreferencesStore::SavingOff() const
+{
+    return _savingOff;
 }
 
 bool PreferencesStore::IsInMemory() const

@@ -27,7 +27,8 @@ class PreferencesStore
 
 public:
     // Opens or creates dataDir/prefs.sqlite3, creating dataDir as needed. A damaged file is moved aside to
-    // prefs.sqlite3.broken-<UTC time>; when nothing can be written there the store lives in memory. Never null.
+    // prefs.sqlite3.broken-<UTC time>; when nothing can be written there the store lives in memory (SavingOff),
+    // starting from what a good but read-only file holds. Never null.
     static std::unique_ptr<PreferencesStore> Open(const std::filesystem::path& dataDir);
 
     // A store that lives in memory only and is gone when it is destroyed (tests, tools).
@@ -76,9 +77,13 @@ public:
 
     // True when nothing reaches the disk: an in-memory store or the fallback after the data directory failed.
     bool IsInMemory() const;
+    // True when Open could not reach a writable file and the store lives in memory instead (holding what a
+    // read-only file had): the player's progress of this run will not be kept.
+    bool SavingOff() const;
 
 private:
     std::unique_ptr<Connection> _connection;
+    bool _savingOff = false;
 };
 
 } // namespace Engine

@@ -149,9 +149,11 @@ void Window::PumpEvents(Input& input, WindowListener& listener)
                 Application::Quit();
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                // Escape and back are the game's to answer (a pause or quit question, closing a window); closing
+                // the window is how the desktop quits at once.
+                if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && !event.key.repeat)
                 {
-                    Application::Quit();
+                    input.Back();
                 }
                 else if (event.key.keysym.sym == SDLK_BACKSPACE)
                 {

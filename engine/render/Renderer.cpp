@@ -97,6 +97,7 @@ struct Renderer::Impl
     explicit Impl(const RendererOptions& options)
         : Rasterizer(options.Fonts)
         , Texts(Rasterizer)
+        , Fitter(Rasterizer)
         , DevOverlayOn(options.DevOverlay)
     {
         if (!options.ImageDirectory.empty())
@@ -107,6 +108,7 @@ struct Renderer::Impl
 
     TextRasterizer Rasterizer;
     TextTextureCache Texts;
+    TextFitter Fitter;
     ImageTextureCache Images;
     WorldRenderer World;
     ParticleRenderer Particles;
@@ -119,6 +121,7 @@ struct Renderer::Impl
     std::string Version;
     bool DevOverlayOn = false;
     bool InterfaceVisible = true;
+    bool WorldVisible = true;
 };
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error)
@@ -157,7 +160,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     height = std::max(height, 1);
     ViewSetup view;
     Lighting lighting;
-    if (r.Scene.MainCamera)
+    if (r.Scene.MainCamera && r.WorldVisible)
     {
         view = MakeView(*r.Scene.MainCamera, width, height);
         lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
@@ -170,7 +173,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (r.Scene.MainCamera)
+    if (r.Scene.MainCamera && r.WorldVisible)
     {
         r.World.Draw(view, lighting, counters);
         r.Particles.Simulate(r.Scene.Particles, world.TimeData().DeltaTime);
@@ -182,7 +185,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     r.Canvas.Begin(width, height);
     if (r.InterfaceVisible)
     {
-        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images);
+        r.Interface.Draw(world, r.Canvas, r.Texts, r.Images, r.Fitter);
     }
     if (r.DevOverlayOn)
     {
@@ -227,6 +230,11 @@ std::string_view Renderer::GlVersion() const
 void Renderer::SetDevOverlay(bool on)
 {
     _impl->DevOverlayOn = on;
+}
+
+void Renderer::SetWorldVisible(bool visible)
+{
+    _impl->WorldVisible = visible;
 }
 
 void Renderer::SetInterfaceVisible(bool visible)

@@ -63,6 +63,8 @@ public:
     void SetDevOverlay(bool on);
     // Whether the interface (the canvases) is drawn over the world; on by default.
     void SetInterfaceVisible(bool visible);
+    // Off: the frame is the camera's background and the interface only (for interface checks, which need no world).
+    void SetWorldVisible(bool visible);
 
 private:
     struct Impl;

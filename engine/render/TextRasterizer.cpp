@@ -73,10 +73,33 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 FontFiles FontFiles::Default()
 {
     const auto fonts = Resources::AssetsRoot() / "fonts";
-    return {FirstExisting({fonts / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}),
-            FirstExisting({fonts / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}),
-            FirstExisting({fonts / "wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                           "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"})};
+    constexpr const char* NOTO = "/usr/share/fonts/opentype/noto/";
+    FontFiles files;
+    files.Primary = FirstExisting({fonts / "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    files.Bold = FirstExisting({fonts / "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    files.Fallback =
+        FirstExisting({fonts / "NotoSansCJK-Regular.ttc", std::filesystem::path(NOTO) / "NotoSansCJK-Regular.ttc",
+                       fonts / "wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                       "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
+    if (files.Fallback.filename() == "NotoSansCJK-Regular.ttc")
+    {
+        files.FallbackBold = files.Fallback.parent_path() / "NotoSansCJK-Bold.ttc";
+    }
+    return files;
+}
+
+FontFiles FontFiles::ForLanguage(std::string_view language)
+{
+    FontFiles files = Default();
+    if (files.Fallback.filename() != "NotoSansCJK-Regular.ttc")
+    {
+        return files;
+    }
+    files.FallbackFace = language == "Korean"                                       ? 1
+                         : language == "Chinese" || language == "ChineseSimplified" ? 2
+                         : language == "ChineseTraditional"                         ? 3
+                                                                                    : 0;
+    return files;
 }
 
 struct TextRasterizer::Impl
@@ -86,14 +109,19 @@ struct TextRasterizer::Impl
     bool PrimaryOk = false;
     bool FallbackOk = false;
     bool BoldOk = false;
+    bool FallbackBoldOk = false;
     // Fonts by pixel size; a size is opened on first use.
     std::map<int, TTF_Font*> Primary;
     std::map<int, TTF_Font*> Bold;
     std::map<int, TTF_Font*> Fallback;
+    std::map<int, TTF_Font*> FallbackBold;
+
+    struct Layout;
+    std::optional<Layout> Lay(std::string_view utf8, int pixelSize, bool bold);
 
     ~Impl()
     {
-        for (auto* fonts : {&Primary, &Bold, &Fallback})
+        for (auto* fonts : {&Primary, &Bold, &Fallback, &FallbackBold})
         {
             for (auto& [size, font] : *fonts)
             {
@@ -109,12 +137,17 @@ struct TextRasterizer::Impl
         }
     }
 
+    long FaceIndex(const std::filesystem::path& file) const
+    {
+        return file == Files.Fallback || file == Files.FallbackBold ? Files.FallbackFace : 0;
+    }
+
     TTF_Font* Open(std::map<int, TTF_Font*>& fonts, const std::filesystem::path& file, int size)
     {
         auto it = fonts.find(size);
         if (it == fonts.end())
         {
-            it = fonts.emplace(size, TTF_OpenFont(file.c_str(), size)).first;
+            it = fonts.emplace(size, TTF_OpenFontIndex(file.c_str(), size, FaceIndex(file))).first;
         }
         return it->second;
     }
@@ -154,6 +187,8 @@ TextRasterizer::TextRasterizer(FontFiles fonts)
     // Without the bold face, bold text is drawn regular: not worth a line of its own.
     _impl->BoldOk = _impl->Open(_impl->Bold, _impl->Files.Bold, 32) != nullptr;
     _impl->FallbackOk = _impl->Open(_impl->Fallback, _impl->Files.Fallback, 32) != nullptr;
+    _impl->FallbackBoldOk = !_impl->Files.FallbackBold.empty() &&
+                            _impl->Open(_impl->FallbackBold, _impl->Files.FallbackBold, 32) != nullptr;
     if (!_impl->FallbackOk)
     {
         Log::Error("text: fallback font " + _impl->Files.Fallback.string() + " cannot be opened (" + TTF_GetError() +
@@ -173,35 +208,14 @@ bool TextRasterizer::HasFallbackFont() const
     return _impl->FallbackOk;
 }
 
-std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color, TextAlign align,
-                                                 bool bold)
+// The lines of a text as runs of one font each, measured but not drawn.
+struct TextRasterizer::Impl::Layout
 {
-    if (utf8.empty() || (!_impl->PrimaryOk && !_impl->FallbackOk))
-    {
-        return std::nullopt;
-    }
-    pixelSize = std::clamp(pixelSize, 4, 512);
-    TTF_Font* primary = nullptr;
-    if (bold && _impl->BoldOk)
-    {
-        primary = _impl->Open(_impl->Bold, _impl->Files.Bold, pixelSize);
-    }
-    else if (_impl->PrimaryOk)
-    {
-        primary = _impl->Open(_impl->Primary, _impl->Files.Primary, pixelSize);
-    }
-    TTF_Font* fallback = _impl->FallbackOk ? _impl->Open(_impl->Fallback, _impl->Files.Fallback, pixelSize) : nullptr;
-    TTF_Font* lineFont = primary ? primary : fallback;
-    if (!lineFont)
-    {
-        return std::nullopt;
-    }
-
-    // Each line is a row of runs; a run is the longest stretch of characters one font draws.
     struct Run
     {
-        Surface Pixels;
+        std::string Text;
         TTF_Font* Font;
+        int Width;
     };
 
     struct Line
@@ -210,54 +224,121 @@ std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixe
         int Width = 0;
     };
 
-    std::vector<Line> lines(1);
+    std::vector<Line> Lines;
+    int Width = 0;
+    int Ascent = 0;
+    int LineHeight = 0;
+};
+
+std::optional<TextRasterizer::Impl::Layout> TextRasterizer::Impl::Lay(std::string_view utf8, int pixelSize, bool bold)
+{
+    if (utf8.empty() || (!PrimaryOk && !FallbackOk))
+    {
+        return std::nullopt;
+    }
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    TTF_Font* primary = nullptr;
+    if (bold && BoldOk)
+    {
+        primary = Open(Bold, Files.Bold, pixelSize);
+    }
+    else if (PrimaryOk)
+    {
+        primary = Open(Primary, Files.Primary, pixelSize);
+    }
+    TTF_Font* fallback = nullptr;
+    if (bold && FallbackBoldOk)
+    {
+        fallback = Open(FallbackBold, Files.FallbackBold, pixelSize);
+    }
+    else if (FallbackOk)
+    {
+        fallback = Open(Fallback, Files.Fallback, pixelSize);
+    }
+    TTF_Font* lineFont = primary ? primary : fallback;
+    if (!lineFont)
+    {
+        return std::nullopt;
+    }
+    auto fontFor = [&](uint32_t cp) {
+        if (primary && TTF_GlyphIsProvided32(primary, cp))
+        {
+            return primary;
+        }
+        if (fallback && TTF_GlyphIsProvided32(fallback, cp))
+        {
+            return fallback;
+        }
+        return lineFont;
+    };
+
+    // Each line is a row of runs; a run is the longest stretch of characters one font draws.
+    Layout layout;
+    layout.Lines.emplace_back();
+    bool usesFallback = false;
     const std::vector<CodePoint> points = Decode(utf8);
     size_t i = 0;
     while (i < points.size())
     {
         if (points[i].Value == '\n')
         {
-            lines.emplace_back();
+            layout.Lines.emplace_back();
             ++i;
             continue;
         }
-        auto fontFor = [&](uint32_t cp) {
-            if (primary && TTF_GlyphIsProvided32(primary, cp))
-            {
-                return primary;
-            }
-            if (fallback && TTF_GlyphIsProvided32(fallback, cp))
-            {
-                return fallback;
-            }
-            return lineFont;
-        };
         TTF_Font* font = fontFor(points[i].Value);
         size_t j = i + 1;
         while (j < points.size() && points[j].Value != '\n' && fontFor(points[j].Value) == font)
         {
             ++j;
         }
-        const std::string run(utf8.substr(points[i].Begin, points[j - 1].End - points[i].Begin));
-        if (Surface pixels = _impl->RenderRun(font, run, color))
+        std::string run(utf8.substr(points[i].Begin, points[j - 1].End - points[i].Begin));
+        int w = 0;
+        int h = 0;
+        if (TTF_SizeUTF8(font, run.c_str(), &w, &h) == 0)
         {
-            lines.back().Width += pixels->w;
-            lines.back().Runs.push_back({std::move(pixels), font});
+            layout.Lines.back().Width += w;
+            layout.Lines.back().Runs.push_back({std::move(run), font, w});
+            usesFallback = usesFallback || font != lineFont;
         }
         i = j;
     }
 
-    // Lay the runs out on shared baselines: the line's tallest ascent sets where the baseline goes.
-    const int lineSkip = TTF_FontLineSkip(lineFont);
-    int width = 0;
-    for (const Line& line : lines)
+    // The runs share baselines: the tallest ascent of the fonts in use sets where the baseline goes, so a
+    // Latin-only label is not made taller by the CJK font's larger line.
+    TTF_Font* other = usesFallback ? fallback : lineFont;
+    const int ascent = std::max(TTF_FontAscent(lineFont), TTF_FontAscent(other));
+    const int descent = std::max(-TTF_FontDescent(lineFont), -TTF_FontDescent(other));
+    layout.Ascent = ascent;
+    layout.LineHeight = std::max(TTF_FontLineSkip(lineFont), ascent + descent);
+    for (const auto& line : layout.Lines)
     {
-        width = std::max(width, line.Width);
+        layout.Width = std::max(layout.Width, line.Width);
     }
-    const int ascent = std::max(TTF_FontAscent(lineFont), fallback ? TTF_FontAscent(fallback) : 0);
-    const int descent = std::max(-TTF_FontDescent(lineFont), fallback ? -TTF_FontDescent(fallback) : 0);
-    const int lineHeight = std::max(lineSkip, ascent + descent);
-    const int height = lineHeight * static_cast<int>(lines.size());
+    return layout;
+}
+
+TextSize TextRasterizer::Measure(std::string_view utf8, int pixelSize, bool bold)
+{
+    const auto layout = _impl->Lay(utf8, pixelSize, bold);
+    if (!layout)
+    {
+        return {};
+    }
+    return {layout->Width, layout->LineHeight * static_cast<int>(layout->Lines.size()), layout->LineHeight};
+}
+
+std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color, TextAlign align,
+                                                 bool bold)
+{
+    const auto layout = _impl->Lay(utf8, pixelSize, bold);
+    if (!layout)
+    {
+        return std::nullopt;
+    }
+    const int width = layout->Width;
+    const int lineHeight = layout->LineHeight;
+    const int height = lineHeight * static_cast<int>(layout->Lines.size());
     if (width <= 0 || height <= 0)
     {
         return std::nullopt;
@@ -266,16 +347,22 @@ std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixe
     bitmap.Width = width;
     bitmap.Height = height;
     bitmap.Pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    for (size_t l = 0; l < lines.size(); ++l)
+    for (size_t l = 0; l < layout->Lines.size(); ++l)
     {
-        const Line& line = lines[l];
+        const auto& line = layout->Lines[l];
         int x = align == TextAlign::Left     ? 0
                 : align == TextAlign::Center ? (width - line.Width) / 2
                                              : width - line.Width;
-        for (const Run& run : line.Runs)
+        for (const auto& run : line.Runs)
         {
-            const int top = static_cast<int>(l) * lineHeight + ascent - TTF_FontAscent(run.Font);
-            SDL_Surface* s = run.Pixels.get();
+            const Surface pixels = _impl->RenderRun(run.Font, run.Text, color);
+            if (!pixels)
+            {
+                x += run.Width;
+                continue;
+            }
+            const int top = static_cast<int>(l) * lineHeight + layout->Ascent - TTF_FontAscent(run.Font);
+            SDL_Surface* s = pixels.get();
             SDL_LockSurface(s);
             for (int y = 0; y < s->h; ++y)
             {
@@ -294,7 +381,7 @@ std::optional<TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixe
                             static_cast<size_t>(columns) * 4);
             }
             SDL_UnlockSurface(s);
-            x += s->w;
+            x += run.Width;
         }
     }
     return bitmap;

@@ -21,14 +21,31 @@ enum class TextAlign : uint8_t
 };
 
 // Where the fonts come from: the game's font when the assets folder has one, else the system's DejaVu Sans
-// (and its bold face); the fallback (CJK) font likewise, else WenQuanYi Micro Hei.
+// (and its bold face); the fallback (CJK) font likewise, else Noto Sans CJK in its regular and bold weights
+// (so Chinese, Japanese and Korean labels are as heavy as the Latin ones beside them), else WenQuanYi Micro Hei.
 struct FontFiles
 {
     std::filesystem::path Primary;
     std::filesystem::path Bold;
     std::filesystem::path Fallback;
+    // Empty: bold CJK text uses the regular fallback face.
+    std::filesystem::path FallbackBold;
+    // The face inside a font collection: Noto's collections hold the Japanese, Korean, Simplified and
+    // Traditional Chinese glyph forms as faces 0 to 3.
+    int FallbackFace = 0;
 
     static FontFiles Default();
+    // The default fonts with the CJK face that suits the language, by its English name ("Korean", "Chinese",
+    // "ChineseSimplified", "ChineseTraditional"; Japanese forms for any other).
+    static FontFiles ForLanguage(std::string_view language);
+};
+
+// The size of some text as it would be drawn: the widest line, and the height of all lines.
+struct TextSize
+{
+    int Width = 0;
+    int Height = 0;
+    int LineHeight = 0;
 };
 
 // An RGBA image of some text, rows top first, with straight (not premultiplied) alpha.
@@ -54,6 +71,8 @@ public:
     // uses the bold face where there is one, the regular one otherwise.
     std::optional<TextBitmap> Render(std::string_view utf8, int pixelSize, Color color, TextAlign align,
                                      bool bold = false);
+    // The size Render would give the text, without drawing it; zero for empty text or no font.
+    TextSize Measure(std::string_view utf8, int pixelSize, bool bold = false);
     bool HasPrimaryFont() const;
     bool HasFallbackFont() const;
 

@@ -92,16 +92,76 @@ Color Multiply(Color a, Color b)
 
 } // namespace
 
-void UiRenderer::Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images)
+void UiRenderer::Draw(Runtime& world, Canvas2D& canvas, TextTextureCache& texts, ImageTextureCache& images,
+                      TextFitter& fitter)
 {
     for (Canvas* root : Canvas::RootCanvasesInDrawOrder(world))
     {
-        DrawObject(root->GetGameObject(), canvas, texts, images);
+        DrawObject(root->GetGameObject(), canvas, texts, images, fitter);
     }
 }
 
+void UiRenderer::DrawText(const Text& text, const UiRect& rect, float scale, Canvas2D& canvas, TextTextureCache& texts,
+                          TextFitter& fitter)
+{
+    const auto toPixels = [scale](int size) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+    };
+    TextFitRequest request;
+    request.Text = text.GetText();
+    request.Pixels = toPixels(text.FontSize);
+    request.MinPixels = text.MinFontSize > 0 ? std::min(request.Pixels, toPixels(text.MinFontSize)) : request.Pixels;
+    request.Wrap = text.Wrap;
+    request.Bold = text.Bold;
+    request.BoxWidth = static_cast<int>(std::floor(rect.Size().x + 0.5f));
+    request.BoxHeight = static_cast<int>(std::floor(rect.Size().y + 0.5f));
+    const TextFit& fit = fitter.Fit(request);
+    const TextAlign align = HorizontalOf(text.Alignment);
+    const TextureView texture = texts.Get(fit.Lines, fit.Pixels, text.GetColor(), align, text.Bold);
+    if (!texture.Id)
+    {
+        return;
+    }
+    const Vec2 size{static_cast<float>(texture.Width), static_cast<float>(texture.Height)};
+    const float x = align == TextAlign::Left     ? rect.Min.x
+                    : align == TextAlign::Center ? rect.Center().x - size.x * 0.5f
+                                                 : rect.Max.x - size.x;
+    const int vertical = VerticalOf(text.Alignment);
+    const float top = vertical == 0   ? rect.Max.y
+                      : vertical == 1 ? rect.Center().y + size.y * 0.5f
+                                      : rect.Min.y + size.y;
+    Color tint = text.Tint;
+    tint.a = text.EffectiveAlpha() * text.Tint.a;
+    // Whole pixels keep the glyphs sharp.
+    const Vec2 at{std::round(x), std::round(top)};
+    const Color c = text.GetColor();
+    if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > LIGHT_TEXT)
+    {
+        // Light labels get a dark rim and a soft drop shadow, so they stay readable over the white track, the
+        // bright sky and each other.
+        const float rim = std::max(1.0f, std::round(1.5f * scale));
+        const Color dark{0.0f, 0.0f, 0.0f, tint.a * 0.3f};
+        for (const Vec2 offset : {Vec2{rim, 0.0f}, Vec2{-rim, 0.0f}, Vec2{0.0f, rim}, Vec2{0.0f, -rim}, Vec2{rim, rim},
+                                  Vec2{-rim, rim}, Vec2{rim, -rim}, Vec2{-rim, -rim}})
+        {
+            canvas.Text(at + offset, texture, dark);
+        }
+        const float drop = std::max(1.0f, std::round(2.0f * scale));
+        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.4f});
+    }
+    canvas.Text(at, texture, tint);
+    DrawnText drawn;
+    drawn.Valid = true;
+    drawn.Rect = {{at.x, at.y - size.y}, {at.x + size.x, at.y}};
+    drawn.Box = rect;
+    drawn.Pixels = fit.Pixels;
+    drawn.Lines = static_cast<int>(std::count(fit.Lines.begin(), fit.Lines.end(), '\n')) + 1;
+    drawn.Fits = fit.Fits;
+    text.SetDrawn(drawn);
+}
+
 void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextTextureCache& texts,
-                            ImageTextureCache& images)
+                            ImageTextureCache& images, TextFitter& fitter)
 {
     if (!object.ActiveSelf())
     {
@@ -150,39 +210,13 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
             }
             if (drawsText)
             {
-                const int pixels =
-                    std::max(1, static_cast<int>(std::lround(static_cast<float>(text->FontSize) * scale)));
-                const TextAlign align = HorizontalOf(text->Alignment);
-                const TextureView texture = texts.Get(text->GetText(), pixels, text->GetColor(), align, text->Bold);
-                if (texture.Id)
-                {
-                    const Vec2 size{static_cast<float>(texture.Width), static_cast<float>(texture.Height)};
-                    const float x = align == TextAlign::Left     ? rect.Min.x
-                                    : align == TextAlign::Center ? rect.Center().x - size.x * 0.5f
-                                                                 : rect.Max.x - size.x;
-                    const int vertical = VerticalOf(text->Alignment);
-                    const float top = vertical == 0   ? rect.Max.y
-                                      : vertical == 1 ? rect.Center().y + size.y * 0.5f
-                                                      : rect.Min.y + size.y;
-                    Color tint = text->Tint;
-                    tint.a = text->EffectiveAlpha() * text->Tint.a;
-                    // Whole pixels keep the glyphs sharp.
-                    const Vec2 at{std::round(x), std::round(top)};
-                    const Color c = text->GetColor();
-                    if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > LIGHT_TEXT)
-                    {
-                        // Light labels get a soft drop shadow, so they stay readable over the bright track and sky.
-                        const float drop = std::max(1.0f, std::round(2.0f * scale));
-                        canvas.Text(at + Vec2{drop * 0.5f, -drop}, texture, {0.0f, 0.0f, 0.0f, tint.a * 0.45f});
-                    }
-                    canvas.Text(at, texture, tint);
-                }
+                DrawText(*text, rect, scale, canvas, texts, fitter);
             }
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
     {
-        DrawObject(object.Child(i), canvas, texts, images);
+        DrawObject(object.Child(i), canvas, texts, images, fitter);
     }
 }
 

@@ -56,7 +56,10 @@ void WorldTextRenderer::Draw(const std::vector<const TextMesh3D*>& texts, TextTe
         {
             continue;
         }
-        const TextureView texture = cache.Get(text->Text, WORLD_TEXT_PIXELS, text->TextColor, TextAlign::Center);
+        // Bold, with a dark rim drawn first: floating texts show over the white track, the sky and the ball.
+        const TextureView texture = cache.Get(text->Text, WORLD_TEXT_PIXELS, text->TextColor, TextAlign::Center, true);
+        const TextureView rim =
+            cache.Get(text->Text, WORLD_TEXT_PIXELS, {0.05f, 0.1f, 0.2f, 1.0f}, TextAlign::Center, true);
         if (texture.Id == 0)
         {
             continue;
@@ -80,14 +83,27 @@ void WorldTextRenderer::Draw(const std::vector<const TextMesh3D*>& texts, TextTe
         // Size is the font's size in metres, rasterized at WORLD_TEXT_PIXELS: the quad keeps that ratio.
         const float worldHeight = height * static_cast<float>(texture.Height) / WORLD_TEXT_PIXELS;
         const float worldWidth = worldHeight * static_cast<float>(texture.Width) / static_cast<float>(texture.Height);
-        glUniform3f(glGetUniformLocation(_program.Id(), "u_center"), centre.x, centre.y, centre.z);
         glUniform2f(glGetUniformLocation(_program.Id(), "u_size"), worldWidth, worldHeight);
-        glUniform4f(glGetUniformLocation(_program.Id(), "u_uvRect"), texture.UvMin.x, texture.UvMin.y, texture.UvMax.x,
-                    texture.UvMax.y);
         const Color& c = text->TextColor;
-        glUniform4f(glGetUniformLocation(_program.Id(), "u_color"), 1.0f, 1.0f, 1.0f, c.a);
-        glBindTexture(GL_TEXTURE_2D, texture.Id);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        const auto drawAt = [&](const TextureView& view, Vec3 at, float alpha) {
+            glUniform3f(glGetUniformLocation(_program.Id(), "u_center"), at.x, at.y, at.z);
+            glUniform4f(glGetUniformLocation(_program.Id(), "u_uvRect"), view.UvMin.x, view.UvMin.y, view.UvMax.x,
+                        view.UvMax.y);
+            glUniform4f(glGetUniformLocation(_program.Id(), "u_color"), 1.0f, 1.0f, 1.0f, alpha);
+            glBindTexture(GL_TEXTURE_2D, view.Id);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        };
+        if (rim.Id != 0)
+        {
+            const float d = worldHeight * 0.05f;
+            for (const Vec2 o : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}, Vec2{0.7f, 0.7f}, Vec2{-0.7f, 0.7f},
+                                 Vec2{0.7f, -0.7f}, Vec2{-0.7f, -0.7f}})
+            {
+                drawAt(rim, centre + (view.Right * o.x + view.Up * o.y) * d, c.a * 0.8f);
+            }
+            counters.DrawCalls += 8;
+        }
+        drawAt(texture, centre, c.a);
         ++counters.DrawCalls;
     }
     if (begun)

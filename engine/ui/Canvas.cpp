@@ -67,12 +67,19 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type)
 {
     type.Custom("referenceResolution", [](Canvas& c, const FieldValue& v) { c.SetReferenceResolution(v.AsVec2()); })
         .Custom("matchWidthOrHeight", [](Canvas& c, const FieldValue& v) { c.SetMatchWidthOrHeight(v.AsFloat()); })
+        .Field("screenMatchMode", &Canvas::_matchMode)
         .Field("sortingOrder", &Canvas::_sortingOrder);
 }
 
 void Canvas::SetReferenceResolution(Vec2 pixels)
 {
     _referenceResolution = pixels;
+    ++_fieldVersion;
+}
+
+void Canvas::SetScreenMatchMode(ScreenMatchMode mode)
+{
+    _matchMode = mode;
     ++_fieldVersion;
 }
 
@@ -112,7 +119,18 @@ const UiLayout& Canvas::Layout() const
         const float logWidth = std::log2(screen.x / _referenceResolution.x);
         const float logHeight = std::log2(screen.y / _referenceResolution.y);
         const float match = Clamp01(_matchWidthOrHeight);
-        scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+        switch (_matchMode)
+        {
+            case ScreenMatchMode::MatchWidthOrHeight:
+                scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+                break;
+            case ScreenMatchMode::Expand:
+                scale = std::exp2(std::min(logWidth, logHeight));
+                break;
+            case ScreenMatchMode::Shrink:
+                scale = std::exp2(std::max(logWidth, logHeight));
+                break;
+        }
     }
 
     UiLayout layout;

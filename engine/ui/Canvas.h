@@ -13,6 +13,16 @@ namespace Engine
 
 class Runtime;
 
+// How a root canvas scales its reference layout to the screen: blend the width's and the height's scale
+// (matchWidthOrHeight), or take the smaller of the two so the whole reference rectangle shows on any screen
+// and extra room only adds space around it (Expand), or the larger so it fills the screen (Shrink).
+enum class ScreenMatchMode
+{
+    MatchWidthOrHeight,
+    Expand,
+    Shrink,
+};
+
 // The root of a UI tree: its rectangle is the whole screen, measured in reference pixels scaled the way a
 // canvas scaler that matches width or height does it. The scale factor (screen pixels per reference pixel) is
 // 2^lerp(log2(screenWidth / referenceWidth), log2(screenHeight / referenceHeight), matchWidthOrHeight), so a
@@ -20,8 +30,9 @@ class Runtime;
 // A Canvas below another Canvas is laid out as an ordinary object of the outer tree and its sortingOrder is not
 // used; only root canvases order the trees among themselves.
 //
-// Scene fields: "referenceResolution" [540, 960], "matchWidthOrHeight" [0.5] (0 follows the width, 1 the
-// height), "sortingOrder" [0] (higher canvases are drawn, and hit, on top).
+// Scene fields: "referenceResolution" [540, 960], "screenMatchMode" ["MatchWidthOrHeight"; Expand, Shrink],
+// "matchWidthOrHeight" [0.5] (0 follows the width, 1 the height), "sortingOrder" [0] (higher canvases are drawn,
+// and hit, on top).
 class Canvas : public Component
 {
     ENGINE_COMPONENT("Canvas")
@@ -36,6 +47,9 @@ public:
 
     void SetReferenceResolution(Vec2 pixels);
     void SetMatchWidthOrHeight(float match);
+    void SetScreenMatchMode(ScreenMatchMode mode);
+
+    ScreenMatchMode MatchMode() const { return _matchMode; }
 
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
@@ -60,6 +74,7 @@ protected:
 private:
     Vec2 _referenceResolution{540.0f, 960.0f};
     float _matchWidthOrHeight = 0.5f;
+    ScreenMatchMode _matchMode = ScreenMatchMode::MatchWidthOrHeight;
     int _sortingOrder = 0;
     uint64_t _fieldVersion = 1;
 
@@ -71,3 +86,13 @@ private:
 };
 
 } // namespace Engine
+
+template <>
+struct Engine::EnumNames<Engine::ScreenMatchMode>
+{
+    static constexpr bool Defined = true;
+    static constexpr std::pair<const char*, Engine::ScreenMatchMode> Values[] = {
+        {"MatchWidthOrHeight", Engine::ScreenMatchMode::MatchWidthOrHeight},
+        {"Expand", Engine::ScreenMatchMode::Expand},
+        {"Shrink", Engine::ScreenMatchMode::Shrink}};
+};

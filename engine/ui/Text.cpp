@@ -11,6 +11,8 @@ void Text::Reflect(TypeBuilder<Text>& type)
 {
     type.Field("text", &Text::_text)
         .Field("fontSize", &Text::FontSize)
+        .Field("minFontSize", &Text::MinFontSize)
+        .Field("wrap", &Text::Wrap)
         .Custom("color", [](Text& t, const FieldValue& v) { t.SetColor(v.AsVec4()); })
         .Field("alignment", &Text::Alignment)
         .Field("bold", &Text::Bold)

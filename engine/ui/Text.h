@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include <string>
 #include <utility>
@@ -23,11 +24,26 @@ enum class TextAnchor
     LowerRight,
 };
 
-// A label: UTF-8 text drawn in its object's rectangle.
+// Where and how the renderer last drew a label: the block of its lines in screen pixels (origin bottom left), the
+// size it was drawn at, and whether that block fits the label's rectangle. Tools and tests read it to find
+// text that runs out of its box or over another.
+struct DrawnText
+{
+    bool Valid = false;
+    UiRect Rect;
+    UiRect Box;
+    int Pixels = 0;
+    int Lines = 0;
+    bool Fits = true;
+};
+
+// A label: UTF-8 text drawn in its object's rectangle. A label with a minimum size shrinks, down to that
+// size, until it fits its rectangle; one that wraps breaks into lines at spaces (and between CJK characters)
+// first. A text that does not fit even so is drawn at the minimum and overflows.
 //
-// Scene fields: "text" [""], "fontSize" [14] (reference pixels), "color" [#323232FF], "alignment"
-// ["UpperLeft"; UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-// LowerCenter, LowerRight], "bold" [false], "raycastTarget" [true].
+// Scene fields: "text" [""], "fontSize" [14] (reference pixels), "minFontSize" [0: never shrinks], "wrap"
+// [false], "color" [#323232FF], "alignment" ["UpperLeft"; UpperLeft, UpperCenter, UpperRight, MiddleLeft,
+// MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight], "bold" [false], "raycastTarget" [true].
 class Text : public Graphic
 {
     ENGINE_COMPONENT("Text")
@@ -41,11 +57,21 @@ public:
     void SetText(std::string text) { _text = std::move(text); }
 
     int FontSize = 14;
+    int MinFontSize = 0;
+    bool Wrap = false;
     TextAnchor Alignment = TextAnchor::UpperLeft;
     bool Bold = false;
 
+    // Written by the renderer each time it draws the label (a drawing leaves the label itself unchanged).
+    const DrawnText& Drawn() const { return _drawn; }
+
+    void SetDrawn(const DrawnText& drawn) const { _drawn = drawn; }
+
+    void ForgetDrawn() const { _drawn = {}; }
+
 private:
     std::string _text;
+    mutable DrawnText _drawn;
 };
 
 } // namespace Engine

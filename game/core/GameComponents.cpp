@@ -18,6 +18,7 @@
 #include "game/feedback/ShakeCameraController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/BackButtonController.h"
 #include "game/interface/LocalizationController.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/ScreenJoystick.h"
@@ -105,6 +106,7 @@ void RegisterGameComponents()
     registry.Register<SkipOrReviveCountdownHandler>();
     registry.Register<Services::LocalizationController>();
     registry.Register<ScreenJoystick>();
+    registry.Register<BackButtonController>();
     // Mechanics.
     registry.Register<PlayerController>();
     registry.Register<AttractionController>();

@@ -3,6 +3,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -112,6 +113,7 @@ void GuiController::InitializeGui(int progressionPoints)
         customize->InitializeSkinsPages();
     }
     SetActive(BannerBG, true);
+    SetActive(SavingOffNotice, Engine::PreferencesStore::Current().SavingOff());
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
     ReadyToStart = true;

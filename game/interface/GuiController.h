@@ -94,6 +94,8 @@ public:
     Engine::Handle<Engine::GameObject> BonusHeader;
     Engine::Handle<Engine::GameObject> WithdrawConsentBnt;
     Engine::Handle<Engine::GameObject> PrivacyButton;
+    // Shown on the main screen when the progress cannot be saved on this device (a read-only data directory).
+    Engine::Handle<Engine::GameObject> SavingOffNotice;
     // The finish-chest panel: the point reward coins fly from, and the finish hint.
     Engine::Handle<Engine::GameObject> FinishChestCoinsPoint;
     Engine::Handle<Engine::GameObject> FinishTapAndHold;

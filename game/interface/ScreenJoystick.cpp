@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "game/core/GameManager.h"
+#include "game/interface/BackButtonController.h"
 #include "game/interface/GuiController.h"
 
 namespace Brindlemoss::Casual::SDK
@@ -24,6 +25,11 @@ void ScreenJoystick::OnPressed()
     GameManager* game = GameManager::Instance();
     GuiController* gui = game ? game->Gui.Get() : nullptr;
     if (!gui)
+    {
+        return;
+    }
+    // While Escape's question is up, presses are its own.
+    if (const auto* back = GetGameObject().GetComponent<BackButtonController>(); back && back->QuestionOpen())
     {
         return;
     }

@@ -1,14 +1,16 @@
 #include "game/services/BrindlemossLocalization.h"
 
-#include <algorithm>
-#include <cctype>
-#include <nlohmann/json.hpp>
-
 #include "engine/platform/Application.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+
 #include "game/core/SdkLogger.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
 
 namespace Brindlemoss::Services
 {
@@ -19,6 +21,13 @@ namespace
 std::string FileOf(const std::string& path)
 {
     return "localization/" + path + ".json";
+}
+
+// Languages that read another's table: the engine reports Chinese without a script as "Chinese", and such a
+// device shows Simplified Chinese rather than the English fallback.
+std::string SharedTable(const std::string& path)
+{
+    return path == "localization_chinese" ? "localization_chinesesimplified" : path;
 }
 
 } // namespace
@@ -46,9 +55,18 @@ std::string BrindlemossLocalization::GetPathToLocalization(const std::string& la
 void BrindlemossLocalization::LoadLocalization(const std::string& path, Callback callback)
 {
     _localizationDict.clear();
-    if (auto content = Engine::Resources::LoadText(FileOf(path)); content && ParseContent(callback, *content, FileOf(path)))
+    if (auto content = Engine::Resources::LoadText(FileOf(path));
+        content && ParseContent(callback, *content, FileOf(path)))
     {
         return;
+    }
+    if (const std::string shared = SharedTable(path); shared != path)
+    {
+        if (auto content = Engine::Resources::LoadText(FileOf(shared));
+            content && ParseContent(callback, *content, FileOf(shared)))
+        {
+            return;
+        }
     }
     // A missing table and an unreadable one both fall back to English.
     const std::string english = GetPathToLocalization("English");

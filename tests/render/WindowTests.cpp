@@ -109,6 +109,24 @@ TEST_F(WindowEvents, ClosingTheWindowAsksTheApplicationToQuit)
     EXPECT_TRUE(Engine::Application::QuitRequested());
 }
 
+// Escape and the phone's back button are the game's to answer (a pause or quit question), not an instant quit.
+TEST_F(WindowEvents, EscapeAndBackReachTheGameAsOneBackPressEachAndDoNotQuit)
+{
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK})
+    {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        Pump();
+        EXPECT_FALSE(Engine::Application::QuitRequested());
+        EXPECT_TRUE(_world.GetInput().BackPressedThisFrame());
+        _world.Frame(1.0f / 60.0f);
+        EXPECT_FALSE(_world.GetInput().BackPressedThisFrame()) << "one press, one frame";
+    }
+}
+
 TEST_F(WindowEvents, ASizeChangeGivesTheWorldTheDrawableSize)
 {
     _world.SetScreenSize(10, 20);

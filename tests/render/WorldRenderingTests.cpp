@@ -344,7 +344,8 @@ TEST_F(WorldRendering, AParticleBurstDrawsAndDiesOutAfterItsLifetime)
     EXPECT_FALSE(particles->IsPlaying());
 }
 
-TEST_F(WorldRendering, FloatingTextFacesTheCameraInItsColour)
+// A light floating text over a light background still reads: it has a dark rim.
+TEST_F(WorldRendering, FloatingTextFacesTheCameraInItsColourWithADarkRim)
 {
     SmallWorld w;
     w.CameraObject->GetTransform().SetLocalEulerAngles({0.0f, 40.0f, 0.0f});
@@ -360,6 +361,19 @@ TEST_F(WorldRendering, FloatingTextFacesTheCameraInItsColour)
     };
     EXPECT_GT(picture.Share(red, 0.35f, 0.4f, 0.65f, 0.6f), 0.05);
     EXPECT_EQ(picture.Share(red, 0.0f, 0.0f, 0.3f, 1.0f), 0.0);
+
+    SmallWorld light(Hex("#e8f4ff"));
+    Engine::GameObject* pale = light.world.CreateObject("Label");
+    pale->GetTransform().SetLocalPosition({0.0f, 0.0f, 4.0f});
+    auto* paleText = pale->AddComponent<Engine::TextMesh3D>();
+    paleText->Text = "+ SIZE";
+    paleText->Size = 0.4f;
+    paleText->TextColor = Hex("#ffffff");
+    const Picture onLight = RenderFrames(light.world);
+    auto dark = [](Color c) {
+        return c.r + c.g + c.b < 1.0f;
+    };
+    EXPECT_GT(onLight.Share(dark, 0.3f, 0.4f, 0.7f, 0.6f), 0.02) << "a white text on a pale sky shows its rim";
 }
 
 } // namespace

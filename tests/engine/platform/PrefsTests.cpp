@@ -4,9 +4,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 
-#include <gtest/gtest.h>
-
 #include "support/ScopedTimeZone.h"
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -502,6 +501,75 @@ TEST_F(PreferencesStoreTest, UnwritableDataDirectoryFallsBackToMemory)
 
     store->SetString("skin", "moss");
     EXPECT_EQ(store->GetString("skin"), "moss");
+}
+
+// The reader's side of the read-only test, as a user who may read the data directory but not write it; the exit
+// code names the first check that failed.
+int ReadProgressFromAReadOnlyDirectory(const fs::path& dataDir)
+{
+    auto store = PreferencesStore::Open(dataDir);
+    if (!store->SavingOff())
+    {
+        return 20;
+    }
+    if (store->GetInt("clevel") != 7 || store->GetInt("coins") != 250 || store->GetString("cskin") != "moss" ||
+        store->GetFloat("volume") != 0.5f)
+    {
+        return 21;
+    }
+    // The run plays on: what it changes is kept for the run, in memory.
+    store->SetInt("coins", 300);
+    return store->GetInt("coins") == 300 ? 0 : 22;
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyDataDirectoryKeepsItsProgressForTheRunAndSavesNothing)
+{
+    {
+        auto store = PreferencesStore::Open(_dataDir);
+        store->SetInt("clevel", 7);
+        store->SetInt("coins", 250);
+        store->SetString("cskin", "moss");
+        store->SetFloat("volume", 0.5f);
+        EXPECT_FALSE(store->SavingOff());
+    }
+    int result = -1;
+    if (getuid() == 0)
+    {
+        // Root writes anywhere: the reader is an ordinary user, for whom the directory is read-only.
+        fs::permissions(_dataDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(PrefsFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+            {
+                _exit(30);
+            }
+            _exit(ReadProgressFromAReadOnlyDirectory(_dataDir));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    }
+    else
+    {
+        fs::permissions(PrefsFile(), fs::perms::owner_read);
+        fs::permissions(_dataDir, fs::perms::owner_read | fs::perms::owner_exec);
+        LogCapture log;
+        result = ReadProgressFromAReadOnlyDirectory(_dataDir);
+        EXPECT_EQ(log.Count(LogLevel::Error, "its progress is read"), 1) << log.Joined();
+        fs::permissions(_dataDir, fs::perms::owner_all);
+        fs::permissions(PrefsFile(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(result, 0) << "20: saving not reported off, 21: progress not read, 22: the run cannot play on";
+    // Nothing reached the file: the next run with a writable directory finds the progress as it was.
+    auto reopened = PreferencesStore::Open(_dataDir);
+    EXPECT_FALSE(reopened->SavingOff());
+    EXPECT_EQ(reopened->GetInt("coins"), 250);
 }
 
 // The child's side of the failed-write test; the exit code names the first check that failed.

@@ -108,6 +108,7 @@ TEST(UiLayout, CanvasScaleMatchesWidthHeightOrBetween)
         int Height;
         float Match;
         float ExpectedScale;
+        ScreenMatchMode Mode = ScreenMatchMode::MatchWidthOrHeight;
     };
 
     const Case cases[] = {
@@ -118,13 +119,21 @@ TEST(UiLayout, CanvasScaleMatchesWidthHeightOrBetween)
         {1280, 720, 1.0f, 0.75f},
         {1280, 720, 0.5f, WIDE},
         {720, 1600, 1.0f, 1600.0f / 960.0f},
+        // Expand: the whole reference rectangle shows, on a 21:9 phone, a 4:3 tablet and a landscape window.
+        {1080, 2520, 0.5f, 2.0f, ScreenMatchMode::Expand},
+        {1536, 2048, 0.5f, 2048.0f / 960.0f, ScreenMatchMode::Expand},
+        {1280, 720, 0.5f, 0.75f, ScreenMatchMode::Expand},
+        // Shrink: the reference rectangle covers the screen.
+        {1280, 720, 0.5f, 1280.0f / 540.0f, ScreenMatchMode::Shrink},
     };
 
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " match " + std::to_string(c.Match));
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " match " + std::to_string(c.Match) +
+                     " mode " + std::to_string(static_cast<int>(c.Mode)));
         UiScene scene(c.Width, c.Height);
         scene.RootCanvas().SetMatchWidthOrHeight(c.Match);
+        scene.RootCanvas().SetScreenMatchMode(c.Mode);
         EXPECT_NEAR(scene.RootCanvas().ScaleFactor(), c.ExpectedScale, 1e-4f);
         // The canvas is always the whole screen, whatever its scale.
         ExpectRectNear(LayoutOf(scene.CanvasObject()).Screen(),

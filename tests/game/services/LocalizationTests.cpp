@@ -6,8 +6,12 @@
 #include "game/services/LocalizationKeys.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 
 using Brindlemoss::Services::BrindlemossLocalization;
 using Brindlemoss::Services::LocalizationKeys;
@@ -102,34 +106,103 @@ TEST_F(Localization, LookupBeforeInitialisationLoadsTheTableOnTheSpot)
     EXPECT_TRUE(log.Contains("Brindlemoss localization loaded. Device lang -> German"));
 }
 
-TEST_F(Localization, EveryTableCoversEveryKeyOfTheEnglishOne)
+namespace
 {
-    const char* languages[] = {"Russian", "German", "Spanish", "French", "Portuguese", "Japanese", "ChineseSimplified"};
-    Language("English");
-    BrindlemossLocalization::Initialize();
-    std::vector<std::pair<std::string, std::string>> english;
-    for (const char* key : {"level", "best", "reward_text_format", "percent_completed", "tap_to_start", "continue",
-                            "restart", "settings", "sound", "music", "vibration", "tap_to_continue"})
+
+// The {n} placeholders of a text, as a sorted set ("{0}", "{1}", ...).
+std::set<std::string> Placeholders(const std::string& text)
+{
+    std::set<std::string> found;
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
     {
-        ASSERT_TRUE(BrindlemossLocalization::GetLocalizationText(key)) << key;
-        english.emplace_back(key, *BrindlemossLocalization::GetLocalizationText(key));
+        const size_t close = text.find('}', open);
+        if (close != std::string::npos && close > open + 1 && text.find_first_not_of("0123456789", open + 1) == close)
+        {
+            found.insert(text.substr(open, close - open + 1));
+        }
     }
-    for (const char* language : languages)
+    return found;
+}
+
+std::map<std::string, std::string> ReadTable(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    const auto root = nlohmann::json::parse(in, nullptr, false);
+    std::map<std::string, std::string> table;
+    if (root.is_object())
     {
-        SCOPED_TRACE(language);
-        BrindlemossLocalization::Reset();
-        Language(language);
-        Engine::LogCapture log;
-        BrindlemossLocalization::Initialize();
-        EXPECT_FALSE(log.Contains("dont exist"));
+        for (auto it = root.begin(); it != root.end(); ++it)
+        {
+            table[it.key()] = it->is_string() ? it->get<std::string>() : "<not a text>";
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+// Every table the game ships has exactly the English keys, each a text that is not empty, with the same {n}
+// placeholders as the English one: a table with a missing key shows the scene's English text, and one that
+// drops a placeholder shows a reward or a best score without its number.
+TEST_F(Localization, EveryTableHasEveryKeyAndTheSamePlaceholdersAsEnglish)
+{
+    const auto folder = Engine::Resources::AssetsRoot() / "localization";
+    const auto english = ReadTable(folder / "localization_english.json");
+    ASSERT_GT(english.size(), 30u);
+    std::set<std::string> languages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("localization_", 0) != 0 || entry.path().extension() != ".json")
+        {
+            continue;
+        }
+        languages.insert(name);
+        SCOPED_TRACE(name);
+        const auto table = ReadTable(entry.path());
+        ASSERT_FALSE(table.empty()) << "not one JSON object of key to text";
         for (const auto& [key, text] : english)
         {
-            auto localized = BrindlemossLocalization::GetLocalizationText(key);
-            ASSERT_TRUE(localized) << key;
-            if (key == "best" || key == "reward_text_format")
-            {
-                EXPECT_NE(localized->find("{0}"), std::string::npos) << key << " keeps its placeholder";
-            }
+            const auto it = table.find(key);
+            ASSERT_NE(it, table.end()) << "missing key " << key;
+            EXPECT_FALSE(it->second.empty()) << key;
+            EXPECT_EQ(Placeholders(it->second), Placeholders(text)) << key << ": '" << it->second << "'";
         }
+        for (const auto& [key, text] : table)
+        {
+            EXPECT_TRUE(english.count(key)) << "key " << key << " is not in the English table";
+        }
+    }
+    // At least the twelve languages the game is published in.
+    EXPECT_GE(languages.size(), 12u);
+    for (const char* required : {"chinesesimplified", "chinesetraditional", "korean", "italian", "turkish"})
+    {
+        EXPECT_TRUE(languages.count(std::string("localization_") + required + ".json")) << required;
+    }
+}
+
+// The engine names Chinese without a script "Chinese": it reads the Simplified table, not the English fallback;
+// Traditional Chinese has a table of its own.
+TEST_F(Localization, ChineseReadsTheSimplifiedTableAndTraditionalItsOwn)
+{
+    struct Case
+    {
+        const char* Language;
+        const char* Level;
+    };
+
+    const Case cases[] = {{"Chinese", "关卡"}, {"ChineseSimplified", "关卡"}, {"ChineseTraditional", "等級"},
+                          {"Korean", "레벨"},  {"Italian", "livello"},        {"Turkish", "seviye"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Language);
+        BrindlemossLocalization::Reset();
+        Language(c.Language);
+        Engine::LogCapture log;
+        std::string reported;
+        BrindlemossLocalization::Initialize([&](const std::string& language) { reported = language; });
+        EXPECT_FALSE(log.Contains("Trying read English")) << log.Joined();
+        EXPECT_EQ(reported, c.Language);
+        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::LEVEL), c.Level);
     }
 }

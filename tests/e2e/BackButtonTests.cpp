@@ -1,0 +1,156 @@
+// Escape (the phone's back button) as a player uses it: mid-level it pauses and asks, on a window it closes the
+// window, with nothing to close it asks whether to quit; and a data directory that cannot be written says so on
+// the main screen.
+#include "GameFixture.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Text.h"
+
+#include "game/interface/BackButtonController.h"
+
+#include <fstream>
+
+using namespace Brindlemoss::Casual::SDK;
+
+namespace
+{
+
+constexpr const char* LONG_LEVEL = R"({"target": 3, "length": 200,
+    "pieces": [{"type": "cubes", "z": 6, "rows": 2, "columns": 5}]})";
+
+class BackButton : public GameFixture
+{
+protected:
+    void TearDown() override
+    {
+        Engine::Application::ResetQuit();
+        GameFixture::TearDown();
+    }
+
+    Engine::GameObject& Ui(const std::string& path) { return *H().World().Find("Canvas/" + path); }
+
+    bool Shown(const std::string& window) { return Ui(window + "/Panel").ActiveInHierarchy(); }
+
+    std::string Title() { return Ui("QuitWindow/Panel/Card/Title").GetComponent<Engine::Text>()->GetText(); }
+
+    void PressBack()
+    {
+        H().World().GetInput().Back();
+        H().StepSeconds(0.5f);
+    }
+
+    void TapButton(const std::string& path)
+    {
+        H().Tap(Ui(path).GetComponent<Engine::Graphic>()->ScreenRect().Center());
+        H().StepSeconds(0.5f);
+    }
+};
+
+} // namespace
+
+TEST_F(BackButton, MidLevelItPausesAndAsksAndTheLevelWaitsForATapAfterwards)
+{
+    TestLevels::Put("Test80_meadow", LONG_LEVEL);
+    GameManager& game = StartMainScene({"Test80_meadow"});
+    H().Tap({270, 300});
+    H().StepSeconds(1.0f);
+    ASSERT_FALSE(game.GameOver);
+
+    PressBack();
+    EXPECT_TRUE(game.Gui->LevelPaused);
+    EXPECT_TRUE(Shown("QuitWindow"));
+    EXPECT_EQ(Title(), "Paused");
+    EXPECT_FALSE(Engine::Application::QuitRequested()) << "Escape no longer quits at once";
+
+    // A press beside the question's buttons belongs to the question, not to the level behind it.
+    H().Tap({270, 880});
+    H().StepSeconds(0.3f);
+    EXPECT_TRUE(game.Gui->LevelPaused);
+
+    PressBack();
+    EXPECT_FALSE(Shown("QuitWindow"));
+    EXPECT_TRUE(game.Gui->LevelPaused) << "the level waits for the player's tap";
+    H().Tap({270, 300});
+    H().StepSeconds(0.3f);
+    EXPECT_FALSE(game.Gui->LevelPaused);
+}
+
+TEST_F(BackButton, OutsideALevelItClosesTheWindowOnTopOrAsksWhetherToQuit)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(GameManager&)> Before;
+        const char* ClosedWindow; // nullptr: the question opens
+    };
+
+    const Case cases[] = {
+        {"the settings window", [](GameManager& g) { g.Gui->OpenSettings(true); }, "Settings"},
+        {"the skins window", [](GameManager& g) { g.Gui->ShowHideSkins(true); }, "Skins"},
+        {"the main screen with nothing open", [](GameManager&) {}, nullptr},
+        {"the lose window, which needs an answer", [](GameManager& g) { g.LevelCompleted(true, false, 1); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TestLevels::Put("Test81_meadow", LONG_LEVEL);
+        GameManager& game = StartMainScene({"Test81_meadow"});
+        c.Before(game);
+        H().StepSeconds(2.0f);
+        if (c.ClosedWindow)
+        {
+            ASSERT_TRUE(Shown(c.ClosedWindow));
+        }
+        PressBack();
+        if (c.ClosedWindow)
+        {
+            EXPECT_FALSE(Shown(c.ClosedWindow));
+            EXPECT_FALSE(Shown("QuitWindow"));
+            EXPECT_TRUE(Shown("MainScreen"));
+        }
+        else
+        {
+            EXPECT_TRUE(Shown("QuitWindow"));
+            EXPECT_EQ(Title(), "Quit the game?");
+        }
+        EXPECT_FALSE(Engine::Application::QuitRequested());
+    }
+}
+
+TEST_F(BackButton, QuitOnTheQuestionEndsTheProgramAndResumeOnlyClosesIt)
+{
+    StartMainScene();
+    PressBack();
+    TapButton("QuitWindow/Panel/Card/ResumeButton");
+    EXPECT_FALSE(Shown("QuitWindow"));
+    EXPECT_FALSE(Engine::Application::QuitRequested());
+    PressBack();
+    TapButton("QuitWindow/Panel/Card/QuitButton");
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+}
+
+TEST_F(BackButton, AStoreThatCannotBeSavedShowsTheNoticeOnTheMainScreen)
+{
+    StartMainScene();
+    H().Step(2);
+    EXPECT_FALSE(Ui("MainScreen/Panel/SavingOffNotice").ActiveInHierarchy()) << "a writable store: no notice";
+
+    // A file where the data directory's parent should be: nothing can be saved below it.
+    std::ofstream(DataDir() / "blocker") << "not a directory";
+    Engine::HarnessOptions options;
+    options.DataDir = DataDir() / "blocker" / "data";
+    Engine::Harness unsaved(options);
+    ASSERT_TRUE(unsaved.LoadScene("main_scene_182_easy"));
+    unsaved.Step(2);
+    Engine::GameObject* notice = unsaved.World().Find("Canvas/MainScreen/Panel/SavingOffNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_NE(unsaved.World()
+                  .Find("Canvas/MainScreen/Panel/SavingOffNotice/Label")
+                  ->GetComponent<Engine::Text>()
+                  ->GetText()
+                  .find("saved"),
+              std::string::npos);
+}

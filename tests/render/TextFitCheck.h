@@ -1,0 +1,183 @@
+#pragma once
+
+// What a player would call broken text, found in the last drawn frame: a label outside its own box, outside the
+// screen or the card or button it sits on, over another label, or over a button it does not belong to. Reads
+// where the renderer drew each label (Text::Drawn), so it holds for any window in any language.
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PanelStyle.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TextFitCheck
+{
+
+// Slack for rounding to whole pixels.
+constexpr float TOLERANCE = 1.5f;
+
+inline bool Inside(const Engine::UiRect& inner, const Engine::UiRect& outer)
+{
+    return inner.Min.x >= outer.Min.x - TOLERANCE && inner.Min.y >= outer.Min.y - TOLERANCE &&
+           inner.Max.x <= outer.Max.x + TOLERANCE && inner.Max.y <= outer.Max.y + TOLERANCE;
+}
+
+inline bool Overlap(const Engine::UiRect& a, const Engine::UiRect& b)
+{
+    return a.Min.x < b.Max.x - TOLERANCE && b.Min.x < a.Max.x - TOLERANCE && a.Min.y < b.Max.y - TOLERANCE &&
+           b.Min.y < a.Max.y - TOLERANCE;
+}
+
+inline std::string Describe(const Engine::UiRect& r)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.0f,%.0f)-(%.0f,%.0f)", r.Min.x, r.Min.y, r.Max.x, r.Max.y);
+    return buffer;
+}
+
+inline bool IsAncestor(const Engine::GameObject& ancestor, const Engine::GameObject& object)
+{
+    for (const Engine::GameObject* o = object.Parent(); o; o = o->Parent())
+    {
+        if (o == &ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Visible to a player: active, not faded out, in a group that is not faded out.
+inline bool Visible(const Engine::GameObject& object, const Engine::Graphic& graphic)
+{
+    return object.ActiveInHierarchy() && graphic.Enabled() && graphic.EffectiveAlpha() > 0.02f &&
+           Engine::CanvasGroup::GroupAlpha(object) > 0.02f;
+}
+
+inline void Walk(Engine::Runtime& world, const std::function<void(const Engine::GameObject&)>& visit)
+{
+    std::function<void(const Engine::GameObject&)> walk = [&](const Engine::GameObject& o) {
+        if (!o.ActiveInHierarchy())
+        {
+            return;
+        }
+        visit(o);
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+        {
+            walk(o.Child(i));
+        }
+    };
+    for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(world))
+    {
+        walk(canvas->GetGameObject());
+    }
+}
+
+// Forgets where every label was drawn, so that the next frame's records are the only ones.
+inline void ForgetDrawn(Engine::Runtime& world)
+{
+    Walk(world, [](const Engine::GameObject& o) {
+        if (const auto* text = o.GetComponent<Engine::Text>())
+        {
+            text->ForgetDrawn();
+        }
+    });
+}
+
+// The problems of the frame just drawn at width × height, one line each.
+inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int height)
+{
+    struct Label
+    {
+        const Engine::GameObject* Object;
+        const Engine::Text* Text;
+        Engine::UiRect Rect;
+        size_t Order;
+    };
+
+    struct Frame
+    {
+        const Engine::GameObject* Object;
+        Engine::UiRect Rect;
+        bool IsButton;
+        bool Opaque;
+        size_t Order;
+    };
+
+    std::vector<Label> labels;
+    std::vector<Frame> frames;
+    size_t order = 0;
+    Walk(world, [&](const Engine::GameObject& o) {
+        ++order;
+        const auto* text = o.GetComponent<Engine::Text>();
+        if (text && Visible(o, *text) && !text->GetText().empty() && text->Drawn().Valid)
+        {
+            labels.push_back({&o, text, text->Drawn().Rect, order});
+        }
+        const auto* panel = o.GetComponent<Engine::PanelStyle>();
+        const auto* rect = o.GetComponent<Engine::RectTransform>();
+        const float alpha = Engine::CanvasGroup::GroupAlpha(o);
+        if (panel && panel->Enabled() && rect && alpha > 0.02f)
+        {
+            frames.push_back({&o, rect->ScreenRect(), o.GetComponent<Engine::Button>() != nullptr,
+                              panel->PanelColor.a * alpha > 0.9f, order});
+        }
+    });
+    // A label under an opaque card drawn after it (a prize card over the window it opens from) is not seen.
+    std::erase_if(labels, [&](const Label& label) {
+        return std::any_of(frames.begin(), frames.end(), [&](const Frame& frame) {
+            return frame.Opaque && frame.Order > label.Order && !IsAncestor(*frame.Object, *label.Object) &&
+                   Inside(label.Rect, frame.Rect);
+        });
+    });
+
+    std::vector<std::string> problems;
+    const Engine::UiRect screen{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        const Label& label = labels[i];
+        const std::string name = label.Object->Path() + " '" + label.Text->GetText() + "'";
+        const Engine::DrawnText& drawn = label.Text->Drawn();
+        if (!drawn.Fits || !Inside(label.Rect, drawn.Box))
+        {
+            problems.push_back(name + " runs out of its box: drawn " + Describe(label.Rect) + " at " +
+                               std::to_string(drawn.Pixels) + " px in " + Describe(drawn.Box));
+        }
+        if (!Inside(label.Rect, screen))
+        {
+            problems.push_back(name + " is cut off by the screen's edge: drawn " + Describe(label.Rect));
+        }
+        for (const Frame& frame : frames)
+        {
+            const bool mine = IsAncestor(*frame.Object, *label.Object);
+            if (mine && !Inside(label.Rect, frame.Rect))
+            {
+                problems.push_back(name + " runs out of " + frame.Object->Path() + ": drawn " + Describe(label.Rect) +
+                                   " on " + Describe(frame.Rect));
+            }
+            else if (!mine && frame.IsButton && frame.Object != label.Object && Overlap(label.Rect, frame.Rect))
+            {
+                problems.push_back(name + " touches the button " + frame.Object->Path());
+            }
+        }
+        for (size_t j = i + 1; j < labels.size(); ++j)
+        {
+            if (Overlap(label.Rect, labels[j].Rect))
+            {
+                problems.push_back(name + " overlaps " + labels[j].Object->Path() + " '" + labels[j].Text->GetText() +
+                                   "'");
+            }
+        }
+    }
+    return problems;
+}
+
+} // namespace TextFitCheck

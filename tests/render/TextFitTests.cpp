@@ -1,0 +1,496 @@
+// Every text of the interface fits: each window of the main scene's canvases, and each screen made from a
+// template with a canvas on its root (the consent and loading screens, the developer panel), in each language
+// the game has a table for, on each screen shape a player may hold, is drawn and checked for labels out of their
+// box, cut off, or over one another. Windows are found in the scene (a canvas's child with a "ShowWindow"
+// state) and screens in the templates folder, so one added later is checked without a change here; so is a
+// language file added to the assets.
+// BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png.
+#include "ScreenshotChecks.h"
+#include "TextFitCheck.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/host/Harness.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/SceneFile.h"
+
+#include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/interface/GuiController.h"
+#include "game/services/BrindlemossAbTestManager.h"
+#include "game/services/BrindlemossLocalization.h"
+#include "game/services/ads/BrindlemossAdsManager.h"
+
+#include "sdk/analytics/GameAnalytics.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace
+{
+
+using GameManager = Brindlemoss::Casual::SDK::GameManager;
+using Brindlemoss::Casual::SDK::GuiController;
+using Brindlemoss::Services::BrindlemossLocalization;
+
+struct Shape
+{
+    const char* Name;
+    int Width;
+    int Height;
+};
+
+// Small sizes of the shapes (the layout scales with the screen; the fonts keep their proportions): phones from
+// 16:9 to 21:9, a 4:3 tablet and a landscape window.
+constexpr Shape SHAPES[] = {
+    {"phone16x9", 270, 480}, {"phone19x9", 270, 570},     {"phone21x9", 270, 630},
+    {"tablet4x3", 360, 480}, {"landscape16x9", 540, 304},
+};
+
+// The languages with a table in the assets: "localization_<name>.json".
+std::vector<std::string> Languages()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Resources::AssetsRoot() / "localization", ec))
+    {
+        const std::string file = entry.path().filename().string();
+        constexpr std::string_view PREFIX = "localization_";
+        if (file.rfind(PREFIX, 0) == 0 && entry.path().extension() == ".json")
+        {
+            names.push_back(file.substr(PREFIX.size(), file.size() - PREFIX.size() - 5));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Templates whose root is a canvas: screens the game makes by name (assets/templates/<name>.json).
+std::vector<std::string> ScreenTemplates()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Resources::AssetsRoot() / "templates", ec))
+    {
+        if (entry.path().extension() != ".json")
+        {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The root's own components come before its first child; a canvas among them makes a screen.
+        const std::string head = text.substr(0, text.find("\"children\""));
+        if (head.find("\"type\": \"Canvas\"") != std::string::npos ||
+            head.find("\"type\":\"Canvas\"") != std::string::npos)
+        {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Engine::Animator* WindowAnimator(Engine::GameObject& object)
+{
+    auto* animator = object.GetComponent<Engine::Animator>();
+    return animator && animator->HasState(Brindlemoss::Casual::SDK::GuiController::SHOW_WINDOW_STATE) &&
+                   animator->HasState(Brindlemoss::Casual::SDK::GuiController::HIDE_WINDOW_STATE)
+               ? animator
+               : nullptr;
+}
+
+// The states that show a part (a "Show..." state with its "Hide..." counterpart on the first layer): a window's
+// "ShowWindow", an accumulation screen's "ShowProgress" and "ShowPrize".
+std::vector<std::string> ShowStates(const Engine::Animator& animator)
+{
+    std::vector<std::string> states;
+    const auto& controller = animator.Controller();
+    if (!controller || controller->Layers.empty())
+    {
+        return states;
+    }
+    for (const auto& state : controller->Layers.front().States)
+    {
+        if (state.Name.rfind("Show", 0) == 0 && animator.HasState("Hide" + state.Name.substr(4)))
+        {
+            states.push_back(state.Name);
+        }
+    }
+    return states;
+}
+
+// Puts a window at the end of its show or hide, as if the player had waited for the fade.
+void Settle(Engine::Animator& animator, bool show)
+{
+    animator.Play(show ? Brindlemoss::Casual::SDK::GuiController::SHOW_WINDOW_STATE
+                       : Brindlemoss::Casual::SDK::GuiController::HIDE_WINDOW_STATE,
+                  0, 1.0f);
+}
+
+// One state of the screen to check: the windows shown in it, in order (groups after their window).
+struct View
+{
+    std::string Name;
+    std::vector<Engine::Animator*> Shown;
+    bool BonusHeader = false;
+    // The show state of each animator in Shown after the first ("ShowWindow" when empty).
+    std::vector<std::string> States;
+};
+
+class TextFit : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        Brindlemoss::RegisterGameComponents();
+        Brindlemoss::Services::BrindlemossAdsManager::Reset();
+        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
+        Sdk::GameAnalytics::Shutdown();
+        Sdk::GameAnalytics::Initialize(_dir.Path());
+        const char* gallery = std::getenv("BRINDLEMOSS_SCREENSHOT_DIR");
+        _keep = gallery && *gallery;
+        // The checks need the interface only; the gallery shows it over the world, as a player sees it.
+        Renderer().SetWorldVisible(_keep);
+    }
+
+    void TearDown() override
+    {
+        Renderer().SetWorldVisible(true);
+        _harness.reset();
+        BrindlemossLocalization::Reset();
+        Engine::Application::SetSystemLanguageOverride("");
+        Sdk::GameAnalytics::Shutdown();
+    }
+
+    void Load(const std::string& language)
+    {
+        Engine::Application::SetSystemLanguageOverride(language);
+        BrindlemossLocalization::Reset();
+        BrindlemossLocalization::Initialize();
+        Engine::HarnessOptions options;
+        options.ScreenWidth = SHAPES[0].Width;
+        options.ScreenHeight = SHAPES[0].Height;
+        options.DataDir = _dir.Path();
+        _harness = std::make_unique<Engine::Harness>(options);
+        ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
+        _harness->Step(2);
+        ASSERT_NE(GameManager::Instance(), nullptr);
+    }
+
+    Engine::Runtime& World() { return _harness->World(); }
+
+    // The windows of every root canvas, and the groups inside each (animated parts shown and hidden with the
+    // same states: offers, continue buttons, information).
+    std::vector<View> Views()
+    {
+        std::vector<View> views{{"start", {}, false}, {"start_bonus", {}, true}};
+        auto* gui = GameManager::Instance()->Gui.Get();
+        for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(World()))
+        {
+            Engine::GameObject& root = canvas->GetGameObject();
+            for (size_t i = 0; i < root.ChildCount(); ++i)
+            {
+                Engine::GameObject& window = root.Child(i);
+                Engine::Animator* animator = WindowAnimator(window);
+                if (!animator ||
+                    (gui && (animator == gui->MainScreenAnimator.Get() || animator == gui->ScoreAnimator.Get() ||
+                             animator == gui->CurrencyAnimator.Get())))
+                {
+                    continue;
+                }
+                std::vector<Engine::Animator*> groups;
+                std::vector<std::pair<Engine::Animator*, std::string>> parts;
+                std::function<void(Engine::GameObject&)> collect = [&](Engine::GameObject& o) {
+                    for (size_t c = 0; c < o.ChildCount(); ++c)
+                    {
+                        if (auto* group = o.Child(c).GetComponent<Engine::Animator>())
+                        {
+                            for (const std::string& state : ShowStates(*group))
+                            {
+                                parts.emplace_back(group, state);
+                            }
+                            if (WindowAnimator(o.Child(c)))
+                            {
+                                groups.push_back(group);
+                            }
+                        }
+                        collect(o.Child(c));
+                    }
+                };
+                collect(window);
+                views.push_back({window.Name(), {animator}, false});
+                for (const auto& [group, state] : parts)
+                {
+                    const std::string suffix = state == GuiController::SHOW_WINDOW_STATE ? "" : ":" + state.substr(4);
+                    views.push_back({window.Name() + "+" + group->GetGameObject().Name() + suffix,
+                                     {animator, group},
+                                     false,
+                                     {state}});
+                }
+                // The groups that can be up together (their boxes apart) shown at once.
+                View together{window.Name() + "+together", {animator}, false};
+                std::vector<Engine::UiRect> taken;
+                for (Engine::Animator* group : groups)
+                {
+                    const auto* rect = group->GetGameObject().GetComponent<Engine::RectTransform>();
+                    const Engine::UiRect box = rect ? rect->ScreenRect() : Engine::UiRect{};
+                    if (std::none_of(taken.begin(), taken.end(),
+                                     [&](const Engine::UiRect& t) { return TextFitCheck::Overlap(t, box); }))
+                    {
+                        taken.push_back(box);
+                        together.Shown.push_back(group);
+                    }
+                }
+                if (together.Shown.size() > 2)
+                {
+                    views.push_back(together);
+                }
+            }
+        }
+        return views;
+    }
+
+    // Shows the view's windows over the currency bar, with the main screen and the score hidden (as the
+    // interface does whenever a window opens); the start views are the scene as it loads.
+    void Show(const View& view, bool show)
+    {
+        auto* gui = GameManager::Instance()->Gui.Get();
+        ASSERT_NE(gui, nullptr);
+        if (!view.Shown.empty())
+        {
+            for (Engine::Animator* hud : {gui->MainScreenAnimator.Get(), gui->ScoreAnimator.Get()})
+            {
+                if (hud)
+                {
+                    Settle(*hud, !show);
+                }
+            }
+        }
+        if (view.BonusHeader && gui->BaseHeader && gui->BonusHeader)
+        {
+            gui->BaseHeader->SetActive(!show);
+            gui->BonusHeader->SetActive(show);
+        }
+        // The notice of a device that cannot save shares the start screen: it must fit beside the rest.
+        if (view.Shown.empty() && gui->SavingOffNotice)
+        {
+            gui->SavingOffNotice->SetActive(show);
+        }
+        // A group's own object wakes with its window's panel: one frame for the window, one for its groups.
+        for (size_t i = 0; i < view.Shown.size(); ++i)
+        {
+            const std::string& state = i > 0 && i - 1 < view.States.size() ? view.States[i - 1] : std::string();
+            if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            {
+                view.Shown[i]->Play(show ? state : "Hide" + state.substr(4), 0, 1.0f);
+            }
+            else
+            {
+                Settle(*view.Shown[i], show);
+            }
+            if (i == 0 || i + 1 == view.Shown.size())
+            {
+                _harness->Step();
+            }
+        }
+        _harness->Step();
+    }
+
+    std::vector<std::string> Check(const std::string& language, const View& view)
+    {
+        std::vector<std::string> problems;
+        for (const Shape& shape : SHAPES)
+        {
+            World().SetScreenSize(shape.Width, shape.Height);
+            TextFitCheck::ForgetDrawn(World());
+            Renderer().RenderFrame(World(), shape.Width, shape.Height);
+            for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height))
+            {
+                problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
+            }
+            if (_keep)
+            {
+                Picture picture;
+                picture.Width = shape.Width;
+                picture.Height = shape.Height;
+                const std::vector<uint8_t> bottomUp = Renderer().ReadPixels(shape.Width, shape.Height);
+                picture.Rgba.resize(bottomUp.size());
+                const size_t row = static_cast<size_t>(shape.Width) * 4;
+                for (int y = 0; y < shape.Height; ++y)
+                {
+                    std::copy_n(&bottomUp[static_cast<size_t>(shape.Height - 1 - y) * row], row,
+                                &picture.Rgba[y * row]);
+                }
+                std::filesystem::create_directories(std::filesystem::path(std::getenv("BRINDLEMOSS_SCREENSHOT_DIR")) /
+                                                    "text-fit");
+                ScreenshotChecks::KeepForEyes(picture, "text-fit/" + language + "-" + shape.Name + "-" + view.Name);
+            }
+        }
+        return problems;
+    }
+
+    TempDir _dir;
+    std::unique_ptr<Engine::Harness> _harness;
+    bool _keep = false;
+};
+
+class TextFitInLanguage : public TextFit, public ::testing::WithParamInterface<std::string>
+{};
+
+TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxesAndApart)
+{
+    const std::string language = GetParam();
+    Load(language);
+    const std::vector<View> views = Views();
+    // The main scene's own windows are found: a scene the walk misses would pass unseen.
+    ASSERT_GE(views.size(), 8u);
+    std::vector<std::string> problems;
+    for (const View& view : views)
+    {
+        Show(view, true);
+        for (std::string& p : Check(language, view))
+        {
+            problems.push_back(std::move(p));
+        }
+        Show(view, false);
+    }
+    std::string all;
+    for (const std::string& p : problems)
+    {
+        all += "\n  " + p;
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << language << ":" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitInLanguage, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class TextFitOfScreen : public TextFit, public ::testing::WithParamInterface<std::string>
+{};
+
+// A screen made from a template, alone in a world of its own: as it comes up, and with each of its windows shown.
+TEST_P(TextFitOfScreen, InEveryLanguageOnEveryScreenShapeItKeepsItsTextsInTheirBoxesAndApart)
+{
+    const std::string screen = GetParam();
+    std::vector<std::string> problems;
+    for (const std::string& language : Languages())
+    {
+        SCOPED_TRACE(language);
+        Engine::Application::SetSystemLanguageOverride(language);
+        BrindlemossLocalization::Reset();
+        BrindlemossLocalization::Initialize();
+        Engine::HarnessOptions options;
+        options.ScreenWidth = SHAPES[0].Width;
+        options.ScreenHeight = SHAPES[0].Height;
+        options.DataDir = _dir.Path();
+        _harness = std::make_unique<Engine::Harness>(options);
+        Engine::GameObject* root = Engine::Instantiate(screen);
+        ASSERT_NE(root, nullptr) << screen;
+        _harness->Step(2);
+        std::vector<View> views{{screen, {}, false}};
+        // A screen that is a window itself (shown and hidden as a whole) is checked shown.
+        if (Engine::Animator* whole = WindowAnimator(*root))
+        {
+            views.front().Shown.push_back(whole);
+        }
+        for (size_t i = 0; i < root->ChildCount(); ++i)
+        {
+            if (Engine::Animator* window = WindowAnimator(root->Child(i)))
+            {
+                views.push_back({screen + "+" + root->Child(i).Name(), {window}, false});
+            }
+        }
+        for (const View& view : views)
+        {
+            for (Engine::Animator* window : view.Shown)
+            {
+                Settle(*window, true);
+                _harness->Step(2);
+            }
+            for (std::string& p : Check(language, view))
+            {
+                problems.push_back(language + " " + std::move(p));
+            }
+            for (Engine::Animator* window : view.Shown)
+            {
+                Settle(*window, false);
+                _harness->Step(2);
+            }
+        }
+        _harness.reset();
+    }
+    std::string all;
+    for (const std::string& p : problems)
+    {
+        all += "\n  " + p;
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << screen << ":" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenTemplates()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
+// another overlaps it, and a label pushed past the screen's edge is cut off.
+TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
+{
+    Load("english");
+    auto* gui = GameManager::Instance()->Gui.Get();
+    ASSERT_NE(gui, nullptr);
+    Engine::GameObject* title = World().Find("Canvas/MainScreen/Panel/TapToStart");
+    Engine::GameObject* level = World().Find("Canvas/MainScreen/Panel/BaseHeader/LevelText");
+    ASSERT_TRUE(title && level);
+    const View start{"start", {}, false};
+    ASSERT_EQ(Check("english", start), std::vector<std::string>{}) << "the start screen fits before planting";
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Plant;
+        std::function<void()> Undo;
+        const char* Expected;
+    };
+
+    auto* tap = title->GetComponent<Engine::Text>();
+    auto* tapRect = title->GetComponent<Engine::RectTransform>();
+    const std::string tapText = tap->GetText();
+    const Engine::Vec2 tapPosition = tapRect->AnchoredPosition();
+    const Case cases[] = {
+        {"a text far too long for its box",
+         [&] { tap->SetText("Tap here to start the level, then steer the ball left and right to collect every cube"); },
+         [&] { tap->SetText(tapText); }, "runs out of its box"},
+        {"a label moved onto another",
+         [&] {
+             const Engine::Vec2 at = level->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
+             const Engine::Vec2 mine = tapRect->ScreenRect().Center();
+             const float scale = tapRect->Layout().Scale.x;
+             tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
+         },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "overlaps"},
+        {"a label past the screen's edge",
+         [&] {
+             tapRect->SetAnchoredPosition(tapPosition + Engine::Vec2{400, 0});
+         },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "cut off by the screen's edge"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        c.Plant();
+        _harness->Step();
+        const std::vector<std::string> problems = Check("english", start);
+        c.Undo();
+        _harness->Step();
+        ASSERT_FALSE(problems.empty());
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find("TapToStart") != std::string::npos && p.find(c.Expected) != std::string::npos;
+        })) << problems.front();
+    }
+}
+
+} // namespace
