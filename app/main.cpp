@@ -13,6 +13,9 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/host/BrowserPage.h"
+#endif
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
@@ -131,6 +134,17 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
     world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    // A page cannot block in a loop: the browser calls each frame, and this call never returns.
+    Engine::BrowserPage::Run(world, [&] {
+        PumpWindowEvents(window, world);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(options.FixedDt.value_or(frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
+        window.SwapBuffers();
+    });
+#endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
     {
         PumpWindowEvents(window, world);
@@ -196,6 +210,15 @@ int main(int argc, char** argv)
     }
     WindowedBackends backends;
     const bool windowed = !options->Headless && backends.Open(*options);
+#ifdef __EMSCRIPTEN__
+    if (!windowed && !options->Headless)
+    {
+        // A page that ran headless without end would never give the browser its thread back.
+        Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+        Engine::PreferencesStore::SetCurrent(nullptr);
+        return 1;
+    }
+#endif
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");

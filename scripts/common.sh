@@ -9,6 +9,10 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
   fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
 )
+# The browser build (scripts/web) and its test: the compiler, what builds the libraries from Debian's
+# source packages (dpkg-source, tclsh for SQLite's amalgamation), the font cutter and the headless browser
+# with its driver.
+WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3 python3-selenium python3-fonttools)
 
 missing_packages() {
   local p

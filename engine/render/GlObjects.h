@@ -2,7 +2,12 @@
 
 // Owning wrappers for OpenGL objects: each deletes its object when it goes and moves, never copies. Only
 // engine/render includes GL; these stay out of public headers.
+#ifdef __EMSCRIPTEN__
+// WebGL 2 through emscripten: the ES 3.0 functions are linked directly.
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoadOperation.h"
 
+#include "engine/platform/Background.h"
 #include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 
@@ -11,7 +12,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoadOperation::Start(std::string sceneN
     std::shared_ptr<SceneLoadOperation> op(new SceneLoadOperation(std::move(sceneName)));
     std::weak_ptr<SceneLoadOperation> weak = op;
     const std::string name = op->_sceneName;
-    op->_parsing = std::async(std::launch::async, [weak, name]() -> std::shared_ptr<const SceneAsset> {
+    op->_parsing = RunInBackground([weak, name]() -> std::shared_ptr<const SceneAsset> {
         if (auto self = weak.lock())
         {
             self->_progress = 0.1f;

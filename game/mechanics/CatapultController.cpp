@@ -89,7 +89,7 @@ Engine::Routine CatapultController::Run()
 {
     LevelSpeed(0.0f);
     FreezePlayer(true);
-    co_await Engine::WaitSeconds(delayForLaunchToSky);
+    co_await Engine::WaitSeconds{delayForLaunchToSky};
     if (Engine::Animator* own = animator.Get(); own && own->CurrentStateName(0) != PUSH_STATE)
     {
         own->Play(PUSH_STATE, 0, 0.0f);
@@ -179,7 +179,7 @@ void CatapultController::DownAnimationFinished()
 Engine::Routine CatapultController::ResumeLevelRoutine()
 {
     const auto* mechanics = AdditionalGameMechanicsManager::Instance();
-    co_await Engine::WaitSeconds(mechanics ? mechanics->CatapultResumeLevelDelay : 1.5f);
+    co_await Engine::WaitSeconds{mechanics ? mechanics->CatapultResumeLevelDelay : 1.5f};
     LevelSpeed(1.0f);
     FreezePlayer(false);
     if (Engine::GameObject* sky = catapultLevel.Get())

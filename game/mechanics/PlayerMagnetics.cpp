@@ -174,7 +174,7 @@ Engine::Routine PlayerController::DelayedCubesReset()
     Engine::Handle<GameManager> gameHandle(game);
     const int serial = _chapterEndSerial;
     auto cancelled = [&] { return !gameHandle || serial != _chapterEndSerial; };
-    co_await Engine::WaitSeconds(game->CubesDestroyDelayBeforeCopterSpawn);
+    co_await Engine::WaitSeconds{game->CubesDestroyDelayBeforeCopterSpawn};
     if (cancelled())
     {
         co_return;
@@ -183,7 +183,7 @@ Engine::Routine PlayerController::DelayedCubesReset()
     {
         CurrentDestroyCopter = particles->PlayRemoveCubes();
     }
-    co_await Engine::WaitSeconds(gameHandle->CubesDestroyDelayBeforeStartMovingCubes);
+    co_await Engine::WaitSeconds{gameHandle->CubesDestroyDelayBeforeStartMovingCubes};
     if (cancelled())
     {
         co_return;
@@ -198,7 +198,7 @@ Engine::Routine PlayerController::DelayedCubesReset()
     {
         holder->ResetRadiuses(true);
     }
-    co_await Engine::WaitSeconds(gameHandle->CubesDestroyDelayBetweenStartMovingAndGuiImage);
+    co_await Engine::WaitSeconds{gameHandle->CubesDestroyDelayBetweenStartMovingAndGuiImage};
     if (cancelled())
     {
         co_return;
@@ -207,7 +207,7 @@ Engine::Routine PlayerController::DelayedCubesReset()
     {
         gui->ChapterCompletePraise();
     }
-    co_await Engine::WaitSeconds(1.15f);
+    co_await Engine::WaitSeconds{1.15f};
     if (cancelled() || !Services::BrindlemossAdsManager::IsInterstitialAvailable())
     {
         co_return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Brindlemoss::Services
 {
@@ -31,8 +32,20 @@ std::string FrameRateCounterComponent::ReadoutText(float smoothedSeconds, float 
 {
     // The frame time as the shortest text that reads back as the same number.
     char frame[32];
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits)
+    {
+        std::snprintf(frame, sizeof frame, "%.*g", digits, static_cast<double>(frameSeconds));
+        if (std::strtof(frame, nullptr) == frameSeconds)
+        {
+            break;
+        }
+    }
+#else
     const auto end = std::to_chars(frame, frame + sizeof frame - 1, frameSeconds).ptr;
     *end = '\0';
+#endif
     char line[96];
     std::snprintf(line, sizeof line, "%.1f ms (%.0f fps  %s)", smoothedSeconds * 1000.0f, 1.0f / smoothedSeconds,
                   frame);

@@ -1,5 +1,6 @@
 #include "sdk/crash/CrashReporter.h"
 
+#include "engine/platform/Background.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
 
@@ -111,7 +112,7 @@ void CrashReporter::CheckAndFixDependenciesAsync(const std::filesystem::path& da
 {
     const std::filesystem::path dir = dataDir / "crash";
     auto check = std::make_shared<std::future<DependencyStatus>>(
-        std::async(std::launch::async, [dir] { return CheckDependencies(dir); }));
+        Engine::RunInBackground([dir] { return CheckDependencies(dir); }));
     const uint64_t session = State().Session;
     Dispatcher::After(0.0, [check, session, dir, done = std::move(done)] { AwaitCheck(check, session, dir, done); });
 }

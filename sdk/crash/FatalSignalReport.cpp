@@ -144,6 +144,11 @@ void FatalSignalReport::Install(const std::filesystem::path& dir)
     g_prefixLength = std::min(prefix.size(), PATH_CAPACITY - 1);
     std::memcpy(g_prefix, prefix.data(), g_prefixLength);
 
+#ifdef __EMSCRIPTEN__
+    // A web page has no signals: a fault stops the program through the page, which says so on screen and
+    // on the console.
+    return;
+#endif
     // A stack of its own, so that a stack overflow can still be reported.
     stack_t stack{};
     stack.ss_sp = g_altStack;

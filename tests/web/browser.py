@@ -1,0 +1,177 @@
+"""Headless Chromium driving the game's web page (build/web): a local server for the page, a browser
+with a fresh profile, touches sent as the phone's would be, the page's console and its screenshots."""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+import png
+
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# How long a page may take to do what a test waits for; generous, for a loaded two-core machine.
+PATIENCE = 120
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # Each test decides the page's files afresh.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+class Server:
+    """Serves a folder on 127.0.0.1 at a free port."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self._httpd.server_address[1]}/"
+        threading.Thread(target=self._httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+
+
+class Browser:
+    """One headless Chromium with its own profile (its IndexedDB is the game's saved data)."""
+
+    def __init__(self, width=540, height=960, scale=1, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="brindlemoss-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
+                 "--enable-unsafe-swiftshader",
+                 f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
+                 f"--user-data-dir={self.profile}"]
+        flags += list(extra_flags)
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        for flag in flags:
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.set_script_timeout(PATIENCE)
+        self.driver.set_page_load_timeout(PATIENCE)
+        self._console = []
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    # --- the page's console ------------------------------------------------------------------------
+    def console(self):
+        """Every console line so far (the text the program printed, without the browser's quoting)."""
+        for entry in self.driver.get_log("browser"):
+            message = entry["message"]
+            # "URL LINE:COL "text"" for console calls; the text is a JSON string literal.
+            quote = message.find(' "')
+            if quote >= 0 and message.endswith('"'):
+                try:
+                    message = json.loads(message[quote + 1:])
+                except ValueError:
+                    pass
+            self._console.append(message)
+        return list(self._console)
+
+    def wait_console(self, predicate, what):
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            lines = self.console()
+            if any(predicate(line) for line in lines):
+                return lines
+            time.sleep(0.1)
+        raise AssertionError(f"the console never showed {what}; it showed:\n" + "\n".join(self.console()[-40:]))
+
+    # --- the page ----------------------------------------------------------------------------------
+    def open(self, url):
+        self._console = []
+        self.driver.get(url)
+
+    def wait_first_frame(self):
+        try:
+            WebDriverWait(self.driver, PATIENCE, poll_frequency=0.05).until(
+                lambda d: d.execute_script("return window.brindlemossFirstFrameMs || null"))
+        except TimeoutException:
+            raise AssertionError("the page never drew its first frame; console:\n" + "\n".join(self.console()[-40:]))
+        return self.driver.execute_script("return window.brindlemossFirstFrameMs")
+
+    def wait_frames(self, count):
+        """Lets the page draw count more animation frames."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; let left = arguments[0];"
+            "function next() { if (--left <= 0) done(); else requestAnimationFrame(next); }"
+            "requestAnimationFrame(next);", count)
+
+    def saved(self):
+        """Waits until the copies of the data directory to IndexedDB that the page started by itself have
+        ended (it starts one after every task that wrote a file there)."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; brindlemoss.idle().then(() => done(true));")
+
+    def read_data(self, name):
+        return self.driver.execute_script("try { return brindlemoss.read(arguments[0]); } catch (e) { return null; }", name)
+
+    def screenshot(self):
+        return png.decode(self.driver.get_screenshot_as_png())
+
+    def audio_state(self):
+        """The state of the page's audio context ("suspended" until a touch lets it play), or None."""
+        return self.driver.execute_script(
+            "const sdl = window.Module && Module.SDL2; return sdl && sdl.audioContext ? sdl.audioContext.state : null")
+
+    def viewport(self):
+        return self.driver.execute_script("return [innerWidth, innerHeight]")
+
+    # --- touches, as a phone's browser sends them --------------------------------------------------
+    def _touch(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": 0} for x, y in points]})
+
+    def tap(self, x, y):
+        self._touch("touchStart", [(x, y)])
+        self.wait_frames(3)
+        self._touch("touchEnd", [])
+        self.wait_frames(3)
+
+    def drag(self, start, end, steps=20):
+        (x0, y0), (x1, y1) = start, end
+        self._touch("touchStart", [(x0, y0)])
+        self.wait_frames(2)
+        for i in range(1, steps + 1):
+            self._touch("touchMove", [(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)])
+            self.wait_frames(2)
+        self._touch("touchEnd", [])
+        self.wait_frames(2)
+
+
+def json_lines(lines):
+    """The program's JSON lines among the console's."""
+    found = []
+    for line in lines:
+        if line.startswith("{"):
+            try:
+                found.append(json.loads(line))
+            except ValueError:
+                pass
+    return found
