@@ -32,6 +32,7 @@ const char* UsageText()
            "  --headless            no window and no audio device\n"
            "  --data-dir DIR        where progress is saved (default: $XDG_DATA_HOME/brindlemoss-ball)\n"
            "  --autoplay N          the built-in player plays N levels, then the program exits 0\n"
+           "  --autoplay-skill S    the built-in player's skill from 0 (careless) to 1 (best, the default)\n"
            "  --seed S              seed of every random draw (default: from the clock)\n"
            "  --frames N            exit after N frames\n"
            "  --fixed-dt SECONDS    every frame lasts this long; headless default 1/60\n"
@@ -160,6 +161,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                         ", got '" + *v + "'";
                 return std::nullopt;
             }
+        }
+        else if (arg == "--autoplay-skill")
+        {
+            const std::string* v = value("a skill from 0 to 1");
+            float skill = 0.0f;
+            if (!v || !ParseFloat(*v, skill) || !(skill >= 0.0f && skill <= 1.0f))
+            {
+                if (v)
+                {
+                    error = "--autoplay-skill needs a skill from 0 to 1, got '" + *v + "'";
+                }
+                return std::nullopt;
+            }
+            options.AutoplaySkill = skill;
         }
         else if (arg == "--autoplay-ads")
         {

@@ -15,6 +15,7 @@ struct CommandLine
     bool Headless = false;
     std::filesystem::path DataDir;     // empty: the default place
     int AutoplayLevels = 0;            // 0: no autoplay
+    float AutoplaySkill = 1.0f;        // the built-in player's skill, 0 (careless) .. 1 (best)
     bool AutoplayTakesOffers = false;  // --autoplay-ads take
     std::optional<uint32_t> Seed;
     int64_t Frames = -1;               // -1: until the game ends

@@ -370,6 +370,8 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
+        player->Skill = options->AutoplaySkill;
+        player->Seed = seed;
         player->TakeRewardedOffers = options->AutoplayTakesOffers;
         // BRINDLEMOSS_REPORT_MEMORY=1 (scripts/soak) writes the resident memory after level 10 and the last to stderr.
         const bool reportMemory = std::getenv("BRINDLEMOSS_REPORT_MEMORY") != nullptr;

@@ -77,6 +77,9 @@ public:
     bool FinishMovementToChestMechanicEnabled = true;
     bool DestroyChestIfMechanicDisabled = true;
     int ChestFinishReward = 10;
+    // A bonus level's chest pays one more coin for every this many cubes the ball brings in; 0 pays the flat
+    // ChestFinishReward whatever the cubes.
+    int ChestCubesPerCoin = 0;
     AdsProvider CurrentAdsProvider = AdsProvider::NoAds;
     bool InterstitialsEnabled = true;
     int InterstitialsFrequencyInLevels = 3;
@@ -177,6 +180,8 @@ public:
                                      float delayStep);
     void GetFreeCoins();
     int GetGamblingReward() const;
+    // Coins the current bonus level's chest pays: ChestFinishReward, and more for a fuller chest.
+    int GetChestReward() const;
     int GetMultipliedCurrentCoinsCount() const;
     void SaveCollectedCoins(bool multiplied);
     void IncreaseKeys();

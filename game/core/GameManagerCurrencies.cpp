@@ -5,6 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/mechanics/ChestComponent.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
@@ -117,10 +118,18 @@ int GameManager::GetGamblingReward() const
     return reward == 70 ? 50 : reward;
 }
 
+int GameManager::GetChestReward() const
+{
+    const LevelController* level = CurrentLevelController.Get();
+    const Ball::ChestComponent* chest = level ? level->Chest.Get() : nullptr;
+    const int cubes = chest ? std::max(chest->Capacity, 0) : 0;
+    return ChestFinishReward + (ChestCubesPerCoin > 0 ? cubes / ChestCubesPerCoin : 0);
+}
+
 int GameManager::GetMultipliedCurrentCoinsCount() const
 {
     const LevelController* level = CurrentLevelController.Get();
-    const int bonus = level && level->IsBonusLevel ? ChestFinishReward : GetGamblingReward();
+    const int bonus = level && level->IsBonusLevel ? GetChestReward() : GetGamblingReward();
     return CoinsForAdsMultiplier * (CurrentCoinsCollected + bonus) - bonus;
 }
 

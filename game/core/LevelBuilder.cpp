@@ -253,13 +253,14 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         if (piece.Wall)
         {
             const std::string wall = "RevealWall" + tag;
-            Json barrier = Instance("track/SpikeWall", wall, Vec(piece.X, 0.0f, z - 2.0f));
+            Json barrier = Instance("track/SpikeWall", wall, Vec(piece.X, 0.0f, z - REVEAL_WALL_LEAD));
             barrier["scale"] = Vec(piece.Width, 1.0f, 1.0f);
             track["children"].push_back(std::move(barrier));
             disable.push_back(trackPath + wall);
         }
-        Json trigger = TriggerVolume("Reveal" + tag, z - 8.0f,
+        Json trigger = TriggerVolume("Reveal" + tag, z - piece.Lead,
                                      Json{{"type", "ObjectsEnableHelper"},
+                                          {"DelayedTriggerActivation", piece.Delayed},
                                           {"ObjectsForEnable", Json::array({trackPath + group})},
                                           {"ObjectsForDisable", std::move(disable)}});
         // Its own collider starts off: the helper switches it on when it starts.
@@ -447,7 +448,8 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
         }
         LevelFile level;
         level.Name = name;
-        static const char* const KEYS[] = {"preset", "target", "bonus", "length", "speed", "cubesMax", "pieces"};
+        static const char* const KEYS[] = {"preset",   "target",     "bonus",     "length",  "speed",
+                                           "cubesMax", "cpsSkilled", "cpsRandom", "slowing", "pieces"};
         for (auto it = root.begin(); it != root.end(); ++it)
         {
             if (std::find(std::begin(KEYS), std::end(KEYS), it.key()) == std::end(KEYS))
@@ -461,6 +463,16 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
         Read(root, "length", level.Length, file, 1.0f, MAX_TRACK_LENGTH);
         Read(root, "speed", level.Speed, file, MIN_SPEED, MAX_SPEED);
         Read(root, "cubesMax", level.CubesMax, file, 1, MAX_CUBES);
+        Read(root, "cpsSkilled", level.CpsSkilled, file, 0, MAX_CUBES);
+        Read(root, "cpsRandom", level.CpsRandom, file, 0, MAX_CUBES);
+        Read(root, "slowing", level.Slowing, file, 0.0f, MAX_SPEED);
+        // The run must shed at least a cube a second (the skilled rate drops by 5 as the run starts), and the
+        // slowing must bring the track to a halt.
+        if (level.CpsSkilled < 6 || level.CpsRandom < 1 || !(level.Slowing > 0.0f))
+        {
+            throw std::runtime_error(file + ": 'cpsSkilled' must be at least 6, 'cpsRandom' at least 1 and "
+                                            "'slowing' above 0");
+        }
         static const Json NO_PIECES = Json::array();
         const auto piecesIt = root.find("pieces");
         const Json& pieces = piecesIt == root.end() ? NO_PIECES : *piecesIt;
@@ -501,6 +513,8 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
             Read(p, "wall", piece.Wall, where);
+            Read(p, "lead", piece.Lead, where, 0.0f, MAX_SPACING);
+            Read(p, "delayed", piece.Delayed, where);
             Read(p, "section", piece.Section, where);
             if (piece.Type == "copter" && !p.contains("paths"))
             {
@@ -569,6 +583,9 @@ std::string BuildLevelTemplate(const LevelFile& level)
                                  {"NeededProgression", level.Target},
                                  {"IsBonusLevel", level.Bonus},
                                  {"CubesMax", level.CubesMax},
+                                 {"cpsSkilledGambling", level.CpsSkilled},
+                                 {"cpsRandomGambling", level.CpsRandom},
+                                 {"LevelSlowingSpeed", level.Slowing},
                                  {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
                             Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
               {"children", Json::array({std::move(track), std::move(finish)})}};

@@ -142,7 +142,7 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
             expectedCoins += Number(line, "coins") + Number(line, "reward");
         }
     }
-    EXPECT_GE(won, 12) << "most levels are won";
+    EXPECT_GE(won, 15) << "the best player wins nearly every level of the introduction and the first loop";
     EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
         << run.Lines.back();
 
@@ -197,6 +197,53 @@ TEST(CommandLine, NamesThatReachOutsideAndAnEmptyDataDirectoryAreClearErrors)
         const int status = pipe ? pclose(pipe) : -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << text;
         EXPECT_NE(text.find(c.Expected), std::string::npos) << text;
+    }
+}
+
+TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
+{
+    // The same seed and skill give the same touches, so the same cubes, coins and seconds to the tenth.
+    TempDir first;
+    TempDir second;
+    const AutoplayRun a = Autoplay(first.Path(), 6, 3, " --autoplay-skill 0.4");
+    const AutoplayRun b = Autoplay(second.Path(), 6, 3, " --autoplay-skill 0.4");
+    ASSERT_EQ(a.Lines.size(), 7u);
+    ASSERT_EQ(b.Lines.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(a.Lines[i], b.Lines[i]) << "level line " << i;
+    }
+    // A careless player's runs on the same seed are not the best player's runs: it reacts late, looks less
+    // far and its finger wanders, so it gathers fewer cubes or loses levels the best player wins.
+    TempDir careless;
+    TempDir best;
+    const AutoplayRun low = Autoplay(careless.Path(), 6, 3, " --autoplay-skill 0");
+    const AutoplayRun high = Autoplay(best.Path(), 6, 3);
+    ASSERT_EQ(low.Lines.size(), 7u);
+    ASSERT_EQ(high.Lines.size(), 7u);
+    int lowCubes = 0;
+    int highCubes = 0;
+    int lowWon = 0;
+    int highWon = 0;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        lowCubes += Number(low.Lines[i], "cubes");
+        highCubes += Number(high.Lines[i], "cubes");
+        lowWon += low.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+        highWon += high.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+    }
+    EXPECT_TRUE(lowWon < highWon || lowCubes < highCubes)
+        << "won " << lowWon << " vs " << highWon << ", cubes " << lowCubes << " vs " << highCubes;
+}
+
+TEST(Autoplay, SkillOutsideZeroToOneIsRefused)
+{
+    for (const char* bad : {"1.5", "-0.1", "half", "nan"})
+    {
+        TempDir dir;
+        const AutoplayRun run = Autoplay(dir.Path(), 1, 1, std::string(" --autoplay-skill ") + bad);
+        EXPECT_NE(run.ExitCode, 0) << bad;
+        EXPECT_TRUE(run.Lines.empty()) << bad;
     }
 }
 

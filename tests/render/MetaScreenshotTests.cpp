@@ -21,6 +21,7 @@
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -246,6 +247,9 @@ TEST_F(MetaScreenshot, TheAccumulationScreenFillsTheBarAndThenOffersTheSkin)
 {
     _game->WinAdsMechanic = Brindlemoss::Casual::SDK::WinAdsMechanicType::Accumulation;
     _game->CurrentAccumulationProgress = 88;
+    // The gain is drawn at random; from 12 up it fills the bar whatever else the level drew before it.
+    _game->MinPercentForAccumulation = std::max(_game->MinPercentForAccumulation, 12);
+    _game->MaxPercentForAccumulation = std::max(_game->MaxPercentForAccumulation, 12);
     const std::string bar = "WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar";
     auto& player = PlayOneLevel();
     ASSERT_TRUE(_harness->StepUntil([&] { return player.LevelsPlayed() == 1; }, 40.0f));

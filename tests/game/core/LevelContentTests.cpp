@@ -103,7 +103,43 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
          "piece 2 (catapult) is a second catapult"},
+        // Targets only a perfect run reaches: every cube of the track, or of the best chapter.
+        {"Level1_meadow", R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}]})",
+         "asks for more than 95 % of the 10 cubes"},
+        {"Level1_meadow",
+         R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
+             {"type": "cubes", "z": 40, "rows": 2, "columns": 4}]})",
+         "asks for more than 95 % of the 10 cubes"},
+        // Hidden cubes that never show, or whose wall is met before its switch.
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "reveal", "z": 30, "wall": true, "lead": 1.5}]})",
+         "piece 1 (reveal): its switch lies behind its wall"},
+        {"Level1_meadow",
+         R"({"target": 1, "speed": 8, "pieces": [{"type": "cubes", "z": 5}, {"type": "reveal", "z": 20, "delayed": true}]})",
+         "before it wakes at 3"},
+        // A level with checkpoints revives before each run of walls close together, not far back.
+        {"Level1_meadow",
+         R"({"target": 1, "length": 120, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
+             {"type": "wall", "z": 60, "x": 0.45}, {"type": "wall", "z": 70, "x": -0.45}, {"type": "wall", "z": 80, "x": 0.45}]})",
+         "the hard stretch of 3 walls from z 60"},
+        // A ball full of cubes shedding 10 a second would still be rolling when the track ends.
+        {"Level1_meadow",
+         R"({"target": 1, "cpsRandom": 10, "cpsSkilled": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 10, "columns": 10}]})",
+         "the gambling run outlasts the track"},
+        // The tier paid is the last zone entered: a run whose zones fall along it pays less for more cubes.
+        {"Level1_meadow", R"({"target": 1, "preset": "ZonesFalling", "pieces": [{"type": "cubes", "z": 5}]})",
+         "reward zones out of order: a zone of 5 coins lies beyond one of 10"},
     };
+    Engine::Resources::AddTextSource([](std::string_view path) -> std::optional<std::string> {
+        if (path != "templates/gambling/Chunk_ZonesFalling.json")
+        {
+            return std::nullopt;
+        }
+        return R"({"name": "Falling", "children": [{"name": "Zones", "position": [0, 0, 2], "children": [
+            {"name": "A", "position": [0, 0, 1], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier1"}]},
+            {"name": "B", "position": [0, 0, 5], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier3"}]},
+            {"name": "C", "position": [0, 0, 9], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier2"}]}]}]})";
+    });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.Name << ": " << c.Expected);
@@ -112,7 +148,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         ASSERT_TRUE(level) << error;
         const auto problems = ValidateLevel(*level, {"meadow"});
         ASSERT_FALSE(problems.empty());
-        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What;
+        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What << " (of " << problems.size() << ")";
     }
 }
 
@@ -145,6 +181,10 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
          "piece 0: a magnet's radius and seconds"},
         {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})",
          "'paths' must be a list of at most 64 texts, got \"CopterPathLeft\""},
+        // A gambling run that never sheds a cube or never comes to a halt.
+        {R"({"target": 1, "cpsSkilled": 5})", "'cpsSkilled' must be at least 6"},
+        {R"({"target": 1, "cpsRandom": 0})", "'cpsRandom' at least 1"},
+        {R"({"target": 1, "slowing": 0})", "'slowing' above 0"},
     };
     for (const Case& c : cases)
     {
