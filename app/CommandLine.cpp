@@ -32,6 +32,7 @@ const char* UsageText()
            "  --headless            no window and no audio device\n"
            "  --data-dir DIR        where progress is saved (default: $XDG_DATA_HOME/brindlemoss-ball)\n"
            "  --autoplay N          the built-in player plays N levels, then the program exits 0\n"
+           "  --autoplay-skill S    the built-in player's skill from 0 (careless) to 1 (best, the default)\n"
            "  --seed S              seed of every random draw (default: from the clock)\n"
            "  --frames N            exit after N frames\n"
            "  --fixed-dt SECONDS    every frame lasts this long; headless default 1/60\n"
@@ -45,6 +46,8 @@ const char* UsageText()
            "  --scene NAME          start in this scene instead of the game's first one\n"
            "  --now DATETIME        the clock's local date and time at start (2027-01-05T23:59:50); it runs on\n"
            "                        from there\n"
+           "  --record FILE         write the run's seed and touches to FILE\n"
+           "  --replay FILE         play a recorded run back (headless or in a window); it ends in the same saved state\n"
            "  --help                this text\n";
 }
 
@@ -82,6 +85,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         {
             options.Help = true;
         }
+        else if (arg == "--record" || arg == "--replay")
+        {
+            const std::string* v = value("a file");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (v->empty())
+            {
+                error = arg + " needs a file, got ''";
+                return std::nullopt;
+            }
+            (arg == "--record" ? options.Record : options.Replay) = *v;
+        }
         else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--lang" || arg == "--scene")
         {
             const std::string* v = value(arg == "--lang" || arg == "--scene" ? "a name" : "a path");
@@ -91,6 +108,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             if (arg == "--data-dir")
             {
+                // An empty directory would silently mean the default one.
+                if (v->empty())
+                {
+                    error = "--data-dir needs a directory, got ''";
+                    return std::nullopt;
+                }
                 options.DataDir = *v;
             }
             else if (arg == "--screenshot")
@@ -103,6 +126,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             else
             {
+                // A scene is named, not located: the name never reaches outside scenes/.
+                if (v->empty() || v->find_first_of("/\\") != std::string::npos || v->front() == '.')
+                {
+                    error = "--scene needs a plain scene name (no folders), got '" + *v + "'";
+                    return std::nullopt;
+                }
                 options.Scene = *v;
             }
         }
@@ -149,6 +178,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
         }
+        else if (arg == "--autoplay-skill")
+        {
+            const std::string* v = value("a skill from 0 to 1");
+            float skill = 0.0f;
+            if (!v || !ParseFloat(*v, skill) || !(skill >= 0.0f && skill <= 1.0f))
+            {
+                if (v)
+                {
+                    error = "--autoplay-skill needs a skill from 0 to 1, got '" + *v + "'";
+                }
+                return std::nullopt;
+            }
+            options.AutoplaySkill = skill;
+        }
         else if (arg == "--autoplay-ads")
         {
             const std::string* v = value("take or skip");
@@ -182,6 +225,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!options.Replay.empty() && options.AutoplayLevels > 0)
+    {
+        error = "--replay plays the recorded touches; it cannot be combined with --autoplay";
+        return std::nullopt;
     }
     return options;
 }

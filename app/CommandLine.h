@@ -17,6 +17,7 @@ struct CommandLine
     bool Headless = false;
     std::filesystem::path DataDir;     // empty: the default place
     int AutoplayLevels = 0;            // 0: no autoplay
+    float AutoplaySkill = 1.0f;        // the built-in player's skill, 0 (careless) .. 1 (best)
     bool AutoplayTakesOffers = false;  // --autoplay-ads take
     std::optional<uint32_t> Seed;
     int64_t Frames = -1;               // -1: until the game ends
@@ -29,6 +30,8 @@ struct CommandLine
     bool Help = false;
     std::string Scene;                 // start scene; empty: the game's first scene
     std::optional<Engine::LocalDateTime> Now; // the clock's local date and time at start; it runs on from there
+    std::filesystem::path Record;      // write the run's seed and touches here
+    std::filesystem::path Replay;      // play this recorded run instead of taking touches
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.

@@ -1,6 +1,7 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
 #include "CommandLine.h"
+#include "RunRecord.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -28,10 +29,13 @@
 #include "game/services/AutoPlayer.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +46,23 @@ namespace
 // The loading scene's bootstrap asks for consent, starts the services and loads the main scene.
 constexpr const char* FIRST_SCENE = "loading_scene";
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+
+// Resident memory of this process in KB (Linux), 0 where it cannot be read.
+long ResidentKb()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (statm)
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 uint32_t ClockSeed()
 {
@@ -128,7 +149,51 @@ private:
 
 // The windowed loop: events, one frame (drawn at its render step), the screenshot of the last frame read
 // before the swap, the swap. Frames last as long as they really took unless a fixed frame time is given.
-int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options)
+// A run being recorded, or played back from a recording (either may be absent).
+struct RunTape
+{
+    Brindlemoss::App::RunRecorder* Recorder = nullptr;
+    Brindlemoss::App::RunReplay* Replay = nullptr;
+
+    // The length of the next frame (from the replay, or as given), noted by the recorder; nothing when the
+    // replay is over.
+    std::optional<float> NextFrame(Engine::Runtime& world, float seconds)
+    {
+        if (Replay)
+        {
+            const auto recorded = Replay->Next(world.GetInput());
+            if (!recorded)
+            {
+                return std::nullopt;
+            }
+            seconds = *recorded;
+        }
+        if (Recorder)
+        {
+            Recorder->BeginFrame(seconds);
+        }
+        return seconds;
+    }
+};
+
+int64_t RunHeadlessTaped(Engine::Runtime& world, float frameSeconds, int64_t maxFrames, RunTape& tape)
+{
+    int64_t frames = 0;
+    while ((maxFrames < 0 || frames < maxFrames) && !Engine::Application::QuitRequested())
+    {
+        const auto seconds = tape.NextFrame(world, frameSeconds);
+        if (!seconds)
+        {
+            break;
+        }
+        world.Frame(*seconds);
+        ++frames;
+    }
+    return frames;
+}
+
+int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options,
+                    RunTape& tape)
 {
     Engine::Window& window = backends.Window();
     Engine::Renderer& renderer = backends.Renderer();
@@ -152,8 +217,12 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        const float seconds = options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real);
-        world.Frame(seconds);
+        const auto seconds = tape.NextFrame(world, options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real));
+        if (!seconds)
+        {
+            break;
+        }
+        world.Frame(*seconds);
         ++frames;
         const bool lastFrame =
             Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
@@ -180,6 +249,11 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
 
 } // namespace
 
+namespace
+{
+int Run(const Brindlemoss::App::CommandLine& options, uint32_t seed, Brindlemoss::App::RunReplay* replay);
+}
+
 int main(int argc, char** argv)
 {
     using namespace Brindlemoss::App;
@@ -196,12 +270,46 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A replay brings the seed, screen, start scene and language of its run.
+    Brindlemoss::App::RunReplay replay;
+    if (!options->Replay.empty())
+    {
+        if (!replay.Load(options->Replay, error))
+        {
+            std::fprintf(stderr, "brindlemoss-ball: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    CommandLine effective = *options;
+    if (!options->Replay.empty())
+    {
+        effective.Seed = replay.Header().Seed;
+        if (effective.Scene.empty())
+        {
+            effective.Scene = replay.Header().Scene;
+        }
+        if (effective.Language.empty())
+        {
+            effective.Language = replay.Header().Language;
+        }
+    }
+    const uint32_t seed = effective.Seed.value_or(ClockSeed());
+    return Run(effective, seed, options->Replay.empty() ? nullptr : &replay);
+}
+
+namespace
+{
+
+int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindlemoss::App::RunReplay* replay)
+{
+    using namespace Brindlemoss::App;
+    const CommandLine* options = &commandLine;
     Engine::Application::SetEditor(options->Dev);
     const auto dataDir = ResolveDataDir(*options);
     Engine::Application::SetDataDir(dataDir);
     auto prefs = Engine::PreferencesStore::Open(dataDir);
     Engine::PreferencesStore::SetCurrent(prefs.get());
-    Engine::Random::InitState(options->Seed.value_or(ClockSeed()));
+    Engine::Random::InitState(seed);
     Brindlemoss::RegisterGameComponents();
 
     if (!options->Language.empty())
@@ -236,6 +344,12 @@ int main(int argc, char** argv)
         runtimeOptions.ScreenWidth = backends.Window().DrawableWidth();
         runtimeOptions.ScreenHeight = backends.Window().DrawableHeight();
     }
+    if (replay)
+    {
+        // Touches land where they landed: the recorded screen, whatever the window is now.
+        runtimeOptions.ScreenWidth = replay->Header().ScreenWidth;
+        runtimeOptions.ScreenHeight = replay->Header().ScreenHeight;
+    }
     Engine::Runtime world(runtimeOptions);
     if (options->Now)
     {
@@ -265,9 +379,18 @@ int main(int argc, char** argv)
         auto* player = world.CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
         world.DontDestroyOnLoad(&player->GetGameObject());
         player->LevelsToPlay = options->AutoplayLevels;
+        player->Skill = options->AutoplaySkill;
+        player->Seed = seed;
         player->TakeRewardedOffers = options->AutoplayTakesOffers;
-        player->OnLevel = [&](const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
+        // BRINDLEMOSS_REPORT_MEMORY=1 (scripts/soak) writes the resident memory after level 10 and the last to stderr.
+        const bool reportMemory = std::getenv("BRINDLEMOSS_REPORT_MEMORY") != nullptr;
+        player->OnLevel = [&, reportMemory, levels = options->AutoplayLevels](
+                              const Brindlemoss::Services::AutoPlayer::LevelResult& result) {
             (result.Won ? won : lost) += 1;
+            if (reportMemory && (won + lost == 10 || won + lost == levels))
+            {
+                std::fprintf(stderr, "resident memory after level %d: %ld KB\n", won + lost, ResidentKb());
+            }
             std::printf("%s\n", Brindlemoss::Services::AutoPlayer::ToJsonLine(result).c_str());
             std::fflush(stdout);
         };
@@ -275,10 +398,36 @@ int main(int argc, char** argv)
             Engine::Application::Quit();
         };
     }
+    RunRecorder recorder;
+    RunTape tape;
+    tape.Replay = replay;
+    if (!options->Record.empty())
+    {
+        RunHeader header;
+        header.Seed = seed;
+        header.ScreenWidth = world.ScreenWidth();
+        header.ScreenHeight = world.ScreenHeight();
+        header.Scene = scene;
+        header.Language = options->Language;
+        std::string recordError;
+        if (!recorder.Open(options->Record, header, recordError))
+        {
+            Engine::Log::Error(recordError);
+        }
+        else
+        {
+            tape.Recorder = &recorder;
+            world.GetInput().SetObserver([&recorder](Engine::Input::EventKind kind, int64_t finger, Engine::Vec2 at) {
+                recorder.Event(kind, finger, at);
+            });
+        }
+    }
     const float frameSeconds = options->FixedDt.value_or(HEADLESS_FRAME_SECONDS);
     // Without a frame limit a headless run would never end until the game quits.
-    const int64_t frames =
-        windowed ? RunWindowed(world, backends, *options) : Engine::RunHeadless(world, frameSeconds, options->Frames);
+    const int64_t frames = windowed ? RunWindowed(world, backends, *options, tape)
+                                    : RunHeadlessTaped(world, frameSeconds, options->Frames, tape);
+    world.GetInput().SetObserver(nullptr);
+    recorder.Close();
     if (options->AutoplayLevels > 0)
     {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -311,3 +460,5 @@ int main(int argc, char** argv)
     Engine::PreferencesStore::SetCurrent(nullptr);
     return 0;
 }
+
+} // namespace

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
   fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 # The browser build (scripts/web) and its test: the compiler, what builds the libraries from Debian's
 # source packages (dpkg-source, tclsh for SQLite's amalgamation), the font cutter and the headless browser

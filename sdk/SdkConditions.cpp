@@ -1,5 +1,6 @@
 #include "sdk/SdkConditions.h"
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 
 #include "sdk/ServiceRecord.h"
@@ -10,7 +11,11 @@ namespace Sdk
 namespace
 {
 
-void ReadNumber(const nlohmann::json& object, const char* key, double& value, const std::string& where)
+// Seconds past an hour are a typo, not a slow network: the game would wait on them for ever.
+constexpr double MAX_SECONDS = 3600.0;
+
+void ReadNumber(const nlohmann::json& object, const char* key, double& value, const std::string& where,
+                double highest = MAX_SECONDS)
 {
     auto it = object.find(key);
     if (it == object.end())
@@ -20,6 +25,12 @@ void ReadNumber(const nlohmann::json& object, const char* key, double& value, co
     if (!it->is_number() || it->get<double>() < 0.0)
     {
         Engine::Log::Error(where + ": \"" + key + "\" must be a number of at least 0; the default holds");
+        return;
+    }
+    if (it->get<double>() > highest)
+    {
+        Engine::Log::Error(where + ": \"" + key + "\" " + Engine::ClipText(it->dump()) + " is out of range 0.." +
+                           Engine::ClipText(nlohmann::json(highest).dump()) + "; the default holds");
         return;
     }
     value = it->get<double>();
@@ -48,7 +59,7 @@ SdkConditions SdkConditions::Load(const std::filesystem::path& dataDir)
     if (auto it = config.find("ads"); it != config.end() && it->is_object())
     {
         ReadNumber(*it, "load_seconds", conditions.Ads.LoadSeconds, where);
-        ReadNumber(*it, "failure_rate", conditions.Ads.FailureRate, where);
+        ReadNumber(*it, "failure_rate", conditions.Ads.FailureRate, where, 1.0);
         ReadNumber(*it, "video_seconds", conditions.Ads.VideoSeconds, where);
         ReadNumber(*it, "interstitial_close_seconds", conditions.Ads.InterstitialCloseSeconds, where);
     }

@@ -1,18 +1,37 @@
 #include "sdk/ServiceRecord.h"
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 
 #include "sdk/Dispatcher.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace Sdk
 {
 
-void ServiceRecord::Open(std::filesystem::path file)
+void ServiceRecord::Open(std::filesystem::path file, std::uintmax_t maxBytes)
 {
     Close();
     _file = std::move(file);
+    _maxBytes = maxBytes;
+}
+
+void ServiceRecord::Rotate()
+{
+    _out.close();
+    std::error_code ec;
+    std::filesystem::path older = _file;
+    older += ".1";
+    std::filesystem::rename(_file, older, ec);
+    if (ec)
+    {
+        Engine::Log::Error("could not rotate " + _file.string() + ": " + ec.message());
+    }
+    _out.clear();
+    _out.open(_file, ec ? std::ios::app : std::ios::trunc);
+    _size = 0;
 }
 
 void ServiceRecord::Close()
@@ -23,6 +42,7 @@ void ServiceRecord::Close()
     }
     _file.clear();
     _failed = false;
+    _size = 0;
 }
 
 bool ServiceRecord::Write(const nlohmann::ordered_json& fields)
@@ -36,14 +56,22 @@ bool ServiceRecord::Write(const nlohmann::ordered_json& fields)
         std::error_code ec;
         std::filesystem::create_directories(_file.parent_path(), ec);
         _out.open(_file, std::ios::app);
+        const std::uintmax_t size = std::filesystem::file_size(_file, ec);
+        _size = ec ? 0 : size;
     }
     nlohmann::ordered_json line{{"t", std::round(Dispatcher::Now() * 1000.0) / 1000.0}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
     {
         line[it.key()] = it.value();
     }
-    _out << line.dump() << '\n';
+    const std::string text = line.dump();
+    if (_size > 0 && _size + text.size() + 1 > _maxBytes)
+    {
+        Rotate();
+    }
+    _out << text << '\n';
     _out.flush();
+    _size += text.size() + 1;
     if (!_out)
     {
         if (!_failed)
@@ -87,9 +115,15 @@ nlohmann::json ReadJsonObject(const std::filesystem::path& path)
     {
         return nlohmann::json::object();
     }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const std::string deep = Engine::CheckJsonDepth(text, path.string()); !deep.empty())
+    {
+        Engine::Log::Error(deep + "; the defaults hold");
+        return nlohmann::json::object();
+    }
     try
     {
-        nlohmann::json value = nlohmann::json::parse(in, nullptr, true, true);
+        nlohmann::json value = nlohmann::json::parse(text, nullptr, true, true);
         if (value.is_object())
         {
             return value;
@@ -98,9 +132,26 @@ nlohmann::json ReadJsonObject(const std::filesystem::path& path)
     }
     catch (const nlohmann::json::exception& e)
     {
-        Engine::Log::Error(path.string() + ": not valid JSON (" + e.what() + "); the defaults hold");
+        Engine::Log::Error(Engine::DescribeJsonError(path.string() + ": not valid JSON", e.what()) +
+                           "; the defaults hold");
     }
     return nlohmann::json::object();
+}
+
+bool ReadJsonFlag(const nlohmann::json& object, const char* key, bool fallback, const std::filesystem::path& where)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+    {
+        return fallback;
+    }
+    if (!it->is_boolean())
+    {
+        Engine::Log::Error(where.string() + ": \"" + key + "\" must be true or false; using " +
+                           (fallback ? "true" : "false"));
+        return fallback;
+    }
+    return it->get<bool>();
 }
 
 } // namespace Sdk

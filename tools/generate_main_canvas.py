@@ -207,7 +207,8 @@ def class_group(name, label, icon):
     return obj(name, [rt((0.5,1),(0.5,1),(0,-390),(480,80))], [
         image("Icon", rt((0,0.5),(0,0.5),(40,0),(48,48)), "#ffc300" if icon=="icons/key" else "#ffffff", icon),
         text("Label", rt((0,0),(1,1),(30,0),(-80,0)), label, 26, "#073b4c")], active=False)
-# No dim: below the card the ball itself, in the skin just worn, is the window's live preview.
+# No dim: below the card the ball itself, in the skin just worn, is the window's live preview; beside it, left
+# of the ball, the skin's preview model turns, as the garage's preview camera draws it into "render/skin_preview".
 skins = window("Skins", "window_hidden", [
     panel("Card", rt((0.5,1),(0.5,1),(0,-340),(520,480)), "#ffffff", 32, [
         text("Title", rt((0.5,1),(0.5,1),(0,-40),(400,56)), "Skins", 40, "#073b4c"),
@@ -229,6 +230,8 @@ skins = window("Skins", "window_hidden", [
         obj("Indicators", [rt((0.5,1),(0.5,1),(0,-318),(140,20))], [
             image("Dot%d" % n, rt((0.5,0.5),(0.5,0.5),(-36 + n*24,0),(14,14)), "#073b4c", extra=[{"type":"PanelStyle","cornerRadius":7,"color":"#073b4c"}]) for n in range(len(PAGES))]),
     ]),
+    image("PreviewStage", rt((0.5,1),(0.5,1),(-175,-700),(170,170)), "#ffffff66", extra=[{"type":"PanelStyle","cornerRadius":85,"color":"#ffffff66"}]),
+    image("PreviewModel", rt((0.5,1),(0.5,1),(-175,-700),(180,180)), "#ffffff", "render/skin_preview"),
     # The pager spans the whole width, so the pages beside the one shown lie off the screen.
     obj("Pager", [rt((0,1),(1,1),(0,-290),(0,210)), {"type":"Image","color":"#ffffff00","raycastTarget":True},
             {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],

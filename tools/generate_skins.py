@@ -168,6 +168,10 @@ def locked_shader(x, y):
     return grey + (255,)
 
 
+# The preview model's layer: only the skins window's preview camera draws it, the main camera leaves it out.
+PREVIEW_LAYER = 20
+
+
 def main():
     skins = []
     icons = ROOT / "textures" / "icons"
@@ -182,9 +186,10 @@ def main():
             ball = {"template": "skins/BallBase", "name": "Ball",
                     "components": [{"type": "MeshRenderer", "color": base}],
                     "children": [{"name": "Look", "children": decorations(base, accent, pattern)}]}
-            preview = {"name": "Preview_%d" % i, "rotation": [0, 30, 0],
-                       "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": base}],
-                       "children": decorations(base, accent, pattern)}
+            preview = {"name": "Preview_%d" % i, "layer": PREVIEW_LAYER, "rotation": [0, 30, 0],
+                       "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": base},
+                                      {"type": "Animator", "controller": "preview_spin"}],
+                       "children": [dict(child, layer=PREVIEW_LAYER) for child in decorations(base, accent, pattern)]}
             (templates / (name + ".json")).write_text(json.dumps(ball, indent=1) + "\n")
             (templates / ("Preview_%d.json" % i)).write_text(json.dumps(preview, indent=1) + "\n")
             generate_icons.write_png(icons / ("skin_%d.png" % i), generate_icons.render(icon_shader(base, accent,

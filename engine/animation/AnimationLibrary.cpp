@@ -66,6 +66,11 @@ std::string Quoted(std::string_view text)
 // Parses JSON with comments; a syntax error becomes "<label>:<line>:<column>: <what>".
 bool ParseJson(std::string_view text, const std::string& label, Json& out, std::string& error)
 {
+    error = CheckJsonDepth(text, label);
+    if (!error.empty())
+    {
+        return false;
+    }
     try
     {
         out = Json::parse(text.begin(), text.end(), nullptr, true, true);
@@ -74,6 +79,11 @@ bool ParseJson(std::string_view text, const std::string& label, Json& out, std::
     catch (const Json::parse_error& e)
     {
         error = DescribeJsonSyntaxError(text, label, e.byte, e.what());
+        return false;
+    }
+    catch (const Json::exception& e)
+    {
+        error = DescribeJsonError(label, e.what());
         return false;
     }
 }

@@ -31,6 +31,11 @@ void Physics::SyncTransforms()
     Runtime::Current().System<PhysicsWorld>().SyncTransforms();
 }
 
+void Physics::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask, bool includeTriggers)
+{
+    Runtime::Current().System<PhysicsWorld>().OverlapBounds(min, max, out, layerMask, includeTriggers);
+}
+
 std::vector<Collider*> Physics::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers)
 {
     return Runtime::Current().System<PhysicsWorld>().OverlapBounds(min, max, layerMask, includeTriggers);

@@ -29,6 +29,9 @@ public:
     // Colliders whose bounding boxes overlap the box [min, max]: cheaper than an exact query, and conservative.
     static std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = ALL_LAYERS,
                                                 bool includeTriggers = true);
+    // The same into `out` (cleared first): a caller that queries every frame keeps one list.
+    static void OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask = ALL_LAYERS,
+                              bool includeTriggers = true);
     static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = ALL_LAYERS,
                                                 bool includeTriggers = true);
 };

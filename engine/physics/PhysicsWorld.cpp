@@ -138,6 +138,7 @@ BodyDynamics DynamicsOf(const Rigidbody& body)
 
 struct PhysicsWorld::Impl
 {
+    std::vector<int> QuerySlots;
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
     {}
@@ -645,13 +646,23 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const
 
 std::vector<Collider*> PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers)
 {
+    std::vector<Collider*> result;
+    OverlapBounds(min, max, result, layerMask, includeTriggers);
+    return result;
+}
+
+void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& result, uint32_t layerMask,
+                                 bool includeTriggers)
+{
     _impl->Flush();
     _impl->SyncTransforms(true, &min, &max);
-    std::vector<int> slots;
+    // The slot list is kept between queries: a query every frame allocates nothing once it has grown.
+    std::vector<int>& slots = _impl->QuerySlots;
+    slots.clear();
     _impl->Bullet.OverlapBounds(min, max, layerMask, includeTriggers, slots);
     std::sort(slots.begin(), slots.end());
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-    std::vector<Collider*> result;
+    result.clear();
     for (const int slot : slots)
     {
         for (const ColliderRef& ref : _impl->ActorAt(slot).Colliders)
@@ -662,7 +673,6 @@ std::vector<Collider*> PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, uint32_t 
             }
         }
     }
-    return result;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)

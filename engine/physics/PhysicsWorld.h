@@ -58,6 +58,9 @@ public:
                                          bool includeTriggers = true);
     // Colliders whose bounding boxes overlap the box [min, max]: a cheap, conservative look at a region.
     std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
+    // The same into `out` (cleared first), which keeps its capacity from call to call.
+    void OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask = 0xFFFFFFFFu,
+                       bool includeTriggers = true);
 
 private:
     friend class Collider;

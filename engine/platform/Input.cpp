@@ -59,6 +59,10 @@ void Input::BeginFrame()
 
     for (const RawEvent& e : _events)
     {
+        if (_observer)
+        {
+            _observer(static_cast<EventKind>(e.Type), e.FingerId, e.Position);
+        }
         auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
             return f.Id == e.FingerId && !f.Ended && !f.EndPending && !f.Canceled;
         });

@@ -3,6 +3,7 @@
 #include "engine/base/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ public:
 
     // Called by the frame loop.
     void BeginFrame();
+
+    // Sees every raw finger event as a frame takes it in, in order (a recording of the run); empty: none.
+    enum class EventKind
+    {
+        Down,
+        Move,
+        Up,
+        CancelAll,
+    };
+    using Observer = std::function<void(EventKind kind, int64_t fingerId, Vec2 position)>;
+    void SetObserver(Observer observer) { _observer = std::move(observer); }
 
     // Component side.
     int TouchCount() const { return static_cast<int>(_touches.size()); }
@@ -93,6 +105,7 @@ private:
     };
 
     std::vector<RawEvent> _events;
+    Observer _observer;
     std::vector<Finger> _fingers;
     std::vector<Touch> _touches;
     bool _backPending = false;

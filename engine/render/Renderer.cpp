@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/DevOverlay.h"
 #include "engine/render/GlObjects.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace Engine
 {
@@ -90,6 +93,56 @@ Lighting MakeLighting(Runtime& world, const Camera& camera, const Light* sun)
     return lighting;
 }
 
+// A camera's target texture: colour and depth, and the framebuffer drawing into them.
+struct RenderTarget
+{
+    Gl::Texture ColorTexture;
+    Gl::Texture DepthTexture;
+    Gl::Framebuffer Target;
+    int Width = 0;
+    int Height = 0;
+};
+
+// Makes (or remakes, after a size change) the target at width × height; false when the context refuses it.
+bool EnsureTarget(RenderTarget& target, int width, int height)
+{
+    if (target.Target && target.Width == width && target.Height == height)
+    {
+        return true;
+    }
+    target = RenderTarget{};
+    target.Width = width;
+    target.Height = height;
+    target.ColorTexture = Gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, target.ColorTexture.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    target.DepthTexture = Gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, target.DepthTexture.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    target.Target = Gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Target.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.ColorTexture.Id(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.DepthTexture.Id(), 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+    {
+        target.Target.Reset();
+    }
+    return complete;
+}
+
+// The biggest target texture a camera gets, whatever its fields ask.
+constexpr int MAX_TARGET_SIZE = 2048;
+
 } // namespace
 
 struct Renderer::Impl
@@ -117,6 +170,8 @@ struct Renderer::Impl
     UiRenderer Interface;
     DevOverlay Overlay;
     CollectedScene Scene;
+    std::map<std::string, RenderTarget, std::less<>> Targets;
+    std::set<std::string> MisnamedTargets; // reported once each
     RenderStats Stats;
     std::string Version;
     bool DevOverlayOn = false;
@@ -164,7 +219,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     {
         view = MakeView(*r.Scene.MainCamera, width, height);
         lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
-        r.World.Prepare(r.Scene, view, lighting, counters);
+        r.World.Prepare(r.Scene, view, lighting, counters, static_cast<uint32_t>(r.Scene.MainCamera->CullingMask));
     }
 
     // 3. Clear to the main camera's background, then the world through it: meshes, particles, floating texts.
@@ -181,7 +236,21 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
         r.WorldTexts.Draw(r.Scene.Texts, r.Texts, view, counters);
     }
 
-    // 4. Screen space on top: the interface, then the developer overlay.
+    // 4. The cameras drawing into textures, for the interface images that show them.
+    r.Images.ForgetRendered();
+    if (!r.Scene.TextureCameras.empty())
+    {
+        // The frame may be drawn into a framebuffer of the caller's; the build time stays the main view's.
+        GLint frame = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+        const auto laidOut = counters.LaidOut;
+        DrawTextureCameras(world, counters);
+        counters.LaidOut = laidOut;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+        glViewport(0, 0, width, height);
+    }
+
+    // 5. Screen space on top: the interface, then the developer overlay.
     r.Canvas.Begin(width, height);
     if (r.InterfaceVisible)
     {
@@ -202,6 +271,46 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     r.Stats.BuildMilliseconds = std::chrono::duration<double, std::milli>(counters.LaidOut - start).count();
     r.Stats.CpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::DrawTextureCameras(Runtime& world, FrameCounters& counters)
+{
+    Impl& r = *_impl;
+    for (const Camera* camera : r.Scene.TextureCameras)
+    {
+        if (!ImageTextureCache::IsRenderTarget(camera->TargetTexture))
+        {
+            // No image could name it: interface images look every other name up as a file.
+            if (r.MisnamedTargets.insert(camera->TargetTexture).second)
+            {
+                Log::Error("camera '" + camera->GetGameObject().Path() + "': targetTexture '" + camera->TargetTexture +
+                           "' is not in the render/ folder (expected \"render/<name>\"); the camera draws nothing");
+            }
+            continue;
+        }
+        const int width = std::clamp(camera->TargetWidth, 1, MAX_TARGET_SIZE);
+        const int height = std::clamp(camera->TargetHeight, 1, MAX_TARGET_SIZE);
+        RenderTarget& target = r.Targets[camera->TargetTexture];
+        if (!EnsureTarget(target, width, height))
+        {
+            continue;
+        }
+        const ViewSetup view = MakeView(*camera, width, height);
+        Lighting lighting = MakeLighting(world, *camera, r.Scene.Sun);
+        // The sun's shadow map covers the main camera's stretch of track, not what this camera looks at.
+        lighting.ShadowStrength = 0.0f;
+        r.World.Prepare(r.Scene, view, lighting, counters, static_cast<uint32_t>(camera->CullingMask));
+        glBindFramebuffer(GL_FRAMEBUFFER, target.Target.Id());
+        glViewport(0, 0, width, height);
+        const Color clear = camera->BackgroundColor;
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r.World.Draw(view, lighting, counters);
+        // GL's rows run bottom first; the interface's texture coordinates run top first.
+        r.Images.SetRendered(camera->TargetTexture,
+                             {target.ColorTexture.Id(), width, height, Vec2{0.0f, 1.0f}, Vec2{1.0f, 0.0f}});
+    }
 }
 
 const RenderStats& Renderer::LastFrameStats() const

@@ -13,6 +13,7 @@ namespace Engine
 {
 
 class Runtime;
+struct FrameCounters;
 
 // Counts of the last frame drawn: for benchmarks and the developer overlay.
 struct RenderStats
@@ -38,9 +39,10 @@ struct RendererOptions
     bool DevOverlay = false;
 };
 
-// Draws a world with OpenGL: the main camera's view of every active mesh, lit by the sun with ambient sky
-// light and fog, the particles, the floating texts, and the developer overlay. Needs a current GL 3.3 core
-// (or ES 3.0) context while it lives; keeps no GL types in this header.
+// Draws a world with OpenGL: the main camera's view of every active mesh (on its culling mask's layers), lit by the sun
+// with ambient sky light and fog, the particles, the floating texts, the pictures of the cameras that draw into
+// textures (for the interface images that name them), the interface and the developer overlay. Needs a current GL 3.3
+// core (or ES 3.0) context while it lives; keeps no GL types in this header.
 class Renderer
 {
 public:
@@ -68,6 +70,8 @@ public:
 
 private:
     struct Impl;
+    // Draws the cameras that have a target texture, each into its own, for the interface to show.
+    void DrawTextureCameras(Runtime& world, FrameCounters& counters);
     explicit Renderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };

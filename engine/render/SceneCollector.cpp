@@ -5,6 +5,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TextMesh3D.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,7 @@ void Walk(const GameObject& object, CollectedScene& out)
         {
             const auto& renderer = static_cast<const MeshRenderer&>(c);
             MeshItem item{&object.GetTransform().LocalToWorld(), renderer.BaseColor, KindOf(renderer.Mesh)};
+            item.Layer = static_cast<uint8_t>(object.Layer());
             if (!renderer.Materials.empty())
             {
                 item.Pattern = PatternFromMaterial(renderer.Materials.front());
@@ -72,9 +74,14 @@ void Walk(const GameObject& object, CollectedScene& out)
         }
         else if (IsType(type, Camera::StaticTypeName))
         {
-            if (!out.MainCamera)
+            const auto* camera = static_cast<const Camera*>(&c);
+            if (!camera->TargetTexture.empty())
             {
-                out.MainCamera = static_cast<const Camera*>(&c);
+                out.TextureCameras.push_back(camera);
+            }
+            else if (!out.MainCamera || camera->Depth < out.MainCamera->Depth)
+            {
+                out.MainCamera = camera;
             }
         }
         else if (IsType(type, Light::StaticTypeName))
@@ -101,6 +108,7 @@ SurfacePattern PatternFromMaterial(std::string_view material)
 void CollectedScene::Clear()
 {
     MainCamera = nullptr;
+    TextureCameras.clear();
     Sun = nullptr;
     Meshes.clear();
     Particles.clear();
@@ -117,6 +125,8 @@ void CollectScene(const Runtime& world, CollectedScene& out)
             Walk(scene->Root(i), out);
         }
     }
+    std::stable_sort(out.TextureCameras.begin(), out.TextureCameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
 }
 
 } // namespace Engine

@@ -32,6 +32,7 @@ struct MeshItem
     Color BaseColor;
     MeshKind Kind;
     SurfacePattern Pattern = SurfacePattern::None;
+    uint8_t Layer = 0; // the object's layer, which cameras' culling masks select
     Vec2 PatternOffset{0.0f};
 };
 
@@ -41,8 +42,11 @@ SurfacePattern PatternFromMaterial(std::string_view material);
 // What one walk over the active objects of every loaded scene found for the renderer.
 struct CollectedScene
 {
-    // The first enabled camera on an active object (an object under an inactive parent is not active).
+    // The enabled screen camera (no target texture) of the lowest depth on an active object, the first found
+    // of equal ones (an object under an inactive parent is not active).
     const Camera* MainCamera = nullptr;
+    // The enabled cameras that draw into a texture, by depth (equal ones in the order found).
+    std::vector<const Camera*> TextureCameras;
     // The first enabled light on an active object: the sun.
     const Light* Sun = nullptr;
     std::vector<MeshItem> Meshes;

@@ -147,8 +147,18 @@ ImageTextureCache::ImageTextureCache()
     _white = UploadTexture(white, 1, 1);
 }
 
+void ImageTextureCache::SetRendered(std::string_view name, TextureView view)
+{
+    _rendered.insert_or_assign(std::string(name), view);
+}
+
 TextureView ImageTextureCache::Get(std::string_view name)
 {
+    if (IsRenderTarget(name))
+    {
+        const auto rendered = _rendered.find(name);
+        return rendered == _rendered.end() ? TextureView{} : rendered->second;
+    }
     auto it = _entries.find(name);
     if (it == _entries.end())
     {

@@ -77,7 +77,17 @@ class ImageTextureCache
 {
 public:
     ImageTextureCache();
+    // A name in the "render/" folder is a camera's target texture: drawn this frame, or Id 0 (never a file).
     TextureView Get(std::string_view name);
+
+    // Whether name is a camera's target texture rather than an image file.
+    static bool IsRenderTarget(std::string_view name) { return name.starts_with("render/"); }
+
+    // A camera's picture of this frame, shown by the images that name it.
+    void SetRendered(std::string_view name, TextureView view);
+
+    // At the start of a frame: what the cameras drew last frame is not shown again.
+    void ForgetRendered() { _rendered.clear(); }
 
     // The 1×1 white texture untextured shapes draw with.
     TextureView White() const { return {_white.Id(), 1, 1}; }
@@ -95,6 +105,7 @@ private:
     std::filesystem::path _directory;
     Gl::Texture _white;
     std::map<std::string, Entry, std::less<>> _entries;
+    std::map<std::string, TextureView, std::less<>> _rendered;
 };
 
 // Uploads RGBA pixels (rows top first) as a linear-filtered, edge-clamped texture.

@@ -171,7 +171,9 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
     const auto* image = object.GetComponent<Image>();
     const auto* text = object.GetComponent<Text>();
     const bool drawsPanel = panel && panel->Enabled();
-    const bool drawsImage = image && image->Enabled();
+    // A camera's picture that was not drawn this frame (its camera is off) shows nothing, not a white square.
+    const bool drawsImage = image && image->Enabled() &&
+                            (!ImageTextureCache::IsRenderTarget(image->Sprite) || images.Get(image->Sprite).Id != 0);
     const bool drawsText = text && text->Enabled() && !text->GetText().empty();
     if (drawsPanel || drawsImage || drawsText)
     {

@@ -343,7 +343,7 @@ Mat4 WorldRenderer::DrawShadowMap(const ViewSetup& view, const Lighting& lightin
 }
 
 void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting,
-                            FrameCounters& counters)
+                            FrameCounters& counters, uint32_t layerMask)
 {
     // 1. Cull and sort: each visible item goes to its kind's casters or others, or to the see-through list.
     const Frustum frustum(view.ViewProjection);
@@ -360,6 +360,10 @@ void WorldRenderer::Prepare(const CollectedScene& scene, const ViewSetup& view, 
     for (uint32_t i = 0; i < scene.Meshes.size(); ++i)
     {
         const MeshItem& item = scene.Meshes[i];
+        if (((layerMask >> item.Layer) & 1u) == 0)
+        {
+            continue;
+        }
         const GpuMesh& mesh = _meshes[static_cast<size_t>(item.Kind)];
         const Mat4& m = *item.World;
         const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});

@@ -28,7 +28,10 @@ public:
     // Culls and batches the frame's meshes, uploads their instances and draws the shadow map. Call it before
     // the frame's framebuffer is cleared: a software rasterizer then need not finish the clear (costly with
     // multisampling) before it draws the shadow map, nor wait for both when the first mesh samples it.
-    void Prepare(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
+    // Only meshes whose layer has its bit in layerMask are drawn. Prepare and Draw may run again in the same frame
+    // for another camera; each Prepare replaces what the last one laid out.
+    void Prepare(const CollectedScene& scene, const ViewSetup& view, const Lighting& lighting, FrameCounters& counters,
+                 uint32_t layerMask = ~0u);
     // Draws what Prepare laid out into the current framebuffer.
     void Draw(const ViewSetup& view, const Lighting& lighting, FrameCounters& counters);
 

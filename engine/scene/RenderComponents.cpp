@@ -8,7 +8,12 @@ void Camera::Reflect(TypeBuilder<Camera>& t)
     t.Field("backgroundColor", &Camera::BackgroundColor)
         .Field("fieldOfView", &Camera::FieldOfView)
         .Field("nearClip", &Camera::NearClip)
-        .Field("farClip", &Camera::FarClip);
+        .Field("farClip", &Camera::FarClip)
+        .Field("depth", &Camera::Depth)
+        .Field("cullingMask", &Camera::CullingMask)
+        .Field("targetTexture", &Camera::TargetTexture)
+        .Field("targetWidth", &Camera::TargetWidth)
+        .Field("targetHeight", &Camera::TargetHeight);
 }
 
 void Light::Reflect(TypeBuilder<Light>& t)
@@ -18,7 +23,9 @@ void Light::Reflect(TypeBuilder<Light>& t)
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t)
 {
-    t.Field("mesh", &MeshRenderer::Mesh).Field("color", &MeshRenderer::BaseColor).Field("materials", &MeshRenderer::Materials);
+    t.Field("mesh", &MeshRenderer::Mesh)
+        .Field("color", &MeshRenderer::BaseColor)
+        .Field("materials", &MeshRenderer::Materials);
 }
 
 } // namespace Engine

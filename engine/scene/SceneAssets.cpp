@@ -1,9 +1,11 @@
 #include "engine/scene/SceneAssets.h"
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,6 +41,27 @@ TemplateCache& Cache()
     return cache;
 }
 
+// Templates live in folders under templates/ ("track/Cube"); a name never climbs out of it.
+bool IsTemplateName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+    {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::shared_ptr<const SceneAsset> ParseReporting(const std::string& text, const std::string& label)
 {
     std::string error;
@@ -65,7 +88,11 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     }
     const std::string relative = "templates/" + std::string(name) + ".json";
     std::shared_ptr<const SceneAsset> asset;
-    if (auto text = Resources::LoadText(relative))
+    if (!IsTemplateName(name))
+    {
+        Log::Error("template '" + ClipText(name) + "' is not a template name inside templates/; not loaded");
+    }
+    else if (auto text = Resources::LoadText(relative))
     {
         asset = ParseReporting(*text, relative);
     }
@@ -82,6 +109,11 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
 
 std::shared_ptr<const SceneAsset> SceneAssets::ReadSceneUncached(std::string_view name)
 {
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.')
+    {
+        Log::Error("scene '" + ClipText(name) + "' is not a plain scene name; not loaded");
+        return nullptr;
+    }
     const std::string relative = "scenes/" + std::string(name) + ".json";
     auto text = Resources::LoadText(relative);
     if (!text)

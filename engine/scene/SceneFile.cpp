@@ -1,6 +1,9 @@
 #include "engine/scene/SceneFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -48,14 +51,34 @@ const Json& NodeOf(const void* node)
     return *static_cast<const Json*>(node);
 }
 
+// A value for an error line. Only scalars are printed: a list or an object is named by its size, so a
+// huge or deeply nested value never lands whole in a message.
 std::string ShortDump(const Json& j)
 {
-    std::string text = j.dump();
-    if (text.size() > 40)
+    if (j.is_array())
     {
-        text = text.substr(0, 37) + "...";
+        return "a list of " + std::to_string(j.size());
     }
-    return text;
+    if (j.is_object())
+    {
+        return "an object of " + std::to_string(j.size()) + " keys";
+    }
+    if (j.is_string())
+    {
+        return "\"" + ClipText(j.get_ref<const std::string&>(), 38) + "\"";
+    }
+    return ClipText(j.dump(), 40);
+}
+
+// A float from a number that fits one; anything else is a field error rather than an infinity.
+float FloatOf(const Json& j, const std::string& what)
+{
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    {
+        throw FieldError("expected " + what + ", got " + ShortDump(j) + " (out of range)");
+    }
+    return static_cast<float>(d);
 }
 
 float ComponentAt(const Json& j, size_t i)
@@ -64,7 +87,7 @@ float ComponentAt(const Json& j, size_t i)
     {
         throw FieldError("expected numbers, got " + ShortDump(j));
     }
-    return j[i].get<float>();
+    return FloatOf(j[i], "numbers");
 }
 
 Vec4 ParseHexColour(const std::string& text)
@@ -124,20 +147,44 @@ bool FieldValue::AsBool() const
 int FieldValue::AsInt() const
 {
     const Json& j = NodeOf(_node);
+    constexpr double LOWEST = std::numeric_limits<int>::min();
+    constexpr double HIGHEST = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned())
+    {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        {
+            throw FieldError("expected a whole number, got " + Describe() + " (out of range)");
+        }
+        return static_cast<int>(j.get<std::uint64_t>());
+    }
     if (j.is_number_integer())
     {
-        return j.get<int>();
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        {
+            throw FieldError("expected a whole number, got " + Describe() + " (out of range)");
+        }
+        return static_cast<int>(v);
     }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
+    if (j.is_number_float())
     {
-        return static_cast<int>(j.get<double>());
+        const double d = j.get<double>();
+        if (d >= LOWEST && d <= HIGHEST && d == std::floor(d))
+        {
+            return static_cast<int>(d);
+        }
     }
     throw FieldError("expected a whole number, got " + Describe());
 }
 
 float FieldValue::AsFloat() const
 {
-    return static_cast<float>(AsDouble());
+    const Json& j = NodeOf(_node);
+    if (!j.is_number())
+    {
+        throw FieldError("expected a number, got " + Describe());
+    }
+    return FloatOf(j, "a number");
 }
 
 double FieldValue::AsDouble() const
@@ -175,7 +222,7 @@ Vec3 FieldValue::AsVec3() const
     const Json& j = NodeOf(_node);
     if (j.is_number())
     {
-        return Vec3(j.get<float>());
+        return Vec3(FloatOf(j, "a number"));
     }
     if (!j.is_array() || j.size() != 3)
     {
@@ -205,10 +252,22 @@ Quat FieldValue::AsRotation() const
     {
         try
         {
-            return glm::normalize(Quat(j.at("w").get<float>(), j.at("x").get<float>(), j.at("y").get<float>(),
-                                       j.at("z").get<float>()));
+            auto part = [&](const char* key) {
+                const Json& v = j.at(key);
+                if (!v.is_number())
+                {
+                    throw FieldError("");
+                }
+                return FloatOf(v, "numbers");
+            };
+            const Quat q(part("w"), part("x"), part("y"), part("z"));
+            if (glm::dot(q, q) <= 0.0f || !std::isfinite(glm::dot(q, q)))
+            {
+                throw FieldError("");
+            }
+            return glm::normalize(q);
         }
-        catch (const Json::exception&)
+        catch (const std::exception&)
         {
             throw FieldError("expected {\"x\", \"y\", \"z\", \"w\"} numbers, got " + Describe());
         }
@@ -257,7 +316,12 @@ size_t FieldValue::Size() const
 
 FieldValue FieldValue::At(size_t index) const
 {
-    return FieldValue(&NodeOf(_node).at(index), _context);
+    const Json& j = NodeOf(_node);
+    if (!j.is_array() || index >= j.size())
+    {
+        throw FieldError("no entry " + std::to_string(index) + " in " + Describe());
+    }
+    return FieldValue(&j[index], _context);
 }
 
 std::optional<FieldValue> FieldValue::Member(std::string_view name) const
@@ -296,6 +360,14 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
 {
     auto impl = std::make_unique<SceneAsset::Impl>();
     impl->Label = std::move(label);
+    if (std::string deep = CheckJsonDepth(text, impl->Label); !deep.empty())
+    {
+        if (error)
+        {
+            *error = std::move(deep);
+        }
+        return nullptr;
+    }
     try
     {
         impl->Root = Json::parse(text.begin(), text.end(), nullptr, true, true);
@@ -305,6 +377,14 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
         if (error)
         {
             *error = DescribeJsonSyntaxError(text, impl->Label, e.byte, e.what());
+        }
+        return nullptr;
+    }
+    catch (const Json::exception& e)
+    {
+        if (error)
+        {
+            *error = DescribeJsonError(impl->Label, e.what());
         }
         return nullptr;
     }
@@ -426,7 +506,10 @@ private:
             Report(file.Label, nullptr, "expected an object entry, got " + ShortDump(node));
             return nullptr;
         }
-        const std::string name = node.value("name", std::string());
+        // A "name" that is not a text is reported with the object's other keys (ApplyObjectKeys).
+        const auto nameIt = node.find("name");
+        const std::string name =
+            nameIt != node.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
         std::unique_ptr<GameObject> object;
         if (node.contains("template"))
         {
@@ -554,7 +637,7 @@ private:
                     value.AsString();
                 }
             }
-            catch (const FieldError& e)
+            catch (const std::exception& e)
             {
                 Report(file.Label, &object, "field '" + key + "': " + e.what());
             }
@@ -626,7 +709,7 @@ private:
                     }
                     field->Read(*p.Target, value);
                 }
-                catch (const FieldError& e)
+                catch (const std::exception& e)
                 {
                     Report(file.Label, p.Object,
                            "field '" + key + "' of " + p.Target->TypeName() + ": " + e.what());
@@ -685,7 +768,7 @@ bool ReadDataText(std::string_view text, const std::string& label, const std::fu
     {
         read(FieldValue(&asset->Data().Root, &context));
     }
-    catch (const FieldError& e)
+    catch (const std::exception& e)
     {
         Log::Error(label + ": " + e.what());
         return false;

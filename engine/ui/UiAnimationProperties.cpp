@@ -29,9 +29,12 @@ void WarnMissingOnce(const std::string& property, const GameObject& object, cons
     }
 }
 
-std::vector<Graphic*> GraphicsOf(GameObject& object)
+// The graphics of an object, in a list kept between calls: windows fade every frame, and a fade must not
+// allocate. Valid until the next call.
+const std::vector<Graphic*>& GraphicsOf(GameObject& object)
 {
-    std::vector<Graphic*> graphics;
+    static thread_local std::vector<Graphic*> graphics;
+    graphics.clear();
     object.GetComponents(graphics);
     return graphics;
 }
@@ -55,7 +58,7 @@ void RegisterRectChannel(const std::string& name, int axis, Vec2 (RectTransform:
 void RegisterColorChannel(const std::string& name, int channel)
 {
     AnimationProperties::Register(name, [name, channel](GameObject& object, float value) {
-        const std::vector<Graphic*> graphics = GraphicsOf(object);
+        const std::vector<Graphic*>& graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce(name, object, "Image or Text");
@@ -80,7 +83,7 @@ void RegisterUiAnimationProperties()
             group->Alpha = value;
             return;
         }
-        const std::vector<Graphic*> graphics = GraphicsOf(object);
+        const std::vector<Graphic*>& graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");

@@ -37,6 +37,7 @@ void GameManager::Start()
     InitializePlayerSettings();
 
     // 4: the saved skin builds the ball and sets CurrentPlayerController.
+    BringSavedSkinInRange();
     if (SkinsController* skins = SkinsController::Instance())
     {
         skins->ChangeSkin(CurrentSkin, false);
@@ -217,7 +218,7 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
     ChangedLevelMaximum = 1;
     if (!skipOrRevive)
     {
-        CurrentLevel += 1;
+        CurrentLevel = AddCapped(CurrentLevel, 1);
         Engine::PreferencesStore::Current().SetInt(CURRENT_LEVEL, CurrentLevel);
         Engine::PreferencesStore::Current().SetInt(CURRENT_SCORE, CurrentScore);
     }
@@ -232,7 +233,7 @@ void GameManager::SkipLevel()
     GameOver = true;
     SaveCollectedCoins(false);
     SaveCollectedKeys();
-    CurrentLevel += 1;
+    CurrentLevel = AddCapped(CurrentLevel, 1);
     Engine::PreferencesStore::Current().SetInt(CURRENT_LEVEL, CurrentLevel);
     Engine::PreferencesStore::Current().SetInt(CURRENT_SCORE, CurrentScore);
 }

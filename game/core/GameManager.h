@@ -49,6 +49,8 @@ public:
     // Keys a video granted inside the prize machine and not yet spent: kept over a restart.
     static constexpr const char* ADS_KEYS_COUNT = "adskeys";
     static constexpr int SECONDS_PER_DAY = 24 * 60 * 60;
+    // The skin of a fresh install, always owned.
+    static constexpr int DEFAULT_SKIN = 10;
 
     static void Reflect(Engine::TypeBuilder<GameManager>& t);
 
@@ -79,6 +81,9 @@ public:
     bool FinishMovementToChestMechanicEnabled = true;
     bool DestroyChestIfMechanicDisabled = true;
     int ChestFinishReward = 10;
+    // A bonus level's chest pays one more coin for every this many cubes the ball brings in; 0 pays the flat
+    // ChestFinishReward whatever the cubes.
+    int ChestCubesPerCoin = 0;
     AdsProvider CurrentAdsProvider = AdsProvider::NoAds;
     bool InterstitialsEnabled = true;
     int InterstitialsFrequencyInLevels = 3;
@@ -182,6 +187,8 @@ public:
     int GetGamblingReward() const;
     // Reward coins shown but still being counted into CoinsCount one by one.
     int CoinsStillCounting() const { return _coinsPendingStore; }
+    // Coins the current bonus level's chest pays: ChestFinishReward, and more for a fuller chest.
+    int GetChestReward() const;
     int GetMultipliedCurrentCoinsCount() const;
     void SaveCollectedCoins(bool multiplied);
     void IncreaseKeys();
@@ -253,6 +260,11 @@ public:
     static std::string DateToString(const Engine::LocalDateTime& date);
     static bool StringToDate(const std::string& text, Engine::LocalDateTime& out);
 
+    // The highest a saved counter (level, score, coins) may reach; additions stop there instead of overflowing.
+    static constexpr int MAX_COUNTER = 2'000'000'000;
+    // value + add, held within 0..MAX_COUNTER.
+    static int AddCapped(int value, long long add);
+
     // Reads the saved progress and settings from the store into this object, as its start does (used to show
     // the saved state where the main scene never ran).
     void ReadSavedProgress()
@@ -268,6 +280,8 @@ protected:
 private:
     void InitializeGameSettings();
     void InitializePlayerSettings();
+    void BringStoredValuesInRange();
+    void BringSavedSkinInRange();
     void SaveSkinsList();
     void SaveSkinsDictionary();
     int InstantiateLevel(bool next);

@@ -5,6 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/mechanics/ChestComponent.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
@@ -21,7 +22,7 @@ void GameManager::IncreaseScore(bool SpecialAction)
     {
         return;
     }
-    CurrentScore += SpecialAction ? ScorePerSpecialAction : ScorePerAction;
+    CurrentScore = AddCapped(CurrentScore, SpecialAction ? ScorePerSpecialAction : ScorePerAction);
     if (Gui)
     {
         Gui->UpdateScore();
@@ -55,7 +56,7 @@ void GameManager::IncreaseCoins(bool BigCoin)
 
 void GameManager::IncreaseCoinsAndSave(int coinsAmount)
 {
-    CoinsCount += coinsAmount;
+    CoinsCount = AddCapped(CoinsCount, coinsAmount);
     if (Gui)
     {
         Gui->UpdateCoins(false);
@@ -79,7 +80,7 @@ Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float
     co_await Engine::WaitSeconds{delayBefore};
     for (int i = 0; i < coinsAmount; ++i)
     {
-        CoinsCount += 1;
+        CoinsCount = AddCapped(CoinsCount, 1);
         --_coinsPendingStore;
         if (Gui)
         {
@@ -100,7 +101,7 @@ void GameManager::OnSingletonDestroy()
     // Coins shown as a reward but not yet counted in when the scene goes are still the player's.
     if (_coinsPendingStore > 0)
     {
-        CoinsCount += _coinsPendingStore;
+        CoinsCount = AddCapped(CoinsCount, _coinsPendingStore);
         _coinsPendingStore = 0;
         Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
     }
@@ -118,10 +119,18 @@ int GameManager::GetGamblingReward() const
     return reward == 70 ? 50 : reward;
 }
 
+int GameManager::GetChestReward() const
+{
+    const LevelController* level = CurrentLevelController.Get();
+    const Ball::ChestComponent* chest = level ? level->Chest.Get() : nullptr;
+    const int cubes = chest ? std::max(chest->Capacity, 0) : 0;
+    return ChestFinishReward + (ChestCubesPerCoin > 0 ? cubes / ChestCubesPerCoin : 0);
+}
+
 int GameManager::GetMultipliedCurrentCoinsCount() const
 {
     const LevelController* level = CurrentLevelController.Get();
-    const int bonus = level && level->IsBonusLevel ? ChestFinishReward : GetGamblingReward();
+    const int bonus = level && level->IsBonusLevel ? GetChestReward() : GetGamblingReward();
     return CoinsForAdsMultiplier * (CurrentCoinsCollected + bonus) - bonus;
 }
 
@@ -129,7 +138,7 @@ void GameManager::SaveCollectedCoins(bool multiplied)
 {
     const int add = multiplied ? GetMultipliedCurrentCoinsCount() : CurrentCoinsCollected;
     CurrentCoinsCollected = 0;
-    CoinsCount += add;
+    CoinsCount = AddCapped(CoinsCount, add);
     if (Gui)
     {
         Gui->UpdateCoins(false);

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/feedback/AudioManager.h"
+#include "game/meta/SkinsController.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -75,7 +77,7 @@ void GameManager::InitializePlayerSettings()
     BestScore = prefs.GetInt(BEST_SCORE, 0);
     CoinsCount = prefs.GetInt(COINS_COUNT, 0);
     KeysCount = prefs.GetInt(KEYS_COUNT, 0);
-    CurrentSkin = prefs.GetInt(CURRENT_SKIN, 10);
+    CurrentSkin = prefs.GetInt(CURRENT_SKIN, DEFAULT_SKIN);
     SecondarySkin = prefs.GetInt(SECONDARY_SKIN, 100);
     UnlockedSkins = {10};
     if (prefs.HasKey(SKINS_STATE))
@@ -89,7 +91,8 @@ void GameManager::InitializePlayerSettings()
         }
         else
         {
-            Engine::Log::Error("saved skins '" + text + "' could not be read; starting from the first skin only");
+            Engine::Log::Error("saved skins '" + Engine::ClipText(text) +
+                               "' could not be read; starting from the first skin only");
         }
     }
     CurrentAccumulationProgress = prefs.GetInt(ACCUMULATION_PROGRESS, 0);
@@ -107,8 +110,65 @@ void GameManager::InitializePlayerSettings()
         if (!StringToDate(text, LastDailyReward))
         {
             LastDailyReward = Engine::LocalDateTime{1, 1, 1, 0, 0, 0};
-            Engine::Log::Error("saved daily reward time '" + text + "' could not be read; a reward is due");
+            Engine::Log::Error("saved daily reward time '" + Engine::ClipText(text) +
+                               "' could not be read; a reward is due");
         }
+    }
+    BringStoredValuesInRange();
+}
+
+int GameManager::AddCapped(int value, long long add)
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + add, 0, MAX_COUNTER));
+}
+
+// A hand-edited or damaged store can hold any integer; each value outside what the game can play with comes
+// back in range, with one line saying so. The store itself is corrected by the next write of the key.
+void GameManager::BringStoredValuesInRange()
+{
+    auto bring = [](int& value, const char* key, int lowest, int highest) {
+        const int fixed = std::clamp(value, lowest, highest);
+        if (fixed != value)
+        {
+            Engine::Log::Error(std::string("saved ") + key + " " + std::to_string(value) + " is out of range " +
+                               std::to_string(lowest) + ".." + std::to_string(highest) + "; using " +
+                               std::to_string(fixed));
+            value = fixed;
+        }
+    };
+    bring(CurrentLevel, CURRENT_LEVEL, 1, MAX_COUNTER);
+    bring(CurrentScore, CURRENT_SCORE, 0, MAX_COUNTER);
+    bring(BestScore, BEST_SCORE, 0, MAX_COUNTER);
+    bring(CoinsCount, COINS_COUNT, 0, MAX_COUNTER);
+    bring(KeysCount, KEYS_COUNT, 0, std::max(0, MaxKeysCount));
+    bring(CurrentAccumulationProgress, ACCUMULATION_PROGRESS, 0, 100);
+    bring(CurrentDay, CURRENT_DAY, 1, MAX_COUNTER);
+    if (std::find(UnlockedSkins.begin(), UnlockedSkins.end(), CurrentSkin) == UnlockedSkins.end())
+    {
+        Engine::Log::Error("saved skin " + std::to_string(CurrentSkin) +
+                           " is not among the owned skins; wearing skin " + std::to_string(DEFAULT_SKIN));
+        CurrentSkin = DEFAULT_SKIN;
+        if (std::find(UnlockedSkins.begin(), UnlockedSkins.end(), DEFAULT_SKIN) == UnlockedSkins.end())
+        {
+            UnlockedSkins.insert(UnlockedSkins.begin(), DEFAULT_SKIN);
+        }
+    }
+}
+
+// Once the skins catalogue is known: a worn skin the catalogue does not have would leave no ball.
+void GameManager::BringSavedSkinInRange()
+{
+    const SkinsController* skins = SkinsController::Instance();
+    if (!skins || skins->GetSkinById(CurrentSkin) || !skins->GetSkinById(DEFAULT_SKIN))
+    {
+        return;
+    }
+    Engine::Log::Error("saved skin " + std::to_string(CurrentSkin) + " does not exist; wearing skin " +
+                       std::to_string(DEFAULT_SKIN));
+    CurrentSkin = DEFAULT_SKIN;
+    if (std::find(UnlockedSkins.begin(), UnlockedSkins.end(), DEFAULT_SKIN) == UnlockedSkins.end())
+    {
+        UnlockedSkins.insert(UnlockedSkins.begin(), DEFAULT_SKIN);
     }
 }
 

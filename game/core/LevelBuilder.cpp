@@ -1,7 +1,9 @@
 #include "game/core/LevelBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
@@ -68,21 +70,91 @@ Json Instance(const std::string& templateName, const std::string& name, Json pos
     return Json{{"template", templateName}, {"name", name}, {"position", std::move(position)}};
 }
 
+// The plain value of a key for an error line: never a whole list or object.
+std::string Shown(const Json& j)
+{
+    if (j.is_array() || j.is_object())
+    {
+        return j.is_array() ? "a list" : "an object";
+    }
+    return Engine::ClipText(j.dump(), 40);
+}
+
 template <class T>
-void Read(const Json& j, const char* key, T& out, const std::string& where)
+std::string Number(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.')
+        {
+            text.pop_back();
+        }
+        return text;
+    }
+    else
+    {
+        return std::to_string(value);
+    }
+}
+
+// Reads `key` when present. Numbers must lie in lowest..highest: every count, size, speed and length a level
+// holds ends up in an allocation or a duration, so a wild value is refused here, naming the key and value.
+template <class T>
+void Read(const Json& j, const char* key, T& out, const std::string& where, T lowest = T(), T highest = T())
 {
     auto it = j.find(key);
     if (it == j.end())
     {
         return;
     }
-    try
+    if constexpr (std::is_same_v<T, bool>)
     {
-        out = it->get<T>();
+        if (!it->is_boolean())
+        {
+            throw std::runtime_error(where + ": '" + key + "' must be true or false, got " + Shown(*it));
+        }
+        out = it->get<bool>();
     }
-    catch (const Json::exception&)
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
     {
-        throw std::runtime_error(where + ": '" + key + "' has the wrong type (" + it->dump() + ")");
+        if (!it->is_array() || it->size() > static_cast<size_t>(MAX_LIST_ENTRIES) ||
+            !std::all_of(it->begin(), it->end(), [](const Json& e) { return e.is_string(); }))
+        {
+            throw std::runtime_error(where + ": '" + key + "' must be a list of at most " +
+                                     std::to_string(MAX_LIST_ENTRIES) + " texts, got " + Shown(*it));
+        }
+        out.clear();
+        for (const Json& e : *it)
+        {
+            out.push_back(Engine::ClipText(e.get<std::string>(), 64));
+        }
+    }
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
+        if (!it->is_string())
+        {
+            throw std::runtime_error(where + ": '" + key + "' must be a text, got " + Shown(*it));
+        }
+        out = Engine::ClipText(it->get<std::string>(), 64);
+    }
+    else
+    {
+        const bool whole = !std::is_integral_v<T> || it->is_number_integer() ||
+                           (it->is_number_float() && it->get<double>() == std::floor(it->get<double>()));
+        if (!it->is_number() || !whole)
+        {
+            throw std::runtime_error(where + ": '" + key + "' must be " +
+                                     (std::is_integral_v<T> ? "a whole number" : "a number") + ", got " + Shown(*it));
+        }
+        const double value = it->get<double>();
+        if (!(value >= static_cast<double>(lowest) && value <= static_cast<double>(highest)))
+        {
+            throw std::runtime_error(where + ": '" + key + "' " + Shown(*it) + " is out of range " + Number(lowest) +
+                                     ".." + Number(highest));
+        }
+        out = static_cast<T>(value);
     }
 }
 
@@ -181,13 +253,14 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         if (piece.Wall)
         {
             const std::string wall = "RevealWall" + tag;
-            Json barrier = Instance("track/SpikeWall", wall, Vec(piece.X, 0.0f, z - 2.0f));
+            Json barrier = Instance("track/SpikeWall", wall, Vec(piece.X, 0.0f, z - REVEAL_WALL_LEAD));
             barrier["scale"] = Vec(piece.Width, 1.0f, 1.0f);
             track["children"].push_back(std::move(barrier));
             disable.push_back(trackPath + wall);
         }
-        Json trigger = TriggerVolume("Reveal" + tag, z - 8.0f,
+        Json trigger = TriggerVolume("Reveal" + tag, z - piece.Lead,
                                      Json{{"type", "ObjectsEnableHelper"},
+                                          {"DelayedTriggerActivation", piece.Delayed},
                                           {"ObjectsForEnable", Json::array({trackPath + group})},
                                           {"ObjectsForDisable", std::move(disable)}});
         // Its own collider starts off: the helper switches it on when it starts.
@@ -347,6 +420,11 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
 {
     const std::string file = "levels/" + name + ".json";
     Json root;
+    error = Engine::CheckJsonDepth(text, file);
+    if (!error.empty())
+    {
+        return std::nullopt;
+    }
     try
     {
         root = Json::parse(text.begin(), text.end(), nullptr, true, true);
@@ -357,6 +435,11 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
         error = file + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) + ": not valid JSON";
         return std::nullopt;
     }
+    catch (const Json::exception& e)
+    {
+        error = Engine::DescribeJsonError(file, e.what());
+        return std::nullopt;
+    }
     try
     {
         if (!root.is_object())
@@ -365,7 +448,8 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
         }
         LevelFile level;
         level.Name = name;
-        static const char* const KEYS[] = {"preset", "target", "bonus", "length", "speed", "cubesMax", "pieces"};
+        static const char* const KEYS[] = {"preset",   "target",     "bonus",     "length",  "speed",
+                                           "cubesMax", "cpsSkilled", "cpsRandom", "slowing", "pieces"};
         for (auto it = root.begin(); it != root.end(); ++it)
         {
             if (std::find(std::begin(KEYS), std::end(KEYS), it.key()) == std::end(KEYS))
@@ -374,19 +458,32 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             }
         }
         Read(root, "preset", level.Preset, file);
-        Read(root, "target", level.Target, file);
+        Read(root, "target", level.Target, file, 0, MAX_CUBES);
         Read(root, "bonus", level.Bonus, file);
-        Read(root, "length", level.Length, file);
-        Read(root, "speed", level.Speed, file);
-        Read(root, "cubesMax", level.CubesMax, file);
-        if (level.Length <= 0.0f || level.Speed <= 0.0f)
+        Read(root, "length", level.Length, file, 1.0f, MAX_TRACK_LENGTH);
+        Read(root, "speed", level.Speed, file, MIN_SPEED, MAX_SPEED);
+        Read(root, "cubesMax", level.CubesMax, file, 1, MAX_CUBES);
+        Read(root, "cpsSkilled", level.CpsSkilled, file, 0, MAX_CUBES);
+        Read(root, "cpsRandom", level.CpsRandom, file, 0, MAX_CUBES);
+        Read(root, "slowing", level.Slowing, file, 0.0f, MAX_SPEED);
+        // The run must shed at least a cube a second (the skilled rate drops by 5 as the run starts), and the
+        // slowing must bring the track to a halt.
+        if (level.CpsSkilled < 6 || level.CpsRandom < 1 || !(level.Slowing > 0.0f))
         {
-            throw std::runtime_error(file + ": 'length' and 'speed' must be above 0");
+            throw std::runtime_error(file + ": 'cpsSkilled' must be at least 6, 'cpsRandom' at least 1 and "
+                                            "'slowing' above 0");
         }
-        const Json& pieces = root.value("pieces", Json::array());
+        static const Json NO_PIECES = Json::array();
+        const auto piecesIt = root.find("pieces");
+        const Json& pieces = piecesIt == root.end() ? NO_PIECES : *piecesIt;
         if (!pieces.is_array())
         {
             throw std::runtime_error(file + ": 'pieces' must be a list");
+        }
+        if (pieces.size() > MAX_PIECES)
+        {
+            throw std::runtime_error(file + ": " + std::to_string(pieces.size()) + " pieces, at most " +
+                                     std::to_string(MAX_PIECES));
         }
         for (size_t i = 0; i < pieces.size(); ++i)
         {
@@ -402,19 +499,22 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             {
                 throw std::runtime_error(where + ": unknown type '" + piece.Type + "'");
             }
-            Read(p, "z", piece.Z, where);
-            Read(p, "x", piece.X, where);
-            Read(p, "rows", piece.Rows, where);
-            Read(p, "columns", piece.Columns, where);
-            Read(p, "count", piece.Count, where);
-            Read(p, "spacing", piece.Spacing, where);
-            Read(p, "width", piece.Width, where);
-            Read(p, "length", piece.Length, where);
-            Read(p, "left", piece.Left, where);
-            Read(p, "right", piece.Right, where);
+            // Places may lie off the track (the validator says so); they only need to be numbers a float holds.
+            Read(p, "z", piece.Z, where, -MAX_TRACK_LENGTH, 2.0f * MAX_TRACK_LENGTH);
+            Read(p, "x", piece.X, where, -MAX_ACROSS, MAX_ACROSS);
+            Read(p, "rows", piece.Rows, where, 1, MAX_GRID_SIDE);
+            Read(p, "columns", piece.Columns, where, 1, MAX_GRID_SIDE);
+            Read(p, "count", piece.Count, where, 1, MAX_COINS_IN_LINE);
+            Read(p, "spacing", piece.Spacing, where, 0.0f, MAX_SPACING);
+            Read(p, "width", piece.Width, where, 0.0f, MAX_ACROSS);
+            Read(p, "length", piece.Length, where, 0.0f, MAX_TRACK_LENGTH);
+            Read(p, "left", piece.Left, where, -MAX_ACROSS, MAX_ACROSS);
+            Read(p, "right", piece.Right, where, -MAX_ACROSS, MAX_ACROSS);
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
             Read(p, "wall", piece.Wall, where);
+            Read(p, "lead", piece.Lead, where, 0.0f, MAX_SPACING);
+            Read(p, "delayed", piece.Delayed, where);
             Read(p, "section", piece.Section, where);
             if (piece.Type == "copter" && !p.contains("paths"))
             {
@@ -422,18 +522,20 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             }
             Read(p, "paths", piece.Paths, where);
             Read(p, "exclude", piece.Exclude, where);
-            Read(p, "path", piece.Path, where);
-            Read(p, "radius", piece.Radius, where);
-            Read(p, "seconds", piece.Seconds, where);
-            if (piece.Rows < 1 || piece.Columns < 1 || piece.Count < 1)
-            {
-                throw std::runtime_error(where + ": rows, columns and count must be at least 1");
-            }
+            Read(p, "path", piece.Path, where, -1, MAX_LIST_ENTRIES);
+            Read(p, "radius", piece.Radius, where, 0.0f, MAX_MAGNET_RADIUS);
+            Read(p, "seconds", piece.Seconds, where, 0.0f, MAX_MAGNET_SECONDS);
             if (piece.Radius <= 0.0f || piece.Seconds <= 0.0f)
             {
                 throw std::runtime_error(where + ": a magnet's radius and seconds must be above 0");
             }
             level.Pieces.push_back(piece);
+        }
+        // Each cube is an object with a body: a track is held to what a phone can carry.
+        if (const int cubes = level.CubesOnTrack(); cubes > MAX_CUBES_ON_TRACK)
+        {
+            throw std::runtime_error(file + ": " + std::to_string(cubes) + " cubes on the track, at most " +
+                                     std::to_string(MAX_CUBES_ON_TRACK));
         }
         return level;
     }
@@ -481,6 +583,9 @@ std::string BuildLevelTemplate(const LevelFile& level)
                                  {"NeededProgression", level.Target},
                                  {"IsBonusLevel", level.Bonus},
                                  {"CubesMax", level.CubesMax},
+                                 {"cpsSkilledGambling", level.CpsSkilled},
+                                 {"cpsRandomGambling", level.CpsRandom},
+                                 {"LevelSlowingSpeed", level.Slowing},
                                  {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
                             Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
               {"children", Json::array({std::move(track), std::move(finish)})}};

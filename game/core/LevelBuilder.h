@@ -30,6 +30,8 @@ struct LevelPiece
     bool Reset = false;  // limits: back to the defaults
     bool Big = false;    // coins: big coins
     bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
+    float Lead = 8.0f;   // reveal: how far before the hidden cubes their switch lies, units
+    bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
     bool Section = false; // checkpoint: the start of a section (a revive there restarts it without cubes)
     // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick
     // leaves out, and a fixed one (an index into the flights; -1 picks at random)
@@ -50,6 +52,11 @@ struct LevelFile
     float Length = 100.0f; // track from the start to the gate, units
     float Speed = 7.0f;    // units a second at speed multiplier 1
     int CubesMax = 406;
+    // The gambling run: cubes shed a second with a full ball and with one at 80 % of CubesMax or less, and how
+    // quickly the track slows to a halt once they are gone.
+    int CpsSkilled = 150;
+    int CpsRandom = 150;
+    float Slowing = 3.5f;
     std::vector<LevelPiece> Pieces;
 
     // Cubes lying on the track (what a perfect run could collect).
@@ -82,6 +89,30 @@ std::string BuildLevelTrackController(const LevelFile& level);
 
 // Serves "templates/<level>.json" and "animations/levels/<level>_track.json" from assets/levels/<level>.json.
 void RegisterLevelSource();
+
+// What a level file may hold. Beyond these a level is refused when it is read: a grid side or a coin line
+// past them allocates without end, a length or speed past them makes a track that never finishes.
+inline constexpr int MAX_CUBES = 100000;
+inline constexpr int MAX_GRID_SIDE = 64;
+inline constexpr int MAX_CUBES_ON_TRACK = 10000;
+inline constexpr int MAX_COINS_IN_LINE = 500;
+inline constexpr size_t MAX_PIECES = 1000;
+inline constexpr float MAX_TRACK_LENGTH = 5000.0f;
+inline constexpr float MIN_SPEED = 0.5f;
+inline constexpr float MAX_SPEED = 100.0f;
+inline constexpr float MAX_ACROSS = 10.0f;
+inline constexpr float MAX_SPACING = 20.0f;
+inline constexpr int MAX_LIST_ENTRIES = 64;
+inline constexpr float MAX_MAGNET_RADIUS = 20.0f;
+inline constexpr float MAX_MAGNET_SECONDS = 600.0f;
+
+// The longest a level's track may take to run at speed multiplier 1, seconds (the validator's rule).
+inline constexpr float MAX_RUN_SECONDS = 600.0f;
+
+// How far in front of a reveal's hidden cubes their wall stands, units.
+inline constexpr float REVEAL_WALL_LEAD = 2.0f;
+// Seconds into a level before a delayed switch wakes (ObjectsEnableHelper's delayed activation).
+inline constexpr float DELAYED_SWITCH_SECONDS = 3.0f;
 
 // Distance from the gate to the far end of the finish (gambling run or chest), units.
 inline constexpr float FINISH_LENGTH = 64.0f;

@@ -187,6 +187,7 @@ void LevelController::StartSlowingLevel()
 
 void LevelController::Update()
 {
+    EndIfStuckPastTrackEnd();
     if (!SlowingStarted)
     {
         return;
@@ -208,6 +209,29 @@ void LevelController::Update()
             player->GamblingFinished(true);
         }
     }
+}
+
+// A level whose track has run out without the level ending (no gate reached, a ball that never arrived) would
+// leave the player waiting for ever; after a grace period it ends as lost, and says so.
+void LevelController::EndIfStuckPastTrackEnd()
+{
+    GameManager* game = GameManager::Instance();
+    Engine::Animator* track = Track();
+    const bool running = game && game->LevelStarted && !game->GameOver && game->CurrentLevelController.Get() == this;
+    if (!running || SlowingStarted || !track || track->CurrentStateName(0) != MOTION_STATE ||
+        track->NormalizedTime(0) < 1.0f)
+    {
+        _secondsPastTrackEnd = 0.0f;
+        return;
+    }
+    _secondsPastTrackEnd += Engine::Time::DeltaTime();
+    if (_secondsPastTrackEnd < TRACK_END_GRACE_SECONDS)
+    {
+        return;
+    }
+    _secondsPastTrackEnd = 0.0f;
+    Engine::Log::Error("level '" + GetGameObject().Name() + "' did not end when its track did; it counts as lost");
+    game->LevelCompleted(true, false, 1);
 }
 
 void LevelController::CheckWin(int CurrentCount)

@@ -74,6 +74,10 @@ protected:
 
 private:
     Engine::Animator* Track();
+    void EndIfStuckPastTrackEnd();
+
+    static constexpr float TRACK_END_GRACE_SECONDS = 5.0f;
+    float _secondsPastTrackEnd = 0.0f;
 };
 
 } // namespace Brindlemoss::Casual::SDK

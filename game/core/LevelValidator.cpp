@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
@@ -11,6 +14,82 @@
 
 namespace Brindlemoss::Casual::SDK
 {
+
+namespace
+{
+
+// The pace of a level in units a second, at the speed multiplier the game plays every level with.
+constexpr float PLAYED_SPEED_MULTIPLIER = 1.2f;
+// A target that asks for nearly every cube of a chapter is won only by a perfect run.
+constexpr float MOST_OF_A_CHAPTER = 0.95f;
+// A hard stretch: at least this many walls, each close behind the one before.
+constexpr int HARD_STRETCH_WALLS = 3;
+constexpr float HARD_STRETCH_SPACING = 12.0f;
+// How far before a hard stretch its checkpoint may lie, units.
+constexpr float CHECKPOINT_BEFORE_HARD_STRETCH = 20.0f;
+
+// The reward zones of a gambling run template, in the order the ball meets them: (distance, coins of the tier).
+// Nothing when the template does not parse.
+std::optional<std::vector<std::pair<float, int>>> GamblingZones(const std::string& text)
+{
+    using Json = nlohmann::json;
+    static const std::pair<const char*, int> TIERS[] = {{"Tier0", 0},  {"Tier1", 1},  {"Tier2", 5},   {"Tier3", 10},
+                                                        {"Tier4", 20}, {"Tier5", 30}, {"Jackpot", 70}};
+    Json root;
+    try
+    {
+        root = Json::parse(text, nullptr, true, true);
+    }
+    catch (const Json::exception&)
+    {
+        return std::nullopt;
+    }
+    std::vector<std::pair<float, int>> zones;
+    // The zones lie anywhere under the run; their distance is their own along the track plus their parents'.
+    auto walk = [&](auto&& self, const Json& object, float z) -> void {
+        if (!object.is_object())
+        {
+            return;
+        }
+        const Json& at = object.value("position", Json::array());
+        const float here = z + (at.is_array() && at.size() == 3 && at[2].is_number() ? at[2].get<float>() : 0.0f);
+        for (const Json& component : object.value("components", Json::array()))
+        {
+            if (component.is_object() && component.value("type", "") == "GamblingRewardTrigger")
+            {
+                const std::string reward = component.value("Reward", "Tier0");
+                int coins = -1;
+                for (const auto& [name, value] : TIERS)
+                {
+                    coins = reward == name ? value : coins;
+                }
+                zones.emplace_back(here, coins);
+            }
+        }
+        for (const Json& child : object.value("children", Json::array()))
+        {
+            self(self, child, here);
+        }
+    };
+    walk(walk, root, 0.0f);
+    std::stable_sort(zones.begin(), zones.end());
+    return zones;
+}
+
+// Cubes the gambling run sheds a second at the given rate, as it plays at 60 frames a second: a removal waits
+// for whole frames, and a frame longer than the interval removes several at once.
+float SheddingPerSecond(int rate)
+{
+    constexpr double FRAME = 1.0 / 60.0;
+    const double interval = 1.0 / static_cast<double>(rate);
+    if (FRAME > interval)
+    {
+        return static_cast<float>(std::nearbyint(FRAME / interval) / FRAME);
+    }
+    return static_cast<float>(1.0 / (std::ceil(interval / FRAME - 1e-9) * FRAME));
+}
+
+} // namespace
 
 std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vector<std::string>& knownVisuals,
                                         const std::string& bonusVisual)
@@ -48,12 +127,36 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         problem("only " + std::to_string(cubes) + " cubes on the track for a target of " +
                 std::to_string(level.Target));
     }
+    if (level.Target > level.CubesMax)
+    {
+        problem("the cube target " + std::to_string(level.Target) + " is above the ball's most cubes (cubesMax " +
+                std::to_string(level.CubesMax) + ")");
+    }
+    // The track carries the ball past the gate and through the finish at the level's speed; a run that long
+    // is not a level a person would sit through, and the built-in player gives up on it.
+    const float runSeconds = (level.Length + FINISH_LENGTH) / level.Speed;
+    if (!(runSeconds <= MAX_RUN_SECONDS))
+    {
+        problem("the track takes " + std::to_string(static_cast<int>(runSeconds)) + " s to run (length " +
+                std::to_string(static_cast<int>(level.Length)) + " at speed " + std::to_string(level.Speed) +
+                "); at most " + std::to_string(static_cast<int>(MAX_RUN_SECONDS)) + " s");
+    }
     const std::vector<int> chapters = level.CubesPerChapter();
     const int bestChapter = *std::max_element(chapters.begin(), chapters.end());
     if (chapters.size() > 1 && bestChapter < level.Target && cubes >= level.Target)
     {
         problem("no chapter holds the target of " + std::to_string(level.Target) + " cubes (the most is " +
                 std::to_string(bestChapter) + "): the ball gives its cubes up at every chapter end");
+    }
+    if (chapters.size() > 1 ? bestChapter >= level.Target : cubes >= level.Target)
+    {
+        const int within = chapters.size() > 1 ? bestChapter : cubes;
+        // (A target of one cube is the smallest there is, whatever the track holds.)
+        if (level.Target > 1 && static_cast<float>(level.Target) > MOST_OF_A_CHAPTER * static_cast<float>(within))
+        {
+            problem("the target of " + std::to_string(level.Target) + " asks for more than 95 % of the " +
+                    std::to_string(within) + " cubes the ball can carry to the gate: only a perfect run wins");
+        }
     }
     int catapults = 0;
     for (size_t i = 0; i < level.Pieces.size(); ++i)
@@ -78,6 +181,21 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         if (piece.Type == "catapult" && ++catapults == 2)
         {
             problem(which + " is a second catapult: a level holds one at most");
+        }
+        if (piece.Type == "reveal")
+        {
+            if (piece.Wall && piece.Lead <= REVEAL_WALL_LEAD)
+            {
+                problem(which + ": its switch lies behind its wall (lead " + std::to_string(piece.Lead) +
+                        "): the ball meets the wall before the switch takes it away");
+            }
+            const float reachedAt = (piece.Z - piece.Lead) / (level.Speed * PLAYED_SPEED_MULTIPLIER);
+            if (piece.Delayed && reachedAt < DELAYED_SWITCH_SECONDS)
+            {
+                problem(which + ": the ball reaches its delayed switch " + std::to_string(reachedAt) +
+                        " s into the level, before it wakes at " + std::to_string(DELAYED_SWITCH_SECONDS) +
+                        " s: its cubes never show");
+            }
         }
         const float end = piece.Type == "jump" ? piece.Z + piece.Length : piece.Z;
         if (piece.Z < 0.0f || end > level.Length - 1.0f)
@@ -123,9 +241,86 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         }
     }
     const std::string chunk = "templates/gambling/Chunk_" + level.Preset + ".json";
-    if (!level.Bonus && !Engine::Resources::LoadText(chunk))
+    const auto chunkText = level.Bonus ? std::nullopt : Engine::Resources::LoadText(chunk);
+    if (!level.Bonus && !chunkText)
     {
         problem("preset " + level.Preset + " has no gambling run (" + chunk + ")");
+    }
+    else if (!level.Bonus)
+    {
+        // The tier reached is the last zone entered, so the zones must rise along the run; and a ball carrying
+        // every cube must come to a halt before the track runs out under it.
+        const std::string base = "templates/gambling/ChunkBase.json";
+        auto zones = GamblingZones(*chunkText);
+        if (zones && zones->empty())
+        {
+            if (auto baseText = Engine::Resources::LoadText(base))
+            {
+                zones = GamblingZones(*baseText);
+            }
+        }
+        if (!zones || zones->empty())
+        {
+            problem("the gambling run " + chunk + " has no reward zones to check");
+        }
+        else
+        {
+            for (size_t z = 1; z < zones->size(); ++z)
+            {
+                if ((*zones)[z].second <= (*zones)[z - 1].second)
+                {
+                    problem("the gambling run " + chunk + " has its reward zones out of order: a zone of " +
+                            std::to_string((*zones)[z].second) + " coins lies beyond one of " +
+                            std::to_string((*zones)[z - 1].second));
+                    break;
+                }
+            }
+        }
+        const float pace = level.Speed * PLAYED_SPEED_MULTIPLIER;
+        const int slowest = std::min(std::max(level.CpsSkilled - 5, 1), std::max(level.CpsRandom, 1));
+        const float run = pace * static_cast<float>(cubes) / SheddingPerSecond(slowest) + pace / level.Slowing;
+        if (run > FINISH_LENGTH - 2.0f)
+        {
+            problem("the gambling run outlasts the track: with all " + std::to_string(cubes) + " cubes it rolls " +
+                    std::to_string(static_cast<int>(run)) + " units, the finish is " +
+                    std::to_string(static_cast<int>(FINISH_LENGTH)) +
+                    " long (raise 'cpsRandom' and 'cpsSkilled' or 'slowing')");
+        }
+    }
+    // In a level that revives at checkpoints, a player who loses in a run of walls close together comes back just
+    // before it, not at the start of the level.
+    std::vector<float> walls;
+    std::vector<float> checkpoints;
+    for (const LevelPiece& piece : level.Pieces)
+    {
+        if (piece.Type == "wall")
+        {
+            walls.push_back(piece.Z);
+        }
+        else if (piece.Type == "checkpoint")
+        {
+            checkpoints.push_back(piece.Z);
+        }
+    }
+    std::sort(walls.begin(), walls.end());
+    for (size_t first = 0; !checkpoints.empty() && first < walls.size();)
+    {
+        size_t last = first;
+        while (last + 1 < walls.size() && walls[last + 1] - walls[last] <= HARD_STRETCH_SPACING)
+        {
+            ++last;
+        }
+        const float from = walls[first];
+        const bool covered = std::any_of(checkpoints.begin(), checkpoints.end(), [&](float z) {
+            return z < from && z >= from - CHECKPOINT_BEFORE_HARD_STRETCH;
+        });
+        if (static_cast<int>(last - first + 1) >= HARD_STRETCH_WALLS && !covered)
+        {
+            problem("the hard stretch of " + std::to_string(last - first + 1) + " walls from z " +
+                    std::to_string(from) + " to " + std::to_string(walls[last]) + " has no checkpoint in the " +
+                    std::to_string(static_cast<int>(CHECKPOINT_BEFORE_HARD_STRETCH)) + " units before it");
+        }
+        first = last + 1;
     }
     if (!Engine::Resources::LoadText("templates/track/ChestSection.json"))
     {

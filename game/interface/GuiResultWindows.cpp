@@ -154,7 +154,7 @@ void GuiController::WriteRewardLine()
     {
         return;
     }
-    const int bonus = level && level->IsBonusLevel ? game->ChestFinishReward : game->GetGamblingReward();
+    const int bonus = level && level->IsBonusLevel ? game->GetChestReward() : game->GetGamblingReward();
     const int value = game->CurrentCoinsCollected + bonus;
     if (Engine::Text* label = RewardText.Get())
     {

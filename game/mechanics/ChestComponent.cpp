@@ -103,7 +103,7 @@ Engine::Routine ChestComponent::OpenChestRoutine(float delay)
     co_await Engine::WaitSeconds{delay};
     if (SDK::GameManager* game = SDK::GameManager::Instance())
     {
-        game->IncreaseCoinsAndSaveDelayed(game->ChestFinishReward, game->GetFinishChestGuiTransform(), 1.0f,
+        game->IncreaseCoinsAndSaveDelayed(game->GetChestReward(), game->GetFinishChestGuiTransform(), 1.0f,
                                           REWARD_COIN_STEP_SECONDS);
     }
     if (auto* particleController = SDK::ParticleController::Instance())

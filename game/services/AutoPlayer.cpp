@@ -59,6 +59,34 @@ constexpr double ANSWER_PAUSE_SECONDS = 0.6;
 // A person reads the consent screen before ticking, and looks again before pressing OK.
 constexpr float CONSENT_READING_SECONDS = 1.0f;
 constexpr float CONSENT_TICK_PAUSE_SECONDS = 0.4f;
+// The careless end of the skill range: a person who reacts late, looks only a few units ahead and whose finger
+// wanders. Skill 1 reacts at once, looks the full look-ahead and holds the finger where it means to.
+constexpr float SLOWEST_REACTION_SECONDS = 0.3f;
+constexpr float NEAREST_LOOK_FRACTION = 0.45f;
+constexpr float WIDEST_WOBBLE = 0.26f;
+constexpr float SLOWEST_SWIPE_FRACTION = 0.55f;
+constexpr int SLOWEST_PLAN_EVERY_FRAMES = 9;
+// How far off a careless player judges where a group of cubes lies across the track (half that for walls).
+constexpr float WIDEST_MISJUDGEMENT = 0.5f;
+
+// A stable number for a thing on the track, so that it is misjudged the same way each time it is looked at
+// and in every run with the same seed: a group of cubes by its group's name, anything else by its own.
+uint64_t Hash(const std::string& name, uint32_t seed)
+{
+    uint64_t h = 1469598103934665603ull ^ seed;
+    for (const char c : name)
+    {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    h ^= h >> 29;
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+
+// -1 .. 1 from a hash.
+float Unit(uint64_t h)
+{
+    return static_cast<float>(static_cast<double>(h >> 11) / static_cast<double>(1ull << 53)) * 2.0f - 1.0f;
+}
 
 // What the player makes of one thing seen on the track.
 struct Sighting
@@ -305,6 +333,8 @@ void AutoPlayer::BeginLevel(Casual::SDK::GuiController& gui)
     _fingerDown = true;
     _levelStart = Engine::Time::Elapsed();
     _planCountdown = 0;
+    _decisions.clear();
+    _targetLane = 0.0f;
     _offerTaken = false;
     _prizeTaken = false;
     _levelSeenRunning = false;
@@ -422,7 +452,7 @@ void AutoPlayer::FinishLevel()
     const auto* player = game->CurrentPlayerController.Get();
     _current.Cubes = player ? player->GetCollectiblesCount() : 0;
     _current.Coins = game->CurrentCoinsCollected;
-    _current.Reward = !_current.Won ? 0 : (_current.Bonus ? game->ChestFinishReward : game->GetGamblingReward());
+    _current.Reward = !_current.Won ? 0 : (_current.Bonus ? game->GetChestReward() : game->GetGamblingReward());
     _current.SimSeconds = Engine::Time::Elapsed() - _levelStart;
     ++_played;
     _endedAt = Engine::Time::Elapsed();
@@ -495,24 +525,37 @@ float AutoPlayer::ChooseLane() const
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
     // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
-    std::vector<Sighting> seen;
+    // Both lists are kept between frames, so steering allocates nothing once they have grown.
+    static thread_local std::vector<Sighting> seen;
+    static thread_local std::vector<Engine::Collider*> nearby;
+    seen.clear();
+    const float skill = std::clamp(Skill, 0.0f, 1.0f);
+    const float lookAhead = LookAhead * (NEAREST_LOOK_FRACTION + (1.0f - NEAREST_LOOK_FRACTION) * skill);
+    const float misjudgement = WIDEST_MISJUDGEMENT * (1.0f - skill);
     const Engine::Vec3 from(-2.0f, -0.5f, -0.7f);
-    const Engine::Vec3 to(2.0f, 1.5f, LookAhead);
-    for (const Engine::Collider* collider : Engine::Physics::OverlapBounds(from, to))
+    const Engine::Vec3 to(2.0f, 1.5f, lookAhead);
+    Engine::Physics::OverlapBounds(from, to, nearby);
+    for (const Engine::Collider* collider : nearby)
     {
         const Engine::GameObject& object = collider->GetGameObject();
         const Engine::Vec3 at = object.GetTransform().Position();
-        if (at.z < -0.7f || at.z > LookAhead)
+        if (at.z < -0.7f || at.z > lookAhead)
         {
             continue;
         }
+        // A careless eye puts things a little to one side of where they are.
+        const Engine::GameObject* group = object.Parent() ? object.Parent() : &object;
+        const float misjudged = misjudgement > 0.0f
+                                    ? misjudgement * Unit(Hash(group->Name() + "/" + object.Name().substr(0, 4), Seed))
+                                    : 0.0f;
         if (object.GetComponent<Casual::Ball::CollectibleController>())
         {
-            seen.push_back({Sighting::Kind::Cube, at.x, at.z, 0.0f});
+            const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash(group->Name(), Seed)) : 0.0f;
+            seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
         else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
         {
-            seen.push_back({Sighting::Kind::Coin, at.x, at.z, 0.0f});
+            seen.push_back({Sighting::Kind::Coin, at.x + misjudged, at.z, 0.0f});
         }
         else if (const auto* magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
                  magnet && !magnet->alreadyUsed)
@@ -526,7 +569,7 @@ float AutoPlayer::ChooseLane() const
             {
                 halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
             }
-            seen.push_back({Sighting::Kind::Wall, at.x, at.z, halfWidth});
+            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudged, at.z, halfWidth});
         }
     }
 
@@ -550,6 +593,46 @@ float AutoPlayer::ChooseLane() const
     return bestLane;
 }
 
+float AutoPlayer::ReactionDelay() const
+{
+    return SLOWEST_REACTION_SECONDS * (1.0f - std::clamp(Skill, 0.0f, 1.0f));
+}
+
+float AutoPlayer::NextUniform()
+{
+    if (!_rngSeeded)
+    {
+        _rng = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(Seed) << 17) ^ static_cast<uint64_t>(Seed);
+        _rngSeeded = true;
+    }
+    // splitmix64: the same numbers on every platform and standard library.
+    uint64_t z = (_rng += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(static_cast<double>(z >> 11) / static_cast<double>(1ull << 53)) * 2.0f - 1.0f;
+}
+
+float AutoPlayer::Wobble(float dt)
+{
+    // A middling player's finger is nearly steady; only a careless one wanders much.
+    const float unsteadiness = 1.0f - std::clamp(Skill, 0.0f, 1.0f);
+    const float amplitude = WIDEST_WOBBLE * unsteadiness * unsteadiness;
+    if (amplitude <= 0.0f)
+    {
+        return 0.0f;
+    }
+    // The finger drifts towards a new stray point every few tenths of a second, never jumps.
+    _wobbleTimer -= dt;
+    if (_wobbleTimer <= 0.0f)
+    {
+        _wobbleGoal = amplitude * NextUniform();
+        _wobbleTimer = 0.45f + 0.25f * NextUniform();
+    }
+    _wobble += (_wobbleGoal - _wobble) * std::min(1.0f, dt * 5.0f);
+    return _wobble;
+}
+
 void AutoPlayer::Steer()
 {
     const auto* mover = Casual::Ball::NewMover::Instance();
@@ -557,16 +640,36 @@ void AutoPlayer::Steer()
     {
         return;
     }
-    // A look ahead every few frames is quicker than a person reacts, and much cheaper than every frame.
+    const float skill = std::clamp(Skill, 0.0f, 1.0f);
+    const double now = Engine::Time::Elapsed();
+    const float dt = Engine::Time::DeltaTime();
+    // A look ahead every few frames is quicker than a person reacts, and much cheaper than every frame; a
+    // careless player looks up less often.
     if (_planCountdown-- <= 0)
     {
-        _targetLane = ChooseLane();
-        _planCountdown = PLAN_EVERY_FRAMES - 1;
+        const float lane = ChooseLane();
+        const float every = PLAN_EVERY_FRAMES + (SLOWEST_PLAN_EVERY_FRAMES - PLAN_EVERY_FRAMES) * (1.0f - skill);
+        _planCountdown = static_cast<int>(std::lround(every)) - 1;
+        if (ReactionDelay() <= 0.0f)
+        {
+            _targetLane = lane;
+        }
+        else
+        {
+            _decisions.emplace_back(now, lane);
+        }
     }
-    const float target = _targetLane;
+    // What was seen a reaction time ago is what the finger does now.
+    while (!_decisions.empty() && now - _decisions.front().first >= ReactionDelay() - 1e-6)
+    {
+        _targetLane = _decisions.front().second;
+        _decisions.pop_front();
+    }
+    const float target = _targetLane + Wobble(dt);
     const float current = mover->GetTransform().Position().x;
     float pixels = (target - current) / std::max(mover->Sensitivity, 1e-4f);
-    const float reach = MaxDragPixelsPerSecond * Engine::Time::DeltaTime();
+    const float swipe = SLOWEST_SWIPE_FRACTION + (1.0f - SLOWEST_SWIPE_FRACTION) * skill;
+    const float reach = MaxDragPixelsPerSecond * swipe * dt;
     pixels = std::clamp(pixels, -reach, reach);
     if (std::abs(pixels) < 0.5f)
     {

@@ -4,8 +4,10 @@
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Engine
 {
@@ -53,6 +55,11 @@ public:
     float LookAhead = 9.0f;
     // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
     float MaxDragPixelsPerSecond = 1680.0f;
+    // 0 (a careless player) .. 1 (the best it plays): how late it reacts to what it sees, how far ahead it
+    // looks, how quick and how steady its finger is. All of it goes through the same touches.
+    float Skill = 1.0f;
+    // Seeds the unsteadiness of the finger: the same seed and skill give the same touches.
+    uint32_t Seed = 0;
     // Called with each finished level, and once with everything when the last level is done.
     std::function<void(const LevelResult&)> OnLevel;
     std::function<void()> OnFinished;
@@ -82,6 +89,11 @@ private:
 
     void Steer();
     float ChooseLane() const;
+    // Seconds between seeing the track and the finger acting on it.
+    float ReactionDelay() const;
+    // How far the finger strays from where it means to be this frame, units across the track.
+    float Wobble(float dt);
+    float NextUniform(); // -1 .. 1, from the player's own generator
     void ReleaseFinger();
     // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
     bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
@@ -104,6 +116,13 @@ private:
     int64_t _fingerId = 0;
     int _planCountdown = 0;
     float _targetLane = 0.0f;
+    // Lanes decided but not yet acted on (a slow player's reaction), oldest first: (time seen, lane).
+    std::deque<std::pair<double, float>> _decisions;
+    float _wobble = 0.0f;
+    float _wobbleGoal = 0.0f;
+    float _wobbleTimer = 0.0f;
+    uint64_t _rng = 0;
+    bool _rngSeeded = false;
     Engine::Vec2 _finger{0.0f};
     double _levelStart = 0.0;
     double _endedAt = 0.0;

@@ -88,6 +88,11 @@ bool BrindlemossLocalization::ParseContent(const Callback& callback, const std::
                                            const std::string& label)
 {
     nlohmann::ordered_json root;
+    if (std::string deep = Engine::CheckJsonDepth(content, label); !deep.empty())
+    {
+        Engine::Log::Error(deep + "; the English texts are used");
+        return false;
+    }
     try
     {
         root = nlohmann::ordered_json::parse(content);
@@ -97,6 +102,11 @@ bool BrindlemossLocalization::ParseContent(const Callback& callback, const std::
         const Engine::TextPosition at = Engine::PositionOfByte(content, e.byte);
         Engine::Log::Error(label + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) +
                            ": not valid JSON; the English texts are used");
+        return false;
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        Engine::Log::Error(Engine::DescribeJsonError(label, e.what()) + "; the English texts are used");
         return false;
     }
     if (!root.is_object())

@@ -18,6 +18,11 @@ namespace
 
 void Merge(const std::string& text, const std::string& label, std::map<std::string, std::string>& into)
 {
+    if (const std::string deep = Engine::CheckJsonDepth(text, label); !deep.empty())
+    {
+        Engine::Log::Error(deep + "; it is ignored");
+        return;
+    }
     try
     {
         const nlohmann::json object = nlohmann::json::parse(text, nullptr, true, true);
@@ -30,7 +35,8 @@ void Merge(const std::string& text, const std::string& label, std::map<std::stri
         {
             if (!it->is_string())
             {
-                Engine::Log::Error(label + ": setting \"" + it.key() + "\" must be a text; it is ignored");
+                Engine::Log::Error(label + ": setting \"" + Engine::ClipText(it.key()) +
+                                   "\" must be a text; it is ignored");
                 continue;
             }
             into[it.key()] = it->get<std::string>();
@@ -38,7 +44,7 @@ void Merge(const std::string& text, const std::string& label, std::map<std::stri
     }
     catch (const nlohmann::json::exception& e)
     {
-        Engine::Log::Error(label + ": not valid JSON (" + e.what() + "); it is ignored");
+        Engine::Log::Error(Engine::DescribeJsonError(label + ": not valid JSON", e.what()) + "; it is ignored");
     }
 }
 

@@ -46,7 +46,7 @@ void RevenueAnalytics::Activate(const std::filesystem::path& dataDir)
     s.Record.Open(dataDir / "analytics" / "revenue.jsonl");
     s.Settings = dataDir / "analytics" / "revenue_settings.json";
     const nlohmann::json settings = ReadJsonObject(s.Settings);
-    s.Sending = settings.value("statistics_sending", false);
+    s.Sending = ReadJsonFlag(settings, "statistics_sending", false, s.Settings);
     StartSessionOnce();
 }
 

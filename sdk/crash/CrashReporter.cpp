@@ -68,7 +68,8 @@ void BringUp(const std::filesystem::path& dir)
     s.Up = true;
     s.Dir = dir;
     s.Record.Open(dir / "events.jsonl");
-    s.CrashCollection = ReadJsonObject(dir / "settings.json").value("crash_collection", false);
+    s.CrashCollection =
+        ReadJsonFlag(ReadJsonObject(dir / "settings.json"), "crash_collection", false, dir / "settings.json");
     RefreshFatalDetails();
     FatalSignalReport::Install(dir);
     FatalSignalReport::SetArmed(s.CrashCollection);

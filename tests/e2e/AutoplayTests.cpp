@@ -162,7 +162,7 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
         EXPECT_GE(Number(line, "bank"), bank + paid) << line;
         bank = Number(line, "bank");
     }
-    EXPECT_GE(won, 12) << "most levels are won";
+    EXPECT_GE(won, 15) << "the best player wins nearly every level of the introduction and the first loop";
     EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
         << run.Lines.back();
 
@@ -187,6 +187,85 @@ TEST(Autoplay, SameSeedPlaysTheSameLevels)
     // The summaries differ only in the wall-clock seconds.
     const std::regex wall(",\"wall_seconds\":[0-9.]+");
     EXPECT_EQ(std::regex_replace(a.Lines[4], wall, ""), std::regex_replace(b.Lines[4], wall, ""));
+}
+
+TEST(CommandLine, NamesThatReachOutsideAndAnEmptyDataDirectoryAreClearErrors)
+{
+    struct Case
+    {
+        const char* Arguments;
+        const char* Expected;
+    };
+
+    const Case cases[] = {
+        {"--scene ../levels/Level01_meadow",
+         "--scene needs a plain scene name (no folders), got '../levels/Level01_meadow'"},
+        {"--scene levels/x", "--scene needs a plain scene name"},
+        {"--data-dir ''", "--data-dir needs a directory, got ''"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Arguments);
+        const std::string command =
+            std::string(BRINDLEMOSS_GAME_BINARY) + " --headless --frames 1 " + c.Arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 1024> buffer{};
+        std::string text;
+        while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        {
+            text += buffer.data();
+        }
+        const int status = pipe ? pclose(pipe) : -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << text;
+        EXPECT_NE(text.find(c.Expected), std::string::npos) << text;
+    }
+}
+
+TEST(Autoplay, SkillIsDeterministicPerSeedAndChangesHowThePlayerPlays)
+{
+    // The same seed and skill give the same touches, so the same cubes, coins and seconds to the tenth.
+    TempDir first;
+    TempDir second;
+    const AutoplayRun a = Autoplay(first.Path(), 6, 3, " --autoplay-skill 0.4");
+    const AutoplayRun b = Autoplay(second.Path(), 6, 3, " --autoplay-skill 0.4");
+    ASSERT_EQ(a.Lines.size(), 7u);
+    ASSERT_EQ(b.Lines.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(a.Lines[i], b.Lines[i]) << "level line " << i;
+    }
+    // A careless player's runs on the same seed are not the best player's runs: it reacts late, looks less
+    // far and its finger wanders, so it gathers fewer cubes or loses levels the best player wins.
+    TempDir careless;
+    TempDir best;
+    const AutoplayRun low = Autoplay(careless.Path(), 6, 3, " --autoplay-skill 0");
+    const AutoplayRun high = Autoplay(best.Path(), 6, 3);
+    ASSERT_EQ(low.Lines.size(), 7u);
+    ASSERT_EQ(high.Lines.size(), 7u);
+    int lowCubes = 0;
+    int highCubes = 0;
+    int lowWon = 0;
+    int highWon = 0;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        lowCubes += Number(low.Lines[i], "cubes");
+        highCubes += Number(high.Lines[i], "cubes");
+        lowWon += low.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+        highWon += high.Lines[i].find("\"result\":\"won\"") != std::string::npos;
+    }
+    EXPECT_TRUE(lowWon < highWon || lowCubes < highCubes)
+        << "won " << lowWon << " vs " << highWon << ", cubes " << lowCubes << " vs " << highCubes;
+}
+
+TEST(Autoplay, SkillOutsideZeroToOneIsRefused)
+{
+    for (const char* bad : {"1.5", "-0.1", "half", "nan"})
+    {
+        TempDir dir;
+        const AutoplayRun run = Autoplay(dir.Path(), 1, 1, std::string(" --autoplay-skill ") + bad);
+        EXPECT_NE(run.ExitCode, 0) << bad;
+        EXPECT_TRUE(run.Lines.empty()) << bad;
+    }
 }
 
 TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
@@ -222,4 +301,98 @@ TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
         starts += line.find(R"("status":"Start")") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(starts, 4);
+}
+
+namespace
+{
+
+struct ProgramRun
+{
+    std::string Out;
+    int ExitCode = -1;
+};
+
+ProgramRun RunProgram(const std::string& arguments)
+{
+    const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " " + arguments;
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+    {
+        run.Out += buffer.data();
+    }
+    const int status = pipe ? pclose(pipe) : -1;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string LastLine(const std::string& text)
+{
+    std::string last;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty())
+        {
+            last = line;
+        }
+    }
+    return last;
+}
+
+} // namespace
+
+TEST(Replay, ARecordedRunOfThreeLevelsPlaysBackToTheSameSavedState)
+{
+    TempDir dir;
+    const auto recorded = dir.Path() / "recorded";
+    const auto replayed = dir.Path() / "replayed";
+    const auto tape = dir.Path() / "run.txt";
+    const ProgramRun original = RunProgram("--headless --autoplay 3 --seed 11 --dump-state --data-dir " +
+                                           recorded.string() + " --record " + tape.string() + " 2>/dev/null");
+    ASSERT_EQ(original.ExitCode, 0) << original.Out;
+    const ProgramRun again =
+        RunProgram("--headless --dump-state --data-dir " + replayed.string() + " --replay " + tape.string() + " 2>/dev/null");
+    ASSERT_EQ(again.ExitCode, 0) << again.Out;
+    const std::string state = LastLine(original.Out);
+    EXPECT_NE(state.find("\"CurrentLevel\":4"), std::string::npos) << state;
+    EXPECT_EQ(LastLine(again.Out), state);
+    // The stores themselves hold the same keys and values.
+    auto a = Engine::PreferencesStore::Open(recorded);
+    auto b = Engine::PreferencesStore::Open(replayed);
+    ASSERT_FALSE(a->Keys().empty());
+    EXPECT_EQ(a->Keys(), b->Keys());
+    for (const std::string& key : a->Keys())
+    {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(a->GetInt(key, -7), b->GetInt(key, -7));
+        EXPECT_EQ(a->GetString(key, "-"), b->GetString(key, "-"));
+    }
+}
+
+TEST(Replay, ADamagedRecordingIsOneClearErrorNamingFileAndLine)
+{
+    struct Case
+    {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"not a replay\n", ":1: not a recorded run"},
+        {"brindlemoss-replay 1\nseed 3\ndown 4 1 10 10\n", ": the recording has no \"end\""},
+        {"brindlemoss-replay 1\ndown 9 1 10 10\ndown 4 1 10 10\nend 20\n", ":3: expected \"down <frame> ...\" in frame order"},
+        {"brindlemoss-replay 1\ndt 0 1e30\nend 2\n", ":2: expected \"dt <frame> <seconds in (0, 1]>\""},
+        {"brindlemoss-replay 1\nscreen 99999999 5\nend 2\n", ":2: expected \"screen <width> <height>\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        TempDir dir;
+        std::ofstream(dir.Path() / "run.txt") << c.Text;
+        const ProgramRun run = RunProgram("--headless --data-dir " + (dir.Path() / "data").string() + " --replay " +
+                                          (dir.Path() / "run.txt").string() + " 2>&1");
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Out.find(c.Expected), std::string::npos) << run.Out;
+    }
 }

@@ -45,7 +45,10 @@ TEST_F(GameFixture, LevelInstanceAnswers)
     level.ThirdStarValue = 150;
     EXPECT_EQ(level.GetThirdValue(), 150);
 
-    // No cubes on the ball: the rate is the 80 % rate, 150 cubes a second; the next call is 5 lower.
+    // With the creation defaults (the shipped levels tune their own rates) and no cubes on the ball: the rate
+    // is the 80 % rate, 150 cubes a second; the next call is 5 lower.
+    level.cpsSkilledGambling = 150;
+    level.cpsRandomGambling = 150;
     EXPECT_FLOAT_EQ(level.GetGamblingCubesRemoveFrequency(), 1.0f / 150.0f);
     EXPECT_EQ(level.cpsSkilledGambling, 145);
     level.GetGamblingCubesRemoveFrequency();

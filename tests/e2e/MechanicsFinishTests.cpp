@@ -127,6 +127,33 @@ TEST_F(GateAndChest, BonusLevelWithoutCubesWinsAtTheChestAndPaysTheChestReward)
     EXPECT_NEAR(Player().GetTransform().Position().y, 0.3f, 0.05f) << "back on the ground at the start";
 }
 
+TEST_F(GateAndChest, ABonusChestPaysMoreForMoreCubes)
+{
+    struct Case
+    {
+        int Cubes;
+        int PerCoin;
+        int Paid;
+    };
+    // 10 coins of its own, and one for every PerCoin cubes the ball brings in (none when PerCoin is 0).
+    const Case cases[] = {{0, 3, 10}, {2, 3, 10}, {3, 3, 11}, {7, 3, 12}, {7, 0, 10}, {8, 2, 14}};
+    StartLevels({{"Test34_b", GateLevel(0, 1, true)}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Cubes << " cubes, a coin for every " << c.PerCoin);
+        Game().ChestCubesPerCoin = c.PerCoin;
+        ReplaceLevel("Test34_b", GateLevel(c.Cubes, 1, true));
+        const int coinsBefore = Game().CoinsCount;
+        TapToStart();
+        ASSERT_TRUE(H().StepUntil([&] { return Game().GameOver; }, 8.0f));
+        EXPECT_EQ(Holder().CurrentCollectible, c.Cubes);
+        EXPECT_EQ(Game().GetChestReward(), c.Paid);
+        ASSERT_TRUE(H().StepUntil([&] { return Game().CoinsCount > coinsBefore; }, 4.0f));
+        H().StepSeconds(1.5f);
+        EXPECT_EQ(Game().CoinsCount, coinsBefore + c.Paid) << "the chest pays once, what it promised";
+    }
+}
+
 TEST_F(GateAndChest, WithTheChestMechanicOffTheBonusGateOpensOnlyWhenPassedButTheChestFinishStillRuns)
 {
     StartLevels({{"Test33_b", GateLevel(0, 10, true)}});

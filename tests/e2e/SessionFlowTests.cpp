@@ -133,3 +133,19 @@ TEST_F(GameFixture, EndTriggerBeforeTheStartDoesNothing)
     EXPECT_EQ(game.CurrentLevel, 1);
     EXPECT_TRUE(game.Gui->ReadyToStart);
 }
+
+TEST_F(GameFixture, LevelWhoseTrackRunsOutWithoutAnEndCountsAsLostInsteadOfWaitingForEver)
+{
+    // A ball the track's triggers no longer recognise: nothing on the track can end the level.
+    TestLevels::Put("Test01_meadow", R"({"preset": "Default", "target": 5, "length": 10, "speed": 50,
+        "pieces": [{"type": "cubes", "z": 4, "rows": 2, "columns": 5}]})");
+    GameManager& game = StartMainScene({"Test01_meadow"});
+    game.CurrentPlayerController->GetGameObject().SetTag("Untagged");
+    H().Step();
+    Engine::LogCapture log;
+    H().Tap(SCREEN_CENTRE);
+    ASSERT_TRUE(H().StepUntil([&] { return game.GameOver; }, 30.0f)) << "the level ends by itself";
+    EXPECT_EQ(game.Gui->LastResult(), 1) << "as lost";
+    EXPECT_EQ(game.CurrentLevel, 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "did not end when its track did"), 1) << log.Joined();
+}

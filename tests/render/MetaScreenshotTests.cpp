@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/interface/CoinsEffectController.h"
 #include "game/interface/GuiController.h"
+#include "game/meta/SkinsController.h"
 #include "game/services/AutoPlayer.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -21,6 +22,7 @@
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -197,10 +199,60 @@ TEST_F(MetaScreenshot, TheSkinsWindowShowsItsPagesOfSkinsAndEachPagesPanel)
     EXPECT_GT(Share(_picture, {0.35f, 0.6f, 0.65f, 0.9f}, Near(Hex("#e3f243"), 0.35f)), 0.02);
 }
 
+TEST_F(MetaScreenshot, TheSkinsWindowShowsThePreviewModelOfTheWornSkinBesideTheBallOnlyWhileItIsOpen)
+{
+    // Skin 14 is purple with a yellow cap, colours the world behind the spot has none of; the live ball wears it
+    // too, but it lies right of the preview's spot.
+    Brindlemoss::Casual::SDK::SkinsController::Instance()->ChangeSkin(14, false);
+    _harness->Step();
+    const std::string spot = SKINS + "PreviewModel";
+    // By hue, as the sun shades the ball from its bright top to its dark underside.
+    const auto purple = [](Color c) {
+        return c.b > c.g + 0.15f && c.r > c.g + 0.08f;
+    };
+    const auto yellow = [](Color c) {
+        return c.r > 0.6f && c.g > 0.4f && c.b < 0.25f;
+    };
+    Shoot("skin_preview_closed");
+    const Box box = ScreenBox(Ui(spot), _picture);
+    EXPECT_LT(Share(_picture, box, purple), 0.005) << "no preview before the window opens";
+
+    _harness->Tap(CentreOf("MainScreen/Panel/SkinsButton"));
+    _harness->StepSeconds(0.6f);
+    Shoot("skin_preview_open");
+    // The preview ball fills much of its spot in the skin's colours, over the window: the world alone has none.
+    EXPECT_GT(Share(_picture, box, purple), 0.08) << "the ball's purple";
+    EXPECT_GT(Share(_picture, box, yellow), 0.08) << "its cap";
+    EXPECT_LT(Share(_world, box, purple), 0.005) << "the main view leaves the preview model out";
+    // The spot is free: no other element of the window draws into it.
+    EXPECT_TRUE(OnScreen(spot));
+    EXPECT_GT(Share(_picture, ScreenBox(Ui(SKINS + "Card"), _picture), Near(Hex("#ffffff"), 0.1f)), 0.3);
+
+    // It turns slowly about its upright axis.
+    Engine::GameObject& root = *World().Find("Garage/PreviewRoot");
+    ASSERT_EQ(root.ChildCount(), 1u);
+    const Engine::Quat before = root.Child(0).GetTransform().LocalRotation();
+    _harness->StepSeconds(1.0f);
+    const float turned = glm::degrees(glm::angle(glm::inverse(before) * root.Child(0).GetTransform().LocalRotation()));
+    EXPECT_GT(turned, 10.0f);
+    EXPECT_LT(turned, 90.0f);
+
+    // Closed, the preview goes with the window. (The close button's own handler: the banner covers most of the
+    // button in this layout.)
+    _game->Gui->ShowHideSkins(false);
+    _harness->StepSeconds(0.6f);
+    Shoot("skin_preview_closed_again");
+    EXPECT_LT(Share(_picture, box, purple), 0.005);
+    EXPECT_EQ(root.ChildCount(), 0u);
+}
+
 TEST_F(MetaScreenshot, TheAccumulationScreenFillsTheBarAndThenOffersTheSkin)
 {
     _game->WinAdsMechanic = Brindlemoss::Casual::SDK::WinAdsMechanicType::Accumulation;
     _game->CurrentAccumulationProgress = 88;
+    // The gain is drawn at random; from 12 up it fills the bar whatever else the level drew before it.
+    _game->MinPercentForAccumulation = std::max(_game->MinPercentForAccumulation, 12);
+    _game->MaxPercentForAccumulation = std::max(_game->MaxPercentForAccumulation, 12);
     const std::string bar = "WinWindow/Panel/AccumulationGroup/Panel/Progress/PrizeProgress/Bar";
     auto& player = PlayOneLevel();
     ASSERT_TRUE(_harness->StepUntil([&] { return player.LevelsPlayed() == 1; }, 40.0f));

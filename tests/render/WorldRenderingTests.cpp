@@ -2,6 +2,7 @@
 // shadows, particles and floating texts, checked on small worlds made in code.
 #include "RenderFixture.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/TextMesh3D.h"
 
@@ -157,6 +158,58 @@ TEST_F(WorldRendering, TheFirstActiveCameraDrawsAndClearsToItsBackground)
         const Picture picture = RenderFrames(world);
         EXPECT_LT(ColorDistance(picture.At(0.1f, 0.1f), Hex(c.Expected)), 0.02f);
     }
+}
+
+TEST_F(WorldRendering, TheScreenShowsTheLowestDepthScreenCameraAndEachCameraOnlyItsLayers)
+{
+    // A red cube on the default layer at the left, a green one on layer 20 at the right. The main camera leaves
+    // layer 20 out; a camera drawing into a texture sees only it, and neither changes the screen nor takes it,
+    // whatever its depth.
+    constexpr int LAYER = 20;
+    auto red = [](Color c) {
+        return c.r > 0.3f && c.g < 0.15f && c.b < 0.15f;
+    };
+    auto green = [](Color c) {
+        return c.g > 0.3f && c.r < 0.15f && c.b < 0.15f;
+    };
+    SmallWorld w(Hex("#000000"));
+    w.Camera->CullingMask = ~(1 << LAYER);
+    w.Camera->Depth = 1.0f;
+    w.Add("cube", {-1.0f, 0.0f, 5.0f}, Vec3{1.0f}, Hex("#ff0000"));
+    w.Add("cube", {1.0f, 0.0f, 5.0f}, Vec3{1.0f}, Hex("#00ff00"))->SetLayer(LAYER);
+    Picture picture = RenderFrames(w.world);
+    const int mainDraws = Renderer().LastFrameStats().DrawCalls;
+    EXPECT_GT(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.01);
+    EXPECT_EQ(picture.Share(green, 0.0f, 0.0f, 1.0f, 1.0f), 0.0) << "layer 20 is not in the main camera's mask";
+
+    Engine::GameObject* other = w.world.CreateObject("Preview Camera");
+    auto* preview = other->AddComponent<Engine::Camera>();
+    preview->BackgroundColor = Hex("#0000ff");
+    preview->CullingMask = 1 << LAYER;
+    preview->TargetTexture = "render/test_preview";
+    preview->Depth = -5.0f;
+    picture = RenderFrames(w.world);
+    EXPECT_GT(Renderer().LastFrameStats().DrawCalls, mainDraws) << "the texture camera drew its cube";
+    EXPECT_LT(ColorDistance(picture.At(0.05f, 0.05f), Hex("#000000")), 0.02f) << "its blue clear stays off screen";
+    EXPECT_GT(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.01);
+    EXPECT_EQ(picture.Share(green, 0.0f, 0.0f, 1.0f, 1.0f), 0.0);
+
+    // A target outside the render/ folder, which no image could show, is reported once and draws nothing.
+    {
+        Engine::LogCapture log;
+        preview->TargetTexture = "skin_preview";
+        RenderFrames(w.world);
+        RenderFrames(w.world);
+        EXPECT_EQ(Renderer().LastFrameStats().DrawCalls, mainDraws);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "'skin_preview' is not in the render/ folder"), 1) << log.Joined();
+    }
+
+    // A second screen camera of a lower depth takes the screen, and with every layer it shows both cubes.
+    auto* front = w.world.CreateObject("Front Camera")->AddComponent<Engine::Camera>();
+    front->BackgroundColor = Hex("#000000");
+    picture = RenderFrames(w.world);
+    EXPECT_GT(picture.Share(red, 0.0f, 0.0f, 0.5f, 1.0f), 0.01);
+    EXPECT_GT(picture.Share(green, 0.5f, 0.0f, 1.0f, 1.0f), 0.01);
 }
 
 TEST_F(WorldRendering, FogFadesDistantMeshesIntoTheFogColour)

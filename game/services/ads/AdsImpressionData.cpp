@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonErrors.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -11,13 +13,17 @@ namespace Brindlemoss::Services
 AdsImpressionData AdsImpressionData::FromJson(const std::string& json)
 {
     nlohmann::json root;
+    if (const std::string deep = Engine::CheckJsonDepth(json, "impression"); !deep.empty())
+    {
+        throw std::runtime_error(deep);
+    }
     try
     {
         root = nlohmann::json::parse(json);
     }
-    catch (const nlohmann::json::parse_error& e)
+    catch (const nlohmann::json::exception& e)
     {
-        throw std::runtime_error(std::string("impression is not valid JSON: ") + e.what());
+        throw std::runtime_error(Engine::DescribeJsonError("impression is not valid JSON", e.what()));
     }
     if (!root.is_object())
     {
@@ -57,7 +63,8 @@ AdsImpressionData AdsImpressionData::FromJson(const std::string& json)
         }
         else
         {
-            throw std::runtime_error(std::string("impression field '") + key + "' is not text: " + it->dump());
+            throw std::runtime_error(std::string("impression field '") + key + "' is not text: " +
+                                     (it->is_array() ? "a list" : "an object"));
         }
     }
     return data;

@@ -99,6 +99,7 @@ protected:
 
     void Write(const std::string& relative, const std::string& text)
     {
+        std::filesystem::create_directories((_root / relative).parent_path());
         std::ofstream(_root / relative) << text;
     }
 
@@ -186,6 +187,20 @@ TEST_F(SceneFiles, EachFaultIsOneErrorLineNamingFileObjectAndField)
          "field 'State' of Tunable: expected one of the names"},
         {"missing template", R"({"name": "A", "children": [{"template": "Ghost"}]})", "template 'Ghost'"},
         {"bad layer", R"({"name": "A", "layer": 40})", "field 'layer': expected a layer 0..31"},
+        // These once aborted the program or wrapped silently.
+        {"name not a text", R"({"name": 7, "components": [{"type": "Tunable"}]})",
+         "field 'name': expected a text, got 7"},
+        {"whole number past int", R"({"name": "A", "components": [{"type": "Tunable", "Target": 4294967296}]})",
+         "field 'Target' of Tunable: expected a whole number, got 4294967296 (out of range)"},
+        {"whole number written as a huge float",
+         R"({"name": "A", "components": [{"type": "Tunable", "Target": 1e300}]})",
+         "field 'Target' of Tunable: expected a whole number, got 1e+300"},
+        {"number past a float", R"({"name": "A", "components": [{"type": "Tunable", "Speed": 1e300}]})",
+         "field 'Speed' of Tunable: expected a number, got 1e+300 (out of range)"},
+        {"vector past a float", R"({"name": "A", "position": [0, 1e300, 0]})", "field 'position': expected numbers"},
+        {"a list where a number goes is named, not printed",
+         R"({"name": "A", "components": [{"type": "Tunable", "Speed": [[1, 2], [3]]}]})",
+         "field 'Speed' of Tunable: expected a number, got a list of 2"},
     };
     for (const Case& c : cases)
     {
@@ -210,6 +225,49 @@ TEST_F(SceneFiles, SyntaxErrorNamesLineAndColumn)
     auto asset = ParseSceneText("{\n  \"name\": \"A\",\n  \"layer\": ,\n}", "broken.json", &error);
     EXPECT_FALSE(asset);
     EXPECT_EQ(error.rfind("broken.json:3:12: syntax error", 0), 0u) << error;
+}
+
+TEST_F(SceneFiles, NumbersPastADoubleAndDeepNestingAreOneErrorEach)
+{
+    struct Case
+    {
+        std::string Text;
+        const char* Expected;
+    };
+
+    const Case cases[] = {
+        {R"({"name": "A", "position": [0, 1e400, 0]})", "huge.json: number overflow parsing '1e400'"},
+        {R"({"name": "A", "children": )" + std::string(15000, '[') + std::string(15000, ']') + "}",
+         "huge.json:1:154: nested deeper than 128 levels"},
+        // Brackets inside texts and comments are not nesting.
+        {"{\"name\": \"[[[[\" // {{{{\n, \"layer\": }", "huge.json:2:12: syntax error"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(ParseSceneText(c.Text, "huge.json", &error));
+        EXPECT_EQ(error.rfind(c.Expected, 0), 0u) << error;
+    }
+}
+
+TEST_F(SceneFiles, SceneAndTemplateNamesNeverReachOutsideTheirFolders)
+{
+    Write("levels/Outside.json", R"({"name": "Outside"})");
+    Write("templates/track/Inside.json", R"({"name": "Inside"})");
+    Runtime world;
+    LogCapture log;
+    for (const char* scene : {"../levels/Outside", "sub/scene", "", ".hidden"})
+    {
+        EXPECT_FALSE(world.LoadSceneNow(scene)) << scene;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, "is not a plain scene name"), 4) << log.Joined();
+    for (const char* name : {"../levels/Outside", "track/../../levels/Outside", "/levels/Outside", "track//Inside"})
+    {
+        EXPECT_EQ(Instantiate(name), nullptr) << name;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, "is not a template name"), 4) << log.Joined();
+    EXPECT_NE(Instantiate("track/Inside"), nullptr) << "folders below templates/ are fine";
+    world.Frame(0.02f);
 }
 
 TEST_F(SceneFiles, MalformedSceneLeavesTheWorldRunning)

@@ -64,6 +64,12 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_b", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}]})", "\"bonus\" is not set"},
         {"Level1_meadow", R"({"target": 1, "preset": "Nope", "pieces": [{"type": "cubes", "z": 5}]})",
          "has no gambling run"},
+        // A track that takes hours to run is not a level anybody (or the built-in player) finishes.
+        {"Level1_meadow", R"({"target": 1, "length": 4000, "speed": 0.5, "pieces": [{"type": "cubes", "z": 5}]})",
+         "the track takes 8128 s to run"},
+        {"Level1_meadow",
+         R"({"target": 20, "cubesMax": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 5, "columns": 5}]})",
+         "the cube target 20 is above the ball's most cubes"},
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
                                        {"type": "wall", "z": 23, "x": 0.5}]})",
@@ -97,7 +103,43 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
          "piece 2 (catapult) is a second catapult"},
+        // Targets only a perfect run reaches: every cube of the track, or of the best chapter.
+        {"Level1_meadow", R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}]})",
+         "asks for more than 95 % of the 10 cubes"},
+        {"Level1_meadow",
+         R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
+             {"type": "cubes", "z": 40, "rows": 2, "columns": 4}]})",
+         "asks for more than 95 % of the 10 cubes"},
+        // Hidden cubes that never show, or whose wall is met before its switch.
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "reveal", "z": 30, "wall": true, "lead": 1.5}]})",
+         "piece 1 (reveal): its switch lies behind its wall"},
+        {"Level1_meadow",
+         R"({"target": 1, "speed": 8, "pieces": [{"type": "cubes", "z": 5}, {"type": "reveal", "z": 20, "delayed": true}]})",
+         "before it wakes at 3"},
+        // A level with checkpoints revives before each run of walls close together, not far back.
+        {"Level1_meadow",
+         R"({"target": 1, "length": 120, "pieces": [{"type": "cubes", "z": 5}, {"type": "checkpoint", "z": 20},
+             {"type": "wall", "z": 60, "x": 0.45}, {"type": "wall", "z": 70, "x": -0.45}, {"type": "wall", "z": 80, "x": 0.45}]})",
+         "the hard stretch of 3 walls from z 60"},
+        // A ball full of cubes shedding 10 a second would still be rolling when the track ends.
+        {"Level1_meadow",
+         R"({"target": 1, "cpsRandom": 10, "cpsSkilled": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 10, "columns": 10}]})",
+         "the gambling run outlasts the track"},
+        // The tier paid is the last zone entered: a run whose zones fall along it pays less for more cubes.
+        {"Level1_meadow", R"({"target": 1, "preset": "ZonesFalling", "pieces": [{"type": "cubes", "z": 5}]})",
+         "reward zones out of order: a zone of 5 coins lies beyond one of 10"},
     };
+    Engine::Resources::AddTextSource([](std::string_view path) -> std::optional<std::string> {
+        if (path != "templates/gambling/Chunk_ZonesFalling.json")
+        {
+            return std::nullopt;
+        }
+        return R"({"name": "Falling", "children": [{"name": "Zones", "position": [0, 0, 2], "children": [
+            {"name": "A", "position": [0, 0, 1], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier1"}]},
+            {"name": "B", "position": [0, 0, 5], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier3"}]},
+            {"name": "C", "position": [0, 0, 9], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier2"}]}]}]})";
+    });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.Name << ": " << c.Expected);
@@ -106,7 +148,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         ASSERT_TRUE(level) << error;
         const auto problems = ValidateLevel(*level, {"meadow"});
         ASSERT_FALSE(problems.empty());
-        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What;
+        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What << " (of " << problems.size() << ")";
     }
 }
 
@@ -121,12 +163,28 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
     const Case cases[] = {
         {"{\n \"target\": ,\n}", "levels/Level9_meadow.json:2:12: not valid JSON"},
         {R"({"target": 1, "pieces": [{"type": "teleporter", "z": 3}]})", "piece 0: unknown type 'teleporter'"},
-        {R"({"target": "many"})", "'target' has the wrong type"},
+        {R"({"target": "many"})", "'target' must be a whole number, got \"many\""},
+        {R"({"target": 2.5})", "'target' must be a whole number, got 2.5"},
         {R"({"target": 1, "colour": "red"})", "unknown key 'colour'"},
+        // Each of these once crashed, hung or exhausted memory.
+        {R"({"target": 1e400})", "levels/Level9_meadow.json: number overflow parsing '1e400'"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "rows": 2147483647, "columns": 2147483647}]})",
+         "piece 0: 'rows' 2147483647 is out of range 1..64"},
+        {R"({"target": 1, "pieces": [{"type": "coins", "count": 1e30}]})", "piece 0: 'count' 1e+30 is out of range"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "rows": 64, "columns": 64}, {"type": "cubes", "rows": 64,
+            "columns": 64}, {"type": "cubes", "rows": 64, "columns": 64}]})",
+         "levels/Level9_meadow.json: 12288 cubes on the track, at most 10000"},
+        {R"({"target": 1, "speed": 7.5e20})", "'speed' 7.5e+20 is out of range 0.5..100"},
+        {R"({"target": 1, "length": 1e38})", "'length' 1e+38 is out of range 1..5000"},
+        {R"({"target": 1, "pieces": [{"type": "cubes", "z": [[[]]]}]})", "'z' must be a number, got a list"},
         {R"({"target": 1, "pieces": [{"type": "magnet", "z": 3, "seconds": 0}]})",
          "piece 0: a magnet's radius and seconds"},
         {R"({"target": 1, "pieces": [{"type": "copter", "z": 3, "paths": "CopterPathLeft"}]})",
-         "'paths' has the wrong type"},
+         "'paths' must be a list of at most 64 texts, got \"CopterPathLeft\""},
+        // A gambling run that never sheds a cube or never comes to a halt.
+        {R"({"target": 1, "cpsSkilled": 5})", "'cpsSkilled' must be at least 6"},
+        {R"({"target": 1, "cpsRandom": 0})", "'cpsRandom' at least 1"},
+        {R"({"target": 1, "slowing": 0})", "'slowing' above 0"},
     };
     for (const Case& c : cases)
     {
@@ -134,6 +192,11 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         EXPECT_FALSE(ParseLevelFile(c.Text, "Level9_meadow", error));
         EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
     }
+    // Twenty thousand brackets: refused before anything walks them, with the place where the limit was passed.
+    std::string deep = R"({"target": 1, "pieces": )" + std::string(20000, '[') + std::string(20000, ']') + "}";
+    std::string error;
+    EXPECT_FALSE(ParseLevelFile(deep, "Level9_meadow", error));
+    EXPECT_EQ(error, "levels/Level9_meadow.json:1:152: nested deeper than 128 levels");
 }
 
 TEST(LevelContent, ACheckpointStartsTheFormationsAndRevealsAResumedLevelWouldMiss)

@@ -115,6 +115,62 @@ TEST_F(ProgressStore, UnreadableSkinsAndDateFallBackToDefaultsWithAnError)
     EXPECT_EQ(_harness.Prefs().GetString("skins"), "10,x,12") << "the stored text is kept until the next save";
 }
 
+TEST_F(ProgressStore, StoredValuesOutOfRangeComeBackInRangeWithOneLineEach)
+{
+    struct Case
+    {
+        const char* Key;
+        int Stored;
+        int Expected;
+        int GameManager::*Field;
+    };
+
+    const Case cases[] = {
+        {"clevel", 0, 1, &GameManager::CurrentLevel},
+        {"clevel", -5, 1, &GameManager::CurrentLevel},
+        {"clevel", 2147483647, GameManager::MAX_COUNTER, &GameManager::CurrentLevel},
+        {"cscore", -1, 0, &GameManager::CurrentScore},
+        {"cscore", 2147483647, GameManager::MAX_COUNTER, &GameManager::CurrentScore},
+        {"bscore", -3, 0, &GameManager::BestScore},
+        {"coins", -40, 0, &GameManager::CoinsCount},
+        {"coins", 2147483647, GameManager::MAX_COUNTER, &GameManager::CoinsCount},
+        {"keys", 7, 3, &GameManager::KeysCount},
+        {"keys", -1, 0, &GameManager::KeysCount},
+        {"accprogress", 250, 100, &GameManager::CurrentAccumulationProgress},
+        {"cday", 0, 1, &GameManager::CurrentDay},
+        {"cskin", 13, 10, &GameManager::CurrentSkin}, // stored as worn but not owned
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Key) + " " + std::to_string(c.Stored));
+        Engine::Harness harness;
+        harness.Prefs().SetInt(c.Key, c.Stored);
+        Engine::LogCapture log;
+        GameManager* game = harness.World().CreateObject("Managers")->AddComponent<GameManager>();
+        harness.Step();
+        EXPECT_EQ(game->*c.Field, c.Expected);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "saved "), 1) << log.Joined();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error,
+                            std::string("saved ") +
+                                (c.Field == &GameManager::CurrentSkin ? "skin " : std::string(c.Key) + " ") +
+                                std::to_string(c.Stored)),
+                  1)
+            << log.Joined();
+    }
+}
+
+TEST_F(ProgressStore, CountersStopAtTheirCapInsteadOfOverflowing)
+{
+    EXPECT_EQ(GameManager::AddCapped(GameManager::MAX_COUNTER - 1, 50), GameManager::MAX_COUNTER);
+    EXPECT_EQ(GameManager::AddCapped(2147483647, 2147483647), GameManager::MAX_COUNTER);
+    EXPECT_EQ(GameManager::AddCapped(5, -20), 0);
+    EXPECT_EQ(GameManager::AddCapped(5, 3), 8);
+    GameManager& game = Load([](Engine::PreferencesStore& p) { p.SetInt("coins", GameManager::MAX_COUNTER); });
+    game.IncreaseCoinsAndSave(1000);
+    EXPECT_EQ(game.CoinsCount, GameManager::MAX_COUNTER);
+    EXPECT_EQ(_harness.Prefs().GetInt("coins"), GameManager::MAX_COUNTER);
+}
+
 TEST_F(ProgressStore, UnlockingRewritesColourStateFormAsAList)
 {
     GameManager& game = Load([](Engine::PreferencesStore& p) { p.SetString("skins", "10-1-1-0-0,12-2-1-1-0"); });

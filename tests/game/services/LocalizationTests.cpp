@@ -88,13 +88,31 @@ TEST_F(Localization, EmptyTableInitialisesAndAnswersNothing)
 
 TEST_F(Localization, MalformedTableIsOneErrorLineAndEnglishTakesOver)
 {
-    TestTables()["localization/localization_vulcan.json"] = "{\n \"level\": \"x\",\n \"best\" \"y\"\n}";
-    Language("Vulcan");
-    Engine::LogCapture log;
-    BrindlemossLocalization::Initialize();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Joined();
-    EXPECT_TRUE(log.Contains("localization/localization_vulcan.json:3:"));
-    EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT), "Best: {0}");
+    struct Case
+    {
+        std::string Text;
+        const char* Expected;
+    };
+
+    const Case cases[] = {
+        {"{\n \"level\": \"x\",\n \"best\" \"y\"\n}", "localization/localization_vulcan.json:3:"},
+        // These once aborted the program.
+        {R"({"level": 1e400})", "localization/localization_vulcan.json: number overflow parsing '1e400'"},
+        {"{\"level\": " + std::string(30000, '[') + std::string(30000, ']') + "}",
+         "localization/localization_vulcan.json:1:138: nested deeper than 128 levels"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Expected);
+        BrindlemossLocalization::Reset();
+        TestTables()["localization/localization_vulcan.json"] = c.Text;
+        Language("Vulcan");
+        Engine::LogCapture log;
+        BrindlemossLocalization::Initialize();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Joined();
+        EXPECT_TRUE(log.Contains(c.Expected)) << log.Joined();
+        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT), "Best: {0}");
+    }
 }
 
 TEST_F(Localization, LookupBeforeInitialisationLoadsTheTableOnTheSpot)

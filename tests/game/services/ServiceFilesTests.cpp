@@ -1,8 +1,10 @@
 #include "engine/platform/Log.h"
 
 #include "game/services/BuildSettings.h"
+#include "game/services/ads/AdsImpressionData.h"
 
 #include "sdk/SdkConditions.h"
+#include "sdk/ServiceRecord.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ TEST(ServiceFiles, AMalformedSdkFileIsOneErrorNamingItAndTheDefaultsHold)
 {
     struct Case
     {
-        const char* Text;
+        std::string Text;
         bool Online;
         double RemoteSeconds;
         int Errors;
@@ -29,6 +31,11 @@ TEST(ServiceFiles, AMalformedSdkFileIsOneErrorNamingItAndTheDefaultsHold)
         {R"({"remote_config_seconds": "soon"})", true, 0.5, 1},
         {R"({"network": "offline",)", true, 0.5, 1},
         {R"(["offline"])", true, 0.5, 1},
+        // Values that once meant a wait without end, or that overflow a double.
+        {R"({"remote_config_seconds": 1e300})", true, 0.5, 1},
+        {R"({"remote_config_seconds": 1e400})", true, 0.5, 1},
+        {R"({"ads": {"failure_rate": 3}})", true, 0.5, 1},
+        {std::string(R"({"ads": )") + std::string(20000, '[') + std::string(20000, ']') + "}", true, 0.5, 1},
     };
     for (const Case& c : cases)
     {
@@ -48,7 +55,7 @@ TEST(ServiceFiles, TheDataDirsSettingsReplaceTheShippedOnesKeyByKey)
 {
     struct Case
     {
-        const char* Text;
+        std::string Text;
         const char* PrivacyUrl;
         int Errors;
     };
@@ -59,6 +66,8 @@ TEST(ServiceFiles, TheDataDirsSettingsReplaceTheShippedOnesKeyByKey)
         {R"({"privacy_url": 7})", shipped, 1},
         {R"({"privacy_url": )", shipped, 1},
         {"", shipped, 1},
+        {"{\"privacy_url\": " + std::string(20000, '[') + std::string(20000, ']') + "}", shipped, 1},
+        {R"({"privacy_url": 1e400})", shipped, 1},
     };
     for (const Case& c : cases)
     {
@@ -72,4 +81,63 @@ TEST(ServiceFiles, TheDataDirsSettingsReplaceTheShippedOnesKeyByKey)
         EXPECT_EQ(log.Count(Engine::LogLevel::Error, "settings.json"), c.Errors);
     }
     BuildSettings::Reset();
+}
+
+TEST(ServiceFiles, AFlagOfAnotherTypeIsOneErrorAndTheFallbackNotAThrow)
+{
+    struct Case
+    {
+        const char* Text;
+        bool Expected;
+        int Errors;
+    };
+    const Case cases[] = {
+        {R"({"crash_collection": true})", true, 0},
+        {R"({})", false, 0},
+        {R"({"crash_collection": "yes"})", false, 1}, // once escaped as the JSON library's type error
+        {R"({"crash_collection": [true]})", false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        TempDir dir;
+        std::ofstream(dir.Path() / "settings.json") << c.Text;
+        Engine::LogCapture log;
+        const nlohmann::json object = Sdk::ReadJsonObject(dir.Path() / "settings.json");
+        EXPECT_EQ(Sdk::ReadJsonFlag(object, "crash_collection", false, dir.Path() / "settings.json"), c.Expected);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "settings.json: \"crash_collection\" must be true or false"),
+                  c.Errors);
+    }
+}
+
+TEST(ServiceFiles, AnImpressionThatCannotBeReadIsARuntimeErrorNamingWhyNeverTheWholeRecord)
+{
+    using Brindlemoss::Services::AdsImpressionData;
+    struct Case
+    {
+        std::string Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        // Each of these once escaped as the JSON library's own exception, or printed the whole value.
+        {R"({"publisher_revenue": 1e400})", "impression is not valid JSON: number overflow parsing '1e400'"},
+        {"{\"country\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+         "impression:1:140: nested deeper than 128 levels"},
+        {R"({"country": [")" + std::string(5000, 'x') + R"("]})", "impression field 'country' is not text: a list"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Expected);
+        try
+        {
+            AdsImpressionData::FromJson(c.Text);
+            ADD_FAILURE() << "read";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind(c.Expected, 0), 0u) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u);
+        }
+    }
+    EXPECT_EQ(AdsImpressionData::FromJson(R"({"country": "US", "adgroup_priority": 2})").adgroup_priority, "2");
 }
