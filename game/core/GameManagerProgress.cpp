@@ -100,7 +100,7 @@ void GameManager::InitializePlayerSettings()
     CurrentDay = prefs.GetInt(CURRENT_DAY, 1);
     if (CurrentDay < 1)
     {
-        Engine::Log::Error("saved daily reward day " + std::to_string(CurrentDay) + " is below 1; day 1 is next");
+        Engine::Log::Error("saved cday " + std::to_string(CurrentDay) + " is below 1; day 1 is next");
         CurrentDay = 1;
     }
     LastDailyReward = Engine::LocalDateTime{1, 1, 1, 0, 0, 0};
