@@ -85,6 +85,13 @@ class PageTest(unittest.TestCase):
             b.wait_frames(5)
             b.tap(width * 0.5, height * 0.781)  # OK
             b.wait_console(lambda line: "InstantiateLevel" in line, "the level after the loading screen")
+            # A first start also has the first daily reward due: claim it and close the calendar, as a player
+            # would, so the level's start screen shows (the card is laid out on 540x960, scaled to fit).
+            b.wait_frames(60)
+            scale = min(width / 540, height / 960)
+            b.tap(width / 2 - 115 * scale, height / 2 + 130 * scale)  # Claim
+            b.wait_frames(30)
+            b.tap(width / 2, height / 2 + 260 * scale)  # Close
         b.wait_frames(30)
 
     def saved_state(self):
