@@ -46,6 +46,7 @@ namespace
 // The loading scene's bootstrap asks for consent, starts the services and loads the main scene.
 constexpr const char* FIRST_SCENE = "loading_scene";
 constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
+constexpr int WINDOW_MULTISAMPLES = 4;
 
 // Resident memory of this process in KB (Linux), 0 where it cannot be read.
 long ResidentKb()
@@ -79,7 +80,13 @@ public:
     bool Open(const Brindlemoss::App::CommandLine& options)
     {
         std::string error;
-        _window = Engine::Window::Open({}, error);
+        Engine::WindowOptions windowOptions;
+#ifndef __EMSCRIPTEN__
+        // Multisampling comes from the renderer, from the second frame on: a multisampled window costs a
+        // software rasterizer a good part of the start before anything shows.
+        windowOptions.Multisample = false;
+#endif
+        _window = Engine::Window::Open(windowOptions, error);
         if (!_window)
         {
             Engine::Log::Warning("no window could be opened (" + error + "); running headless");
@@ -88,6 +95,7 @@ public:
         Engine::RendererOptions rendererOptions;
         rendererOptions.DevOverlay = options.Dev;
         rendererOptions.Fonts = Engine::FontFiles::ForLanguage(Engine::Application::SystemLanguage());
+        rendererOptions.Multisamples = _window->Multisampled() ? 0 : WINDOW_MULTISAMPLES;
         _renderer = Engine::Renderer::Create(rendererOptions, error);
         if (!_renderer)
         {
@@ -98,7 +106,15 @@ public:
         // Desktop contexts name only the version ("4.5 (Core Profile) Mesa ..."), ES ones say "OpenGL ES 3.2 ...".
         const std::string version(_renderer->GlVersion());
         Engine::Log::Info("renderer: " + (version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version));
-        if (auto mixer = Engine::MixerAudioBackend::Open(error))
+#ifdef __EMSCRIPTEN__
+        // The page resumes the browser's sound on the player's gestures, which needs it made at the start.
+        auto mixer = Engine::MixerAudioBackend::Open(error);
+#else
+        // Nothing sounds before the first frame: the device opens with the first sound, and a run that never
+        // sounds does not wait for it to close.
+        auto mixer = Engine::MixerAudioBackend::OpenAtFirstSound();
+#endif
+        if (mixer)
         {
             Engine::Audio::SetBackend(std::move(mixer));
             _audioInstalled = true;
@@ -136,9 +152,15 @@ public:
         _window.reset();
     }
 
-    Engine::Window& Window() { return *_window; }
+    Engine::Window& Window()
+    {
+        return *_window;
+    }
 
-    Engine::Renderer& Renderer() { return *_renderer; }
+    Engine::Renderer& Renderer()
+    {
+        return *_renderer;
+    }
 
 private:
     std::unique_ptr<Engine::Window> _window;
@@ -192,6 +214,16 @@ int64_t RunHeadlessTaped(Engine::Runtime& world, float frameSeconds, int64_t max
     return frames;
 }
 
+// The world's shaders and meshes, made once the first frame shows rather than before it.
+void WarmUpAfterFirstFrame(Engine::Renderer& renderer)
+{
+    std::string error;
+    if (!renderer.WarmUp(error))
+    {
+        Engine::Log::Error(error + "; only the interface is drawn");
+    }
+}
+
 int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Brindlemoss::App::CommandLine& options,
                     RunTape& tape)
 {
@@ -209,6 +241,10 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         last = now;
         world.Frame(options.FixedDt.value_or(frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
         window.SwapBuffers();
+        if (frames == 1)
+        {
+            WarmUpAfterFirstFrame(renderer);
+        }
     });
 #endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
@@ -217,7 +253,8 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        const auto seconds = tape.NextFrame(world, options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real));
+        const auto seconds =
+            tape.NextFrame(world, options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real));
         if (!seconds)
         {
             break;
@@ -237,6 +274,11 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
             }
         }
         window.SwapBuffers();
+        if (frames == 1 && !lastFrame)
+        {
+            // The first frame is on the screen: what only later frames need is made now.
+            WarmUpAfterFirstFrame(renderer);
+        }
         // Without vertical sync an open-ended run would spin as fast as it can: hold it to the phone's 60 Hz.
         if (!window.VSynced() && options.Frames < 0)
         {
@@ -356,7 +398,8 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         // The game's date runs on from --now with the game's own unscaled time, so a run with a fixed frame
         // time reaches the same moments every time.
         const double startedAt = world.TimeData().UnscaledElapsed;
-        Engine::Clock::SetStart(options->Now, [&world, startedAt] { return world.TimeData().UnscaledElapsed - startedAt; });
+        Engine::Clock::SetStart(options->Now,
+                                [&world, startedAt] { return world.TimeData().UnscaledElapsed - startedAt; });
     }
     const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
     if (!world.LoadSceneNow(scene))

@@ -47,6 +47,16 @@ bool OpenDevice(std::string& error)
 
 struct MixerAudioBackend::Impl
 {
+    // A backend made by OpenAtFirstSound opens the device when the first sound plays.
+    enum class DeviceState
+    {
+        NotYet,
+        Open,
+        Failed,
+    };
+
+    DeviceState Device = DeviceState::NotYet;
+
     // The music keeps its WAV bytes: SDL_mixer streams from them while it plays.
     struct Music
     {
@@ -62,6 +72,10 @@ struct MixerAudioBackend::Impl
 
     ~Impl()
     {
+        if (Device != DeviceState::Open)
+        {
+            return;
+        }
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [clip, chunk] : Chunks)
@@ -135,9 +149,9 @@ bool NoSoundHardware()
 #endif
 }
 
-} // namespace
-
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
+// Opens the device, on SDL's dummy driver where there is no sound card or the device fails; false with the
+// reason when not even the dummy driver opens.
+bool OpenDeviceOrDummy(std::string& error)
 {
     std::string first;
     const bool noHardware = NoSoundHardware();
@@ -155,12 +169,44 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
         if (!OpenDevice(second))
         {
             error = "no sound device (" + first + ") and SDL's dummy audio driver failed too (" + second + ")";
-            return nullptr;
+            return false;
         }
         Log::Warning("no sound device (" + first + "); sound goes to SDL's dummy driver");
     }
     Mix_AllocateChannels(MIXING_CHANNELS);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
+{
+    if (!OpenDeviceOrDummy(error))
+    {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->Device = Impl::DeviceState::Open;
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(impl)));
+}
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::OpenAtFirstSound()
+{
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::make_unique<Impl>()));
+}
+
+bool MixerAudioBackend::EnsureDevice() const
+{
+    if (_impl->Device == Impl::DeviceState::NotYet)
+    {
+        std::string error;
+        _impl->Device = OpenDeviceOrDummy(error) ? Impl::DeviceState::Open : Impl::DeviceState::Failed;
+        if (_impl->Device == Impl::DeviceState::Failed)
+        {
+            Log::Error(error + "; the game is silent");
+        }
+    }
+    return _impl->Device == Impl::DeviceState::Open;
 }
 
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl)
@@ -171,13 +217,17 @@ MixerAudioBackend::~MixerAudioBackend() = default;
 
 std::string_view MixerAudioBackend::DriverName() const
 {
+    if (!EnsureDevice())
+    {
+        return "";
+    }
     const char* driver = SDL_GetCurrentAudioDriver();
     return driver ? driver : "";
 }
 
 VoiceId MixerAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted)
 {
-    if (!clip || clip->Samples.empty())
+    if (!clip || clip->Samples.empty() || !EnsureDevice())
     {
         return 0;
     }
@@ -217,6 +267,7 @@ VoiceId MixerAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, fl
 
 void MixerAudioBackend::Stop(VoiceId voice)
 {
+    // A voice exists only once the device is open.
     if (voice == 0)
     {
         return;

@@ -94,6 +94,11 @@ inline void DeleteFramebuffer(GLuint id)
 {
     glDeleteFramebuffers(1, &id);
 }
+
+inline void DeleteRenderbuffer(GLuint id)
+{
+    glDeleteRenderbuffers(1, &id);
+}
 } // namespace Detail
 
 using Buffer = Name<Detail::DeleteBuffer>;
@@ -102,6 +107,7 @@ using Texture = Name<Detail::DeleteTexture>;
 using Shader = Name<Detail::DeleteShader>;
 using Program = Name<Detail::DeleteProgram>;
 using Framebuffer = Name<Detail::DeleteFramebuffer>;
+using Renderbuffer = Name<Detail::DeleteRenderbuffer>;
 
 inline Buffer MakeBuffer()
 {
@@ -122,6 +128,13 @@ inline Framebuffer MakeFramebuffer()
     GLuint id = 0;
     glGenFramebuffers(1, &id);
     return Framebuffer(id);
+}
+
+inline Renderbuffer MakeRenderbuffer()
+{
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    return Renderbuffer(id);
 }
 
 inline Texture MakeTexture()

@@ -5,6 +5,7 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/DevOverlay.h"
 #include "engine/render/GlObjects.h"
+#include "engine/render/MultisampleTarget.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SceneCollector.h"
 #include "engine/render/TextureCache.h"
@@ -152,6 +153,7 @@ struct Renderer::Impl
         , Texts(Rasterizer)
         , Fitter(Rasterizer)
         , DevOverlayOn(options.DevOverlay)
+        , Multisamples(options.Multisamples)
     {
         if (!options.ImageDirectory.empty())
         {
@@ -172,9 +174,14 @@ struct Renderer::Impl
     CollectedScene Scene;
     std::map<std::string, RenderTarget, std::less<>> Targets;
     std::set<std::string> MisnamedTargets; // reported once each
+    MultisampleTarget Multisampled;
     RenderStats Stats;
     std::string Version;
+    std::string WorldError; // why the world cannot be drawn, once that is known
+    bool WorldReady = false;
     bool DevOverlayOn = false;
+    int Multisamples = 0;
+    int64_t FramesDrawn = 0;
     bool InterfaceVisible = true;
     bool WorldVisible = true;
 };
@@ -184,8 +191,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
     auto impl = std::make_unique<Impl>(options);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     impl->Version = version ? version : "";
-    if (!impl->World.Initialize(error) || !impl->Particles.Initialize(error) || !impl->WorldTexts.Initialize(error) ||
-        !impl->Canvas.Initialize(error))
+    if (!impl->Canvas.Initialize(error))
     {
         error = "the renderer cannot start on this GL context (" + impl->Version + "): " + error;
         return nullptr;
@@ -200,6 +206,45 @@ Renderer::Renderer(std::unique_ptr<Impl> impl)
 
 Renderer::~Renderer() = default;
 
+bool Renderer::WarmUp(std::string& error)
+{
+    Impl& r = *_impl;
+    if (!r.WorldReady && r.WorldError.empty())
+    {
+        // Each part leaves the framebuffer binding as it found it, so this may run in the middle of a frame.
+        GLint frame = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+        std::string reason;
+        if (r.World.Initialize(reason) && r.Particles.Initialize(reason) && r.WorldTexts.Initialize(reason))
+        {
+            r.WorldReady = true;
+        }
+        else
+        {
+            r.WorldError = "the world cannot be drawn on this GL context (" + r.Version + "): " + reason;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    }
+    error = r.WorldError;
+    return r.WorldReady;
+}
+
+bool Renderer::WorldDrawable()
+{
+    Impl& r = *_impl;
+    if (r.WorldReady)
+    {
+        return true;
+    }
+    const bool known = !r.WorldError.empty();
+    std::string error;
+    if (!WarmUp(error) && !known)
+    {
+        Log::Error(error);
+    }
+    return r.WorldReady;
+}
+
 void Renderer::RenderFrame(Runtime& world, int width, int height)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -213,9 +258,12 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     // 2. The world's meshes laid out and the shadow map drawn, before anything touches the frame's pixels.
     width = std::max(width, 1);
     height = std::max(height, 1);
+    // Cameras drawing into textures feed interface images, so they draw even when the world is hidden.
+    const bool mainView = r.Scene.MainCamera && r.WorldVisible;
+    const bool worldDrawn = (mainView || !r.Scene.TextureCameras.empty()) && WorldDrawable();
     ViewSetup view;
     Lighting lighting;
-    if (r.Scene.MainCamera && r.WorldVisible)
+    if (mainView && worldDrawn)
     {
         view = MakeView(*r.Scene.MainCamera, width, height);
         lighting = MakeLighting(world, *r.Scene.MainCamera, r.Scene.Sun);
@@ -223,12 +271,14 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     }
 
     // 3. Clear to the main camera's background, then the world through it: meshes, particles, floating texts.
+    const bool multisampled =
+        r.Multisamples > 1 && r.FramesDrawn > 0 && r.Multisampled.Begin(r.Multisamples, width, height);
     glViewport(0, 0, width, height);
     const Color clear = r.Scene.MainCamera ? r.Scene.MainCamera->BackgroundColor : NO_CAMERA_COLOR;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (r.Scene.MainCamera && r.WorldVisible)
+    if (mainView && worldDrawn)
     {
         r.World.Draw(view, lighting, counters);
         r.Particles.Simulate(r.Scene.Particles, world.TimeData().DeltaTime);
@@ -238,7 +288,7 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
 
     // 4. The cameras drawing into textures, for the interface images that show them.
     r.Images.ForgetRendered();
-    if (!r.Scene.TextureCameras.empty())
+    if (!r.Scene.TextureCameras.empty() && worldDrawn)
     {
         // The frame may be drawn into a framebuffer of the caller's; the build time stays the main view's.
         GLint frame = 0;
@@ -262,6 +312,11 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
     }
     r.Canvas.End(counters);
     r.Texts.EndFrame();
+    if (multisampled)
+    {
+        r.Multisampled.Resolve();
+    }
+    ++r.FramesDrawn;
 
     r.Stats.DrawCalls = counters.DrawCalls;
     r.Stats.MeshesDrawn = counters.MeshesDrawn;

@@ -37,6 +37,10 @@ struct RendererOptions
     std::filesystem::path ImageDirectory;
     // Draws the developer overlay: frame counters and the haptic pulses as they happen.
     bool DevOverlay = false;
+    // Above 1: every frame after the first is drawn multisampled (this many samples where the context has them)
+    // and resolved into the caller's framebuffer, for a window opened without multisampling. The first frame
+    // goes straight to the window, so nothing multisampled is made or compiled before the player sees it.
+    int Multisamples = 0;
 };
 
 // Draws a world with OpenGL: the main camera's view of every active mesh (on its culling mask's layers), lit by the sun
@@ -46,12 +50,17 @@ struct RendererOptions
 class Renderer
 {
 public:
-    // Compiles the shaders and uploads the meshes; nullptr with the reason when the context cannot run them.
+    // Compiles the interface's shaders; nullptr with the reason when the context cannot run them. The world's
+    // shaders and meshes are made by WarmUp, or by the first frame that shows the world.
     static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string& error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Compiles the world's shaders and uploads its meshes, if not done yet: the program calls it once its first
+    // frame is on the screen. False with the reason when the context cannot run them: frames then show the
+    // interface over the camera's background.
+    bool WarmUp(std::string& error);
     // Draws one frame of the world into the current framebuffer of width × height pixels.
     void RenderFrame(Runtime& world, int width, int height);
     const RenderStats& LastFrameStats() const;
@@ -70,6 +79,8 @@ public:
 
 private:
     struct Impl;
+    // Whether the world's shaders and meshes are ready, making them if not tried yet (a failure is logged once).
+    bool WorldDrawable();
     // Draws the cameras that have a target texture, each into its own, for the interface to show.
     void DrawTextureCameras(Runtime& world, FrameCounters& counters);
     explicit Renderer(std::unique_ptr<Impl> impl);

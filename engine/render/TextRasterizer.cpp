@@ -246,16 +246,25 @@ std::optional<TextRasterizer::Impl::Layout> TextRasterizer::Impl::Lay(std::strin
     {
         primary = Open(Primary, Files.Primary, pixelSize);
     }
+    // The fallback (a large CJK collection) is opened at a size only once a text needs it there.
     TTF_Font* fallback = nullptr;
-    if (bold && FallbackBoldOk)
-    {
-        fallback = Open(FallbackBold, Files.FallbackBold, pixelSize);
-    }
-    else if (FallbackOk)
-    {
-        fallback = Open(Fallback, Files.Fallback, pixelSize);
-    }
-    TTF_Font* lineFont = primary ? primary : fallback;
+    bool fallbackOpened = false;
+    auto openFallback = [&] {
+        if (!fallbackOpened)
+        {
+            fallbackOpened = true;
+            if (bold && FallbackBoldOk)
+            {
+                fallback = Open(FallbackBold, Files.FallbackBold, pixelSize);
+            }
+            else if (FallbackOk)
+            {
+                fallback = Open(Fallback, Files.Fallback, pixelSize);
+            }
+        }
+        return fallback;
+    };
+    TTF_Font* lineFont = primary ? primary : openFallback();
     if (!lineFont)
     {
         return std::nullopt;
@@ -265,7 +274,7 @@ std::optional<TextRasterizer::Impl::Layout> TextRasterizer::Impl::Lay(std::strin
         {
             return primary;
         }
-        if (fallback && TTF_GlyphIsProvided32(fallback, cp))
+        if (openFallback() && TTF_GlyphIsProvided32(fallback, cp))
         {
             return fallback;
         }

@@ -18,8 +18,10 @@ namespace
 // About four seconds at 60 frames a second.
 constexpr uint64_t TEXT_IDLE_FRAMES = 240;
 // The text atlas: 2048 is the largest texture OpenGL ES 3.0 promises; a texel between texts keeps filtering
-// from bleeding one into the next.
+// from bleeding one into the next. It starts with a few rows and doubles them each time it fills: a first
+// screen needs little of it, and a software rasterizer fills all 16 MB of a full one when it is made.
 constexpr int ATLAS_SIZE = 2048;
+constexpr int ATLAS_FIRST_ROWS = ATLAS_SIZE / 8;
 constexpr int ATLAS_PADDING = 1;
 
 uint32_t PackColor(Color c)
@@ -45,8 +47,48 @@ Gl::Texture UploadTexture(const uint8_t* rgba, int width, int height)
     return texture;
 }
 
+namespace
+{
+
+// The atlas of so many rows, cleared once to transparent so the padding between texts never shows anything.
+// The GL clears it: a buffer cleared and copied on the CPU cost the first frame as much again.
+Gl::Texture MakeClearAtlas(int rows)
+{
+    Gl::Texture atlas = UploadTexture(nullptr, ATLAS_SIZE, rows);
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    Gl::Framebuffer target = Gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.Id(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    else
+    {
+        const std::vector<uint8_t> clear(static_cast<size_t>(ATLAS_SIZE) * static_cast<size_t>(rows) * 4, 0);
+        glBindTexture(GL_TEXTURE_2D, atlas.Id());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ATLAS_SIZE, rows, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    if (scissor)
+    {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    return atlas;
+}
+
+} // namespace
+
 TextTextureCache::TextTextureCache(TextRasterizer& rasterizer)
     : _rasterizer(rasterizer)
+    , _atlasRows(ATLAS_FIRST_ROWS)
 {}
 
 bool TextTextureCache::Place(int width, int height, int& x, int& y)
@@ -63,7 +105,7 @@ bool TextTextureCache::Place(int width, int height, int& x, int& y)
         }
     }
     const int top = _shelves.empty() ? 0 : _shelves.back().Y + _shelves.back().Height + ATLAS_PADDING;
-    if (top + height > ATLAS_SIZE)
+    if (top + height > _atlasRows)
     {
         return false;
     }
@@ -89,24 +131,22 @@ TextureView TextTextureCache::Get(std::string_view text, int pixelSize, Color co
             int x = 0;
             int y = 0;
             // A headline at a huge size would take the atlas over: it gets a texture of its own.
-            const bool fits = bitmap->Width <= ATLAS_SIZE && bitmap->Height <= ATLAS_SIZE / 8;
+            const bool fits = bitmap->Width <= ATLAS_SIZE && bitmap->Height <= ATLAS_FIRST_ROWS;
             if (fits && !_atlasFull && Place(bitmap->Width, bitmap->Height, x, y))
             {
                 if (!_atlas)
                 {
-                    // Cleared once to transparent, so the padding between texts never shows anything.
-                    const std::vector<uint8_t> clear(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE * 4, 0);
-                    _atlas = UploadTexture(clear.data(), ATLAS_SIZE, ATLAS_SIZE);
+                    _atlas = MakeClearAtlas(_atlasRows);
                 }
                 glBindTexture(GL_TEXTURE_2D, _atlas.Id());
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bitmap->Width, bitmap->Height, GL_RGBA, GL_UNSIGNED_BYTE,
                                 bitmap->Pixels.data());
-                constexpr float SCALE = 1.0f / static_cast<float>(ATLAS_SIZE);
+                const Vec2 scale{1.0f / static_cast<float>(ATLAS_SIZE), 1.0f / static_cast<float>(_atlasRows)};
                 entry.View.Id = _atlas.Id();
-                entry.View.UvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) * SCALE;
+                entry.View.UvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
                 entry.View.UvMax =
-                    Vec2(static_cast<float>(x + bitmap->Width), static_cast<float>(y + bitmap->Height)) * SCALE;
+                    Vec2(static_cast<float>(x + bitmap->Width), static_cast<float>(y + bitmap->Height)) * scale;
                 entry.InAtlas = true;
             }
             else
@@ -128,10 +168,16 @@ void TextTextureCache::EndFrame()
     ++_frame;
     if (_atlasFull)
     {
-        // Everything in the atlas is rasterized again as it is next asked for.
+        // Everything in the atlas is rasterized again as it is next asked for, into twice the rows while the
+        // atlas can still grow.
         std::erase_if(_entries, [](const auto& e) { return e.second.InAtlas; });
         _shelves.clear();
         _atlasFull = false;
+        if (_atlasRows < ATLAS_SIZE)
+        {
+            _atlasRows *= 2;
+            _atlas.Reset();
+        }
     }
     if (_frame % 60 != 0)
     {

@@ -29,7 +29,8 @@ struct TextureView
 // Textures of text, by (text, size, colour, alignment, weight): a label that does not change is rasterized once.
 // Texts share one atlas texture, so the whole interface draws in a few batches; a text too big for it, or one
 // that comes when the atlas is full, gets a texture of its own. Entries unused for a few seconds of frames are
-// dropped, and a full atlas starts over at the end of a frame, so counters and timers do not pile texts up.
+// dropped, and a full atlas starts over at the end of a frame (with twice the rows, up to a square), so counters
+// and timers do not pile texts up.
 class TextTextureCache
 {
 public:
@@ -65,6 +66,7 @@ private:
     TextRasterizer& _rasterizer;
     std::map<Key, Entry, std::less<>> _entries;
     Gl::Texture _atlas;
+    int _atlasRows; // the atlas's height; it is always 2048 wide
     std::vector<Shelf> _shelves;
     bool _atlasFull = false;
     uint64_t _frame = 0;

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +221,37 @@ TEST(MixerAudio, PlaysSoundsAndMusicOnTheDummyDriver)
     mixer->Stop(next);
     EXPECT_FALSE(mixer->IsPlaying(next));
     EXPECT_EQ(mixer->Play(nullptr, 1.0f, false, false), 0u);
+}
+
+// The windowed program's backend: the device opens with the first sound, so a start that plays nothing
+// neither opens nor closes it.
+TEST(MixerAudio, OpenedAtTheFirstSoundItLeavesTheDeviceAloneUntilThenAndPlaysFromIt)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Uint32 before = SDL_WasInit(SDL_INIT_AUDIO);
+    {
+        auto silent = Engine::MixerAudioBackend::OpenAtFirstSound();
+        ASSERT_TRUE(silent);
+        EXPECT_FALSE(silent->IsPlaying(1));
+        silent->SetVolume(1, 0.5f, false);
+        silent->Stop(1);
+        EXPECT_EQ(silent->Play(nullptr, 1.0f, false, false), 0u);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before);
+
+    auto mixer = Engine::MixerAudioBackend::OpenAtFirstSound();
+    const Engine::VoiceId tap = mixer->Play(Engine::AudioLibrary::Load("Tap"), 1.0f, true, false);
+    ASSERT_NE(tap, 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(mixer->DriverName(), "dummy");
+    EXPECT_TRUE(mixer->IsPlaying(tap));
+    const Engine::VoiceId music = mixer->Play(Engine::AudioLibrary::Load("Music"), 0.8f, true, false);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    mixer->Stop(tap);
+    EXPECT_FALSE(mixer->IsPlaying(tap));
+    mixer.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before);
 }
 
 TEST(MixerAudio, WithNoUsableDeviceItFallsBackToTheDummyDriverAndSaysSoOnce)
