@@ -2,13 +2,20 @@
 //
 // `PhysicsBench` runs the Google Benchmark cases: one step of a track carrying 2,000 collectibles past the ball.
 // `PhysicsBench shed400` runs the cube-shedding scenario through the engine and against raw Bullet, five times
-// each, and prints the medians: the engine's share of the cost is the difference between the two lines.
+// each, and prints the medians. The scenario is the gambling run's: cubes drop out of the ball's sphere onto the
+// moving track, on a layer the ball's ignores. The engine sheds them as the game does, each with the game's
+// DetachedCollectible, which gives a cube's physics up once it can no longer matter; the raw Bullet twin keeps
+// every body to the end. "resting" counts the cubes still on the track at the end, the same in both if giving
+// the physics up changed nothing anyone sees.
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+
+#include "game/mechanics/DetachedCollectible.h"
+#include "game/mechanics/PlayerController.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -120,6 +127,12 @@ constexpr float CUBE_HALF = 0.06f;
 constexpr float CUBE_MASS = 0.05f;
 constexpr uint32_t SHED_SEED = 0x2545F491u;
 constexpr int SHED_RUNS = 5;
+constexpr int BALL_LAYER = Brindlemoss::Casual::Ball::PlayerController::GAMBLING_LAYER;
+constexpr int SHED_LAYER = Brindlemoss::Casual::Ball::PlayerController::SHED_CUBE_LAYER;
+// Raw Bullet's collision filter for the same rule.
+constexpr int BALL_GROUP = 1 << 1;
+constexpr int SHED_GROUP = 1 << 2;
+constexpr int TRACK_GROUP = 1 << 0;
 
 // Both variants draw the same offsets in the same order: x, y, z per cube.
 struct XorShift
@@ -173,11 +186,13 @@ protected:
         for (int i = 0; i < SHED_PER_STEP && static_cast<int>(Cubes.size()) < SHED_CUBES; ++i)
         {
             GameObject* cube = GetRuntime().CreateObject("Cube");
+            cube->SetLayer(SHED_LAYER);
             cube->GetTransform().SetPosition(Ball->GetTransform().Position() + _random.CubeOffset());
             cube->AddComponent<BoxCollider>()->SetSize(Vec3(2.0f * CUBE_HALF));
             auto* body = cube->AddComponent<Rigidbody>();
             body->SetMass(CUBE_MASS);
             body->SetAngularDrag(0.0f);
+            cube->AddComponent<Brindlemoss::Casual::Ball::DetachedCollectible>();
             Cubes.push_back(cube);
         }
     }
@@ -192,7 +207,9 @@ ShedResult RunEngineShed()
     GameObject* track = world.CreateObject("Track");
     track->GetTransform().SetPosition(TRACK_START);
     track->AddComponent<BoxCollider>()->SetSize(TRACK_SIZE);
+    world.System<PhysicsWorld>().IgnoreLayerCollision(BALL_LAYER, SHED_LAYER);
     GameObject* ball = world.CreateObject("Ball");
+    ball->SetLayer(BALL_LAYER);
     ball->GetTransform().SetPosition(BALL_START);
     ball->AddComponent<SphereCollider>()->SetRadius(BALL_RADIUS);
     auto* body = ball->AddComponent<Rigidbody>();
@@ -237,7 +254,7 @@ ShedResult RunBulletShed()
     btRigidBody* track = bodies.emplace_back(std::make_unique<btRigidBody>(trackInfo)).get();
     track->setCollisionFlags(track->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     track->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(track);
+    world.addRigidBody(track, TRACK_GROUP, -1);
 
     btVector3 ballInertia;
     ballShape.calculateLocalInertia(1.0f, ballInertia);
@@ -245,7 +262,7 @@ ShedResult RunBulletShed()
     ballInfo.m_startWorldTransform.setOrigin(btVector3(BALL_START.x, BALL_START.y, BALL_START.z));
     btRigidBody* ball = bodies.emplace_back(std::make_unique<btRigidBody>(ballInfo)).get();
     ball->setLinearFactor(btVector3(0.0f, 1.0f, 0.0f));
-    world.addRigidBody(ball);
+    world.addRigidBody(ball, BALL_GROUP, ~SHED_GROUP);
 
     btVector3 cubeInertia;
     cubeShape.calculateLocalInertia(CUBE_MASS, cubeInertia);
@@ -264,7 +281,7 @@ ShedResult RunBulletShed()
             info.m_startWorldTransform.setOrigin(ball->getWorldTransform().getOrigin() +
                                                  btVector3(offset.x, offset.y, offset.z));
             btRigidBody* cube = bodies.emplace_back(std::make_unique<btRigidBody>(info)).get();
-            world.addRigidBody(cube);
+            world.addRigidBody(cube, SHED_GROUP, ~BALL_GROUP);
             cubes.push_back(cube);
         }
         world.stepSimulation(STEP, 0);

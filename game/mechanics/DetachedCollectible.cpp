@@ -5,11 +5,10 @@
 #include "engine/scene/RenderComponents.h"
 #include "engine/scene/Runtime.h"
 
-#include <cmath>
-
 #include "game/core/CameraController.h"
 #include "game/core/GameManager.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Brindlemoss::Casual::Ball
@@ -31,6 +30,18 @@ bool DetachedCollectible::OutOfView(Engine::Vec3 position) const
     return local.z < camera->NearClip || local.y < -slope * local.z - VIEW_MARGIN;
 }
 
+bool DetachedCollectible::Settled(const Engine::Rigidbody* body)
+{
+    // The track runs along Z: a cube lying on it moves with it and no other way. One still flying or sliding
+    // sideways may yet fall off, and would hang in the air where the camera can come to see it again.
+    if (!body)
+    {
+        return true;
+    }
+    const Engine::Vec3 velocity = body->Velocity();
+    return std::abs(velocity.x) < SETTLED_SPEED && std::abs(velocity.y) < SETTLED_SPEED;
+}
+
 void DetachedCollectible::Update()
 {
     if (_released)
@@ -38,14 +49,17 @@ void DetachedCollectible::Update()
         return;
     }
     const Engine::Vec3 position = GetTransform().Position();
-    if (position.y >= BELOW_TRACK_Y && !OutOfView(position))
+    Engine::GameObject& cube = GetGameObject();
+    auto* body = cube.GetComponent<Engine::Rigidbody>();
+    // A moment of stillness (a bounce's top, a body that has not stepped yet) is not lying still.
+    _settledFrames = Settled(body) ? _settledFrames + 1 : 0;
+    if (position.y >= BELOW_TRACK_Y && !(_settledFrames >= SETTLED_FRAMES && OutOfView(position)))
     {
         return;
     }
     _released = true;
-    Engine::GameObject& cube = GetGameObject();
     Engine::Runtime& world = GetRuntime();
-    if (auto* body = cube.GetComponent<Engine::Rigidbody>())
+    if (body)
     {
         world.Destroy(body);
     }
