@@ -237,8 +237,9 @@ skins = window("Skins", "window_hidden", [
             {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],
              "onColor":"#073b4c","offColor":"#073b4c44"}], [
         obj("Content", [stretch()], [page(n, idx) for n, (idx, _) in enumerate(PAGES)])]),
-    obj("NotEnoughCoins", [rt((0.5,1),(0.5,1),(0,-840),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
-    button("CloseButton", rt((0.5,0),(0.5,0),(0,70),(220,70)), "Close", "CloseSkins", "#118ab2")])
+    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(0,225),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Above the strip the banner advertisement covers (and the notice above the button).
+    button("CloseButton", rt((0.5,0),(0.5,0),(0,150),(220,70)), "Close", "CloseSkins", "#118ab2")])
 # the customize window's controller sits on the card; its references
 customize = {"type":"CustomizeWindowController","SkinButtons":SKIN_BUTTONS,"UnlockRandomButton":SK+"Card/ButtonsGroup/UnlockRandomButton",
   "SkinCostText":SK+"Card/ButtonsGroup/UnlockRandomButton/SkinCostText","AdsRewardText":SK+"Card/ButtonsGroup/FreeCoinsButton/AdsRewardText",
