@@ -6,15 +6,7 @@ import json
 import pathlib
 W = "Canvas/"
 C = "Canvas"
-def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
-    amax = amax or amin
-    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
-def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
-def obj(name, comps, children=None, active=True):
-    o = {"name":name, "components":comps}
-    if children: o["children"]=children
-    if not active: o["active"]=False
-    return o
+from canvas_widgets import obj, rt, stretch
 def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True, key=None):
     t = obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
     if key: LOC.append((key, name_path(name)))
