@@ -14,13 +14,87 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <new>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
 std::atomic<long long> allocations{0};
+
+// BRINDLEMOSS_ALLOC_SITES=1 records the call stack of every counted allocation and prints each distinct stack
+// with its count at exit, resolved by addr2line: the list of places that still need a pool or a buffer.
+constexpr int SITE_DEPTH = 28;
+constexpr int SITE_LIMIT = 2048;
+struct Site
+{
+    void* Frames[SITE_DEPTH];
+    int Depth;
+    long long Count;
+    const char* Bench;
+};
+Site sites[SITE_LIMIT];
+int siteCount = 0;
+bool recordSites = std::getenv("BRINDLEMOSS_ALLOC_SITES") != nullptr;
+bool inRecord = false;
+const char* currentBench = "";
+
+void RecordSite()
+{
+    inRecord = true;
+    void* frames[SITE_DEPTH];
+    const int depth = backtrace(frames, SITE_DEPTH);
+    for (int i = 0; i < siteCount; ++i)
+    {
+        if (sites[i].Depth == depth && sites[i].Bench == currentBench &&
+            std::memcmp(sites[i].Frames, frames, sizeof(void*) * depth) == 0)
+        {
+            ++sites[i].Count;
+            inRecord = false;
+            return;
+        }
+    }
+    if (siteCount < SITE_LIMIT)
+    {
+        Site& site = sites[siteCount++];
+        std::memcpy(site.Frames, frames, sizeof(void*) * depth);
+        site.Depth = depth;
+        site.Count = 1;
+        site.Bench = currentBench;
+    }
+    inRecord = false;
 }
+
+void PrintSites()
+{
+    inRecord = true;
+    for (int i = 0; i < siteCount; ++i)
+    {
+        const Site& site = sites[i];
+        std::printf("== %s: %lld allocations\n", site.Bench, site.Count);
+        char** symbols = backtrace_symbols(site.Frames, site.Depth);
+        std::string offsets;
+        for (int f = 2; f < site.Depth; ++f)
+        {
+            const char* plus = symbols ? std::strstr(symbols[f], "(+0x") : nullptr;
+            if (plus && std::strstr(symbols[f], "AllocationBench"))
+            {
+                offsets += ' ';
+                offsets.append(plus + 2, std::strcspn(plus + 2, ")"));
+            }
+        }
+        std::free(symbols);
+        const std::string command = "addr2line -C -f -p -e /proc/" + std::to_string(getpid()) + "/exe" + offsets;
+        std::fflush(stdout);
+        std::system(command.c_str());
+    }
+    inRecord = false;
+}
+} // namespace
 
 // Set while frames are counted: a debugger can break on operator new when it is on.
 volatile bool countingFrames = false;
@@ -28,6 +102,10 @@ volatile bool countingFrames = false;
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (recordSites && countingFrames && !inRecord)
+    {
+        RecordSite();
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size))
     {
         return p;
@@ -133,6 +211,7 @@ void BM_AllocationsPerFrameIdleMainScreen(benchmark::State& state)
     double perFrame = 0.0;
     for (auto _ : state)
     {
+        currentBench = "idle main screen";
         QuietWorld world;
         world.harness.Step(120); // the start-up's one-off work is done
         perFrame = world.Count(COUNTED_FRAMES);
@@ -145,6 +224,7 @@ void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
     double perFrame = 0.0;
     for (auto _ : state)
     {
+        currentBench = "level steady stretch";
         QuietWorld world;
         auto* player =
             world.harness.World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
@@ -162,4 +242,14 @@ BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (recordSites)
+    {
+        PrintSites();
+    }
+    return 0;
+}

@@ -93,6 +93,43 @@ float DampingFromDrag(float drag, float dt)
     return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
 }
 
+// A box's margin as MakeShape leaves it: Bullet's safe margin, halved extents for a thin box.
+void SetBoxMargin(btBoxShape& box, Vec3 half)
+{
+    box.setSafeMargin(ToBullet(half));
+    const float thinnest = std::min({half.x, half.y, half.z});
+    if (thinnest <= BOX_MARGIN)
+    {
+        box.setMargin(thinnest * 0.5f);
+    }
+}
+
+// Sizes an existing shape exactly as MakeShape would have built it; false when the kind differs.
+bool ResizeShape(btCollisionShape& shape, const ShapeDesc& desc)
+{
+    if (desc.Kind == ColliderShape::Sphere)
+    {
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+        {
+            return false;
+        }
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(desc.Radius, MIN_EXTENT));
+        return true;
+    }
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+    {
+        return false;
+    }
+    auto& box = static_cast<btBoxShape&>(shape);
+    const Vec3 half = glm::max(desc.HalfExtents, Vec3(MIN_EXTENT));
+    // Back to Bullet's default margin, then the dimensions a new box of this size starts with.
+    box.setMargin(CONVEX_DISTANCE_MARGIN);
+    box.setImplicitShapeDimensions(ToBullet(half) - btVector3(CONVEX_DISTANCE_MARGIN, CONVEX_DISTANCE_MARGIN,
+                                                              CONVEX_DISTANCE_MARGIN));
+    SetBoxMargin(box, half);
+    return true;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
 {
     if (desc.Kind == ColliderShape::Sphere)
@@ -101,11 +138,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
     }
     const Vec3 half = glm::max(desc.HalfExtents, Vec3(MIN_EXTENT));
     auto box = std::make_unique<btBoxShape>(ToBullet(half));
-    const float thinnest = std::min({half.x, half.y, half.z});
-    if (thinnest <= BOX_MARGIN)
-    {
-        box->setMargin(thinnest * 0.5f);
-    }
+    SetBoxMargin(*box, half);
     return box;
 }
 
@@ -160,6 +193,7 @@ struct Body
     int Group = 0;
     float Drag = 0.0f;
     float AngularDrag = 0.0f;
+    float Mass = 0.0f; // as SetDynamics gave it, 0 until then
     std::vector<std::unique_ptr<btCollisionShape>> Parts;
     std::unique_ptr<btCompoundShape> Compound;
     std::unique_ptr<btRigidBody> Rigid;
@@ -311,6 +345,47 @@ int BulletScene::CreateBody(const std::vector<ShapeDesc>& shapes, BodyKind kind,
     return slot;
 }
 
+bool BulletScene::ResizeBody(int slot, const std::vector<ShapeDesc>& shapes)
+{
+    Impl& s = *_impl;
+    Body& body = s.BodyAt(slot);
+    const bool compound = shapes.size() > 1 || (!shapes.empty() && shapes[0].Offset != Vec3(0.0f));
+    if (body.Empty || shapes.size() != body.Parts.size() || compound != (body.Compound != nullptr))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        const int expected = shapes[i].Kind == ColliderShape::Sphere ? SPHERE_SHAPE_PROXYTYPE : BOX_SHAPE_PROXYTYPE;
+        if (body.Parts[i]->getShapeType() != expected)
+        {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        ResizeShape(*body.Parts[i], shapes[i]);
+        if (body.Compound)
+        {
+            body.Compound->updateChildTransform(
+                static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBullet(shapes[i].Offset)), false);
+        }
+    }
+    if (body.Compound)
+    {
+        body.Compound->recalculateLocalAabb();
+    }
+    btRigidBody& rigid = *body.Rigid;
+    if (!rigid.isStaticOrKinematicObject() && body.Mass > 0.0f)
+    {
+        rigid.setMassProps(body.Mass, s.Inertia(body, body.Mass));
+        rigid.updateInertiaTensor();
+    }
+    rigid.activate(true);
+    s.World.updateSingleAabb(&rigid);
+    return true;
+}
+
 void BulletScene::DestroyBody(int slot)
 {
     _impl->Bodies[static_cast<size_t>(slot)].reset();
@@ -323,6 +398,7 @@ void BulletScene::SetDynamics(int slot, const BodyDynamics& d)
     Body& body = s.BodyAt(slot);
     btRigidBody& rigid = *body.Rigid;
     const float mass = std::max(d.Mass, MIN_MASS);
+    body.Mass = mass;
     rigid.setMassProps(mass, s.Inertia(body, mass));
     rigid.updateInertiaTensor();
     body.Drag = d.Drag;

@@ -63,6 +63,10 @@ public:
                    Vec3 position, Quat rotation);
     // Takes the body out of the world and frees its slot.
     void DestroyBody(int slot);
+    // Gives a body's shapes new sizes and offsets in place, as CreateBody would have built them, for an object
+    // that was scaled: the body keeps its place in the world, its pairs and its velocity, and nothing is
+    // allocated. False (and nothing changed) when the shapes are not the same kinds in the same arrangement.
+    bool ResizeBody(int slot, const std::vector<ShapeDesc>& shapes);
 
     // Mass, drag, gravity and freezes of a dynamic body; wakes it.
     void SetDynamics(int slot, const BodyDynamics& dynamics);

@@ -151,6 +151,9 @@ struct PhysicsWorld::Impl
     void ReleaseActor(int slot);
     void BuildActors(GameObject& object, std::vector<int>& out);
     int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, const std::vector<Collider*>& colliders);
+    // An object that only changed its scale keeps its bodies, with the shapes resized; false when it needs a
+    // rebuild (a collider went or changed meanwhile).
+    bool Resize(int slot, Actor& actor, Vec3 scale);
 
     // Gives Bullet the poses of moved objects. A static collider that is and was far from every body (the
     // region of interest, widened by `alsoCover` for a query) is left where Bullet has it until it comes near.
@@ -178,6 +181,7 @@ struct PhysicsWorld::Impl
     std::vector<uint64_t> FlushKeys;
     std::vector<int> Leaving;
     std::vector<std::pair<ShapeHit, ShapeHit>> Touching;
+    std::vector<ShapeDesc> Shapes;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -392,6 +396,36 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     return slot;
 }
 
+bool PhysicsWorld::Impl::Resize(int slot, Actor& actor, Vec3 scale)
+{
+    // A growing ball and the cubes on it change scale every frame; rebuilding their bodies each time would
+    // allocate and throw away Bullet's contacts with them.
+    Shapes.clear();
+    for (const ColliderRef& ref : actor.Colliders)
+    {
+        const Collider* collider = ref.Target.Get();
+        if (!collider || collider->_serial != ref.Serial)
+        {
+            return false;
+        }
+        Shapes.push_back(DescribeShape(*collider, scale));
+    }
+    Vec3 offset(0.0f);
+    if (actor.Kind != ActorKind::Body && Shapes.size() == 1)
+    {
+        offset = Shapes[0].Offset;
+        Shapes[0].Offset = Vec3(0.0f);
+    }
+    if (!Bullet.ResizeBody(slot, Shapes))
+    {
+        return false;
+    }
+    actor.Scale = scale;
+    actor.Offset = offset;
+    actor.Bound = Bullet.BoundingRadius(slot);
+    return true;
+}
+
 const ColliderRef* PhysicsWorld::Impl::ColliderOf(const ShapeHit& hit) const
 {
     const Actor* actor = Actors[static_cast<size_t>(hit.Slot)].get();
@@ -490,7 +524,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (transform.LossyScale() != actor->Scale)
+        if (transform.LossyScale() != actor->Scale && !Resize(slot, *actor, transform.LossyScale()))
         {
             actor->Version = version;
             actor->StillSteps = 0;
