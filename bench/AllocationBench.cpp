@@ -1,14 +1,16 @@
 // Heap allocations per frame, counted by this program's own operator new: on the idle main screen (the level
 // waits for the first touch) and in a level's steady stretch (the built-in player steering along the track,
-// past the start). A steady frame should allocate nothing: every allocation there is a pool or a buffer
-// that is missing.
+// between its first and last two seconds). A steady frame should allocate nothing: every allocation there is a
+// pool or a buffer that is missing. BRINDLEMOSS_ALLOC_SITES=1 lists where the counted ones come from.
 #include "engine/host/Harness.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
+#include "game/mechanics/PlayerController.h"
 #include "game/services/AutoPlayer.h"
 
 #include <benchmark/benchmark.h>
@@ -178,16 +180,24 @@ namespace
 {
 
 constexpr float FRAME = 1.0f / 60.0f;
-constexpr int COUNTED_FRAMES = 300;
+constexpr int IDLE_SETTLE_FRAMES = 120; // the start-up's one-off work, effects built ahead of need among it
+constexpr int IDLE_FRAMES = 1200;        // 20 s of the main screen waiting for the first touch
+// Left out at both ends of a level: the first 2 s after the start press (the first pieces are built, the track
+// gets going) and the last 2 s before the finish (gate, gambling run or chest, result windows).
+constexpr int EDGE_FRAMES = 120;
+constexpr float LEVEL_LIMIT_SECONDS = 180.0f;
+
+using Brindlemoss::Casual::SDK::GameManager;
 
 struct QuietWorld
 {
-    QuietWorld()
+    explicit QuietWorld(int level = 1)
     {
         Brindlemoss::RegisterGameComponents();
         Brindlemoss::Services::SdkLogger::EnabledLogs = false;
         Engine::Log::SetSink([](Engine::LogLevel, std::string_view) {});
         Engine::Application::ResetQuit();
+        harness.Prefs().SetInt("clevel", level);
         harness.LoadScene("main_scene_182_easy");
     }
 
@@ -203,8 +213,29 @@ struct QuietWorld
         return static_cast<double>(allocations.load() - before) / frames;
     }
 
+    // The built-in player plays the current level; returns once it pressed start.
+    bool StartLevel()
+    {
+        auto* player = harness.World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
+        player->LevelsToPlay = 1;
+        return harness.StepUntil([] { return GameManager::Instance() && GameManager::Instance()->LevelStarted; },
+                                 30.0f);
+    }
+
     Engine::Harness harness;
 };
+
+// Between the start press and the finish: the track runs and nothing has ended it yet.
+bool LevelRunning()
+{
+    const GameManager* game = GameManager::Instance();
+    if (!game || !game->LevelStarted || game->GameOver)
+    {
+        return false;
+    }
+    const auto* player = game->CurrentPlayerController.Get();
+    return !player || (!player->GamblingStarted && !player->finishChestRunning);
+}
 
 void BM_AllocationsPerFrameIdleMainScreen(benchmark::State& state)
 {
@@ -213,32 +244,60 @@ void BM_AllocationsPerFrameIdleMainScreen(benchmark::State& state)
     {
         currentBench = "idle main screen";
         QuietWorld world;
-        world.harness.Step(120); // the start-up's one-off work is done
-        perFrame = world.Count(COUNTED_FRAMES);
+        world.harness.Step(IDLE_SETTLE_FRAMES);
+        perFrame = world.Count(IDLE_FRAMES);
     }
     state.counters["allocs_per_frame"] = perFrame;
+    state.counters["frames"] = IDLE_FRAMES;
 }
 
+// A level's steady stretch: from 2 s after the start press to 2 s before the ball reaches the finish, the frames
+// found by a first run of the same seeded level.
 void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
 {
+    const int level = static_cast<int>(state.range(0));
     double perFrame = 0.0;
+    int counted = 0;
     for (auto _ : state)
     {
+        int running = 0;
+        {
+            QuietWorld probe(level);
+            if (!probe.StartLevel())
+            {
+                state.SkipWithError("the level did not start");
+                return;
+            }
+            while (LevelRunning() && running < static_cast<int>(LEVEL_LIMIT_SECONDS / FRAME))
+            {
+                probe.harness.Step();
+                ++running;
+            }
+        }
+        counted = running - 2 * EDGE_FRAMES;
+        if (counted <= 0)
+        {
+            state.SkipWithError("the level is too short for a steady stretch");
+            return;
+        }
         currentBench = "level steady stretch";
-        QuietWorld world;
-        auto* player =
-            world.harness.World().CreateObject("AutoPlayer")->AddComponent<Brindlemoss::Services::AutoPlayer>();
-        player->LevelsToPlay = 1;
-        using Brindlemoss::Casual::SDK::GameManager;
-        world.harness.StepUntil([] { return GameManager::Instance() && GameManager::Instance()->LevelStarted; }, 30.0f);
-        world.harness.Step(120); // past the start: the track runs, the ball steers and collects
-        perFrame = world.Count(COUNTED_FRAMES);
+        QuietWorld world(level);
+        world.StartLevel();
+        world.harness.Step(EDGE_FRAMES);
+        perFrame = world.Count(counted);
     }
     state.counters["allocs_per_frame"] = perFrame;
+    state.counters["frames"] = counted;
 }
 
 BENCHMARK(BM_AllocationsPerFrameIdleMainScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->ArgName("level")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -84,7 +84,7 @@ void SimpleAnimation::Advance(float dt)
     {
         if (!_bound)
         {
-            _targets = clip->Bind(GetGameObject());
+            clip->Bind(GetGameObject(), _targets);
             _bound = true;
         }
         if (!SampleClip(*clip, _targets, ClipSampleTime(*clip, to), epoch))

@@ -170,12 +170,25 @@ struct Body
         : World(world)
     {}
 
-    ~Body()
+    ~Body() { Clear(); }
+
+    // Out of the world and back to a body of nothing, keeping the shape list's room for the next use.
+    void Clear()
     {
         if (InWorld)
         {
             World.removeRigidBody(Rigid.get());
         }
+        InWorld = false;
+        Rigid.reset();
+        Compound.reset();
+        Parts.clear();
+        Empty = false;
+        Leaving = false;
+        Group = 0;
+        Drag = 0.0f;
+        AngularDrag = 0.0f;
+        Mass = 0.0f;
     }
 
     Body(const Body&) = delete;
@@ -222,7 +235,12 @@ struct BulletScene::Impl
         BoxSphere.Solid.m_swapped = true;
         Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
         Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
+        // Room for the bodies that come and go in a level (cubes sticking to the ball rebuild theirs).
+        FreeSlots.reserve(SPARE_ROOM);
+        SpareBodies.reserve(SPARE_ROOM);
     }
+
+    static constexpr size_t SPARE_ROOM = 256;
 
     btRigidBody& Rigid(int slot) const { return *Bodies[static_cast<size_t>(slot)]->Rigid; }
 
@@ -271,6 +289,7 @@ struct BulletScene::Impl
     // Declared after Bullet's world so that every body leaves it before it goes. Index = slot = user index.
     std::vector<std::unique_ptr<Body>> Bodies;
     std::vector<int> FreeSlots;
+    std::vector<std::unique_ptr<Body>> SpareBodies;
 };
 
 BulletScene::BulletScene(float stepSeconds)
@@ -283,7 +302,17 @@ int BulletScene::CreateBody(const std::vector<ShapeDesc>& shapes, BodyKind kind,
                             float restitution, Vec3 position, Quat rotation)
 {
     Impl& s = *_impl;
-    auto body = std::make_unique<Body>(s.World);
+    // Bodies of destroyed slots are used again, their shape lists with them.
+    std::unique_ptr<Body> body;
+    if (s.SpareBodies.empty())
+    {
+        body = std::make_unique<Body>(s.World);
+    }
+    else
+    {
+        body = std::move(s.SpareBodies.back());
+        s.SpareBodies.pop_back();
+    }
     // One shape at the body's origin is the body's shape; anything else is a compound.
     for (const ShapeDesc& desc : shapes)
     {
@@ -388,8 +417,11 @@ bool BulletScene::ResizeBody(int slot, const std::vector<ShapeDesc>& shapes)
 
 void BulletScene::DestroyBody(int slot)
 {
-    _impl->Bodies[static_cast<size_t>(slot)].reset();
-    _impl->FreeSlots.push_back(slot);
+    Impl& s = *_impl;
+    std::unique_ptr<Body> body = std::move(s.Bodies[static_cast<size_t>(slot)]);
+    body->Clear();
+    s.SpareBodies.push_back(std::move(body));
+    s.FreeSlots.push_back(slot);
 }
 
 void BulletScene::SetDynamics(int slot, const BodyDynamics& d)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <cassert>
 #include <string>
 #include <unordered_map>
@@ -141,7 +142,13 @@ struct PhysicsWorld::Impl
     std::vector<int> QuerySlots;
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
-    {}
+    {
+        // Scratch space of the step, sized for a busy level up front.
+        Touching.reserve(TriggerPairs::RESERVED_PAIRS);
+        Shapes.reserve(16);
+        BuildColliders.reserve(16);
+        SpareActors.reserve(256);
+    }
 
     bool Pending() const { return FilterChanged || !DirtyObjects.empty(); }
 
@@ -150,7 +157,7 @@ struct PhysicsWorld::Impl
     void Rebuild(uint64_t key);
     void ReleaseActor(int slot);
     void BuildActors(GameObject& object, std::vector<int>& out);
-    int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, const std::vector<Collider*>& colliders);
+    int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, std::span<Collider* const> colliders);
     // An object that only changed its scale keeps its bodies, with the shapes resized; false when it needs a
     // rebuild (a collider went or changed meanwhile).
     bool Resize(int slot, Actor& actor, Vec3 scale);
@@ -182,6 +189,8 @@ struct PhysicsWorld::Impl
     std::vector<int> Leaving;
     std::vector<std::pair<ShapeHit, ShapeHit>> Touching;
     std::vector<ShapeDesc> Shapes;
+    std::vector<Collider*> BuildColliders;
+    std::vector<std::unique_ptr<Actor>> SpareActors;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -287,57 +296,91 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
         }
     }
     Bullet.DestroyBody(slot);
-    Actors[static_cast<size_t>(slot)].reset();
+    std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
+    std::vector<ColliderRef> colliders = std::move(spare->Colliders);
+    colliders.clear();
+    *spare = Actor{};
+    spare->Colliders = std::move(colliders);
+    SpareActors.push_back(std::move(spare));
 }
 
 void PhysicsWorld::Impl::BuildActors(GameObject& object, std::vector<int>& out)
 {
-    std::vector<Collider*> colliders;
+    // Solid colliders first, then triggers, each in the object's order: kept between rebuilds.
+    std::vector<Collider*>& colliders = BuildColliders;
+    colliders.clear();
     Rigidbody* owner = nullptr;
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    size_t solidCount = 0;
+    for (int pass = 0; pass < 2; ++pass)
     {
-        Component& component = object.ComponentAt(i);
-        if (auto* collider = dynamic_cast<Collider*>(&component))
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
-            if (collider->_serial != 0)
+            Component& component = object.ComponentAt(i);
+            if (auto* collider = dynamic_cast<Collider*>(&component))
+            {
+                if (collider->_serial != 0 && collider->IsTrigger() == (pass == 1))
+                {
+                    colliders.push_back(collider);
+                }
+            }
+            else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+            {
+                owner = body;
+            }
+        }
+        if (pass == 0)
+        {
+            solidCount = colliders.size();
+        }
+    }
+    const std::span<Collider* const> all(colliders);
+    if (!owner)
+    {
+        // The object's own order, as each static collider is a body of its own.
+        colliders.clear();
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
+        {
+            if (auto* collider = dynamic_cast<Collider*>(&object.ComponentAt(i)); collider && collider->_serial != 0)
             {
                 colliders.push_back(collider);
             }
         }
-        else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+        for (size_t i = 0; i < colliders.size(); ++i)
         {
-            owner = body;
-        }
-    }
-    if (!owner)
-    {
-        for (Collider* collider : colliders)
-        {
-            out.push_back(CreateActor(ActorKind::Static, object, nullptr, {collider}));
+            out.push_back(CreateActor(ActorKind::Static, object, nullptr, std::span(colliders).subspan(i, 1)));
         }
         return;
     }
     // Bullet's no-response flag belongs to a whole body, so triggers beside solid colliders get bodies of their own.
-    const auto firstTrigger =
-        std::stable_partition(colliders.begin(), colliders.end(), [](const Collider* c) { return !c->IsTrigger(); });
-    const std::vector<Collider*> solid(colliders.begin(), firstTrigger);
-    const std::vector<Collider*> triggers(firstTrigger, colliders.end());
+    const auto solid = all.first(solidCount);
+    const auto triggers = all.subspan(solidCount);
     if (solid.empty())
     {
         out.push_back(CreateActor(ActorKind::Body, object, owner, triggers));
         return;
     }
     out.push_back(CreateActor(ActorKind::Body, object, owner, solid));
-    for (Collider* trigger : triggers)
+    for (size_t i = 0; i < triggers.size(); ++i)
     {
-        out.push_back(CreateActor(ActorKind::AttachedTrigger, object, owner, {trigger}));
+        out.push_back(CreateActor(ActorKind::AttachedTrigger, object, owner, triggers.subspan(i, 1)));
     }
 }
 
 int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner,
-                                    const std::vector<Collider*>& colliders)
+                                    std::span<Collider* const> colliders)
 {
-    auto actor = std::make_unique<Actor>();
+    // Actors of released bodies are used again, their collider lists with them: cubes that stick to the ball
+    // rebuild their bodies without allocating.
+    std::unique_ptr<Actor> actor;
+    if (SpareActors.empty())
+    {
+        actor = std::make_unique<Actor>();
+    }
+    else
+    {
+        actor = std::move(SpareActors.back());
+        SpareActors.pop_back();
+    }
     actor->Kind = kind;
     actor->Dynamic = kind == ActorKind::Body && !owner->IsKinematic();
     actor->Object = Handle<GameObject>(&object);
@@ -349,7 +392,8 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
 
     // A body's shapes sit in the object's frame, so a dynamic body's pose is its object's. A lone static
     // shape carries its centre in the body's pose instead, which spares a compound.
-    std::vector<ShapeDesc> shapes;
+    std::vector<ShapeDesc>& shapes = Shapes;
+    shapes.clear();
     for (Collider* collider : colliders)
     {
         actor->Colliders.push_back({Handle<Collider>(collider), collider->_serial});
