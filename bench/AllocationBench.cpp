@@ -280,7 +280,9 @@ void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
             state.SkipWithError("the level is too short for a steady stretch");
             return;
         }
-        currentBench = "level steady stretch";
+        static char labels[100][40];
+        std::snprintf(labels[level % 100], sizeof(labels[0]), "level %d steady stretch", level);
+        currentBench = labels[level % 100];
         QuietWorld world(level);
         world.StartLevel();
         world.harness.Step(EDGE_FRAMES);

@@ -238,6 +238,11 @@ struct BulletScene::Impl
         // Room for the bodies that come and go in a level (cubes sticking to the ball rebuild theirs).
         FreeSlots.reserve(SPARE_ROOM);
         SpareBodies.reserve(SPARE_ROOM);
+        for (size_t i = 0; i < SPARE_ROOM; ++i)
+        {
+            SpareBodies.push_back(std::make_unique<Body>(World));
+            SpareBodies.back()->Parts.reserve(2);
+        }
     }
 
     static constexpr size_t SPARE_ROOM = 256;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory_resource>
 #include <span>
 #include <cassert>
 #include <string>
@@ -87,8 +88,12 @@ struct Actor
 // The actors of one scene object; rebuilt as a whole whenever something on the object changes.
 struct ObjectRecord
 {
+    explicit ObjectRecord(std::pmr::memory_resource* memory)
+        : Actors(memory)
+    {}
+
     Handle<GameObject> Object;
-    std::vector<int> Actors;
+    std::pmr::vector<int> Actors;
     bool Dirty = false;
 };
 
@@ -147,7 +152,18 @@ struct PhysicsWorld::Impl
         Touching.reserve(TriggerPairs::RESERVED_PAIRS);
         Shapes.reserve(16);
         BuildColliders.reserve(16);
-        SpareActors.reserve(256);
+        // Actors ready for the colliders a level switches on as its pieces come into view.
+        SpareActors.reserve(SPARE_ACTORS);
+        for (size_t i = 0; i < SPARE_ACTORS; ++i)
+        {
+            SpareActors.push_back(std::make_unique<Actor>());
+            SpareActors.back()->Colliders.reserve(2);
+        }
+        DirtyObjects.reserve(256);
+        FlushKeys.reserve(256);
+        Objects.reserve(4096);
+        Leaving.reserve(64);
+        QuerySlots.reserve(256);
     }
 
     bool Pending() const { return FilterChanged || !DirtyObjects.empty(); }
@@ -156,7 +172,7 @@ struct PhysicsWorld::Impl
     void Flush();
     void Rebuild(uint64_t key);
     void ReleaseActor(int slot);
-    void BuildActors(GameObject& object, std::vector<int>& out);
+    void BuildActors(GameObject& object, std::pmr::vector<int>& out);
     int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, std::span<Collider* const> colliders);
     // An object that only changed its scale keeps its bodies, with the shapes resized; false when it needs a
     // rebuild (a collider went or changed meanwhile).
@@ -180,7 +196,10 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
-    std::unordered_map<uint64_t, ObjectRecord> Objects;
+    // Pieces switch their colliders on as they come into view and off again: their records come and go from a
+    // pool that keeps the room of the ones gone.
+    std::pmr::unsynchronized_pool_resource RecordMemory;
+    std::pmr::unordered_map<uint64_t, ObjectRecord> Objects{&RecordMemory};
     std::vector<uint64_t> DirtyObjects;
     TriggerPairs Triggers;
 
@@ -191,6 +210,7 @@ struct PhysicsWorld::Impl
     std::vector<ShapeDesc> Shapes;
     std::vector<Collider*> BuildColliders;
     std::vector<std::unique_ptr<Actor>> SpareActors;
+    static constexpr size_t SPARE_ACTORS = 256;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -199,7 +219,7 @@ struct PhysicsWorld::Impl
 void PhysicsWorld::Impl::MarkDirty(GameObject& object)
 {
     const uint64_t key = ObjectKey(object);
-    auto [it, inserted] = Objects.try_emplace(key);
+    auto [it, inserted] = Objects.try_emplace(key, &RecordMemory);
     if (inserted)
     {
         it->second.Object = Handle<GameObject>(&object);
@@ -304,7 +324,7 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
     SpareActors.push_back(std::move(spare));
 }
 
-void PhysicsWorld::Impl::BuildActors(GameObject& object, std::vector<int>& out)
+void PhysicsWorld::Impl::BuildActors(GameObject& object, std::pmr::vector<int>& out)
 {
     // Solid colliders first, then triggers, each in the object's order: kept between rebuilds.
     std::vector<Collider*>& colliders = BuildColliders;

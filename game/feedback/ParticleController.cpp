@@ -97,7 +97,7 @@ void ParticleController::Start()
     // the main screen waits, so that play itself builds none.
     EffectPool& pool = Pool();
     const std::pair<const std::string*, size_t> warm[] = {
-        {&CoinsParticleSmallPrefab, 6}, {&CoinsParticleBigPrefab, 2}, {&PlayerGrowPrefab, 3},
+        {&CoinsParticleSmallPrefab, 8}, {&CoinsParticleBigPrefab, 8}, {&PlayerGrowPrefab, 3},
         {&PlayerGrowTextPrefab, 3},     {&PlayerDoubleGrowPrefab, 2}, {&PlayerDoubleGrowTextPrefab, 2},
         {&KeysPrefab, 2},               {&MagnetPrefab, 2},           {&GateSmashPrefab, 2},
         {&PlayerGrounded, 2},
