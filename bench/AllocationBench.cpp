@@ -13,6 +13,7 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/services/AutoPlayer.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,6 +24,9 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+
+// Set while frames are counted: a debugger can break on operator new when it is on.
+volatile bool countingFrames = false;
 
 namespace
 {
@@ -38,6 +42,7 @@ struct Site
     int Depth;
     long long Count;
     const char* Bench;
+    bool Bullet; // through Bullet's allocator rather than operator new
 };
 Site sites[SITE_LIMIT];
 int siteCount = 0;
@@ -45,14 +50,14 @@ bool recordSites = std::getenv("BRINDLEMOSS_ALLOC_SITES") != nullptr;
 bool inRecord = false;
 const char* currentBench = "";
 
-void RecordSite()
+void RecordSite(bool bullet = false)
 {
     inRecord = true;
     void* frames[SITE_DEPTH];
     const int depth = backtrace(frames, SITE_DEPTH);
     for (int i = 0; i < siteCount; ++i)
     {
-        if (sites[i].Depth == depth && sites[i].Bench == currentBench &&
+        if (sites[i].Depth == depth && sites[i].Bench == currentBench && sites[i].Bullet == bullet &&
             std::memcmp(sites[i].Frames, frames, sizeof(void*) * depth) == 0)
         {
             ++sites[i].Count;
@@ -67,6 +72,7 @@ void RecordSite()
         site.Depth = depth;
         site.Count = 1;
         site.Bench = currentBench;
+        site.Bullet = bullet;
     }
     inRecord = false;
 }
@@ -77,7 +83,7 @@ void PrintSites()
     for (int i = 0; i < siteCount; ++i)
     {
         const Site& site = sites[i];
-        std::printf("== %s: %lld allocations\n", site.Bench, site.Count);
+        std::printf("== %s: %lld %sallocations\n", site.Bench, site.Count, site.Bullet ? "Bullet " : "");
         char** symbols = backtrace_symbols(site.Frames, site.Depth);
         std::string offsets;
         for (int f = 2; f < site.Depth; ++f)
@@ -96,10 +102,26 @@ void PrintSites()
     }
     inRecord = false;
 }
+
+// Bullet allocates through its own hook (bodies, shapes, broadphase leaves, contact pairs), past operator new.
+std::atomic<long long> bulletAllocations{0};
+
+void* BulletAlloc(size_t size)
+{
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (recordSites && countingFrames && !inRecord)
+    {
+        RecordSite(true);
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void BulletFree(void* p)
+{
+    std::free(p);
+}
 } // namespace
 
-// Set while frames are counted: a debugger can break on operator new when it is on.
-volatile bool countingFrames = false;
 
 void* operator new(std::size_t size)
 {
@@ -203,13 +225,15 @@ struct QuietWorld
 
     ~QuietWorld() { Engine::Log::SetSink(nullptr); }
 
-    // Allocations per frame over the next frames.
-    double Count(int frames)
+    // Allocations per frame over the next frames; Bullet's own ones in bulletPerFrame.
+    double Count(int frames, double& bulletPerFrame)
     {
         const long long before = allocations.load();
+        const long long bulletBefore = bulletAllocations.load();
         countingFrames = true;
         harness.Step(frames);
         countingFrames = false;
+        bulletPerFrame = static_cast<double>(bulletAllocations.load() - bulletBefore) / frames;
         return static_cast<double>(allocations.load() - before) / frames;
     }
 
@@ -240,14 +264,16 @@ bool LevelRunning()
 void BM_AllocationsPerFrameIdleMainScreen(benchmark::State& state)
 {
     double perFrame = 0.0;
+    double bulletPerFrame = 0.0;
     for (auto _ : state)
     {
         currentBench = "idle main screen";
         QuietWorld world;
         world.harness.Step(IDLE_SETTLE_FRAMES);
-        perFrame = world.Count(IDLE_FRAMES);
+        perFrame = world.Count(IDLE_FRAMES, bulletPerFrame);
     }
     state.counters["allocs_per_frame"] = perFrame;
+    state.counters["bullet_allocs_per_frame"] = bulletPerFrame;
     state.counters["frames"] = IDLE_FRAMES;
 }
 
@@ -257,6 +283,7 @@ void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
 {
     const int level = static_cast<int>(state.range(0));
     double perFrame = 0.0;
+    double bulletPerFrame = 0.0;
     int counted = 0;
     for (auto _ : state)
     {
@@ -286,9 +313,10 @@ void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
         QuietWorld world(level);
         world.StartLevel();
         world.harness.Step(EDGE_FRAMES);
-        perFrame = world.Count(counted);
+        perFrame = world.Count(counted, bulletPerFrame);
     }
     state.counters["allocs_per_frame"] = perFrame;
+    state.counters["bullet_allocs_per_frame"] = bulletPerFrame;
     state.counters["frames"] = counted;
 }
 
@@ -305,6 +333,7 @@ BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)
 
 int main(int argc, char** argv)
 {
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
