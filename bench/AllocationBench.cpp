@@ -3,6 +3,7 @@
 // between its first and last two seconds). A steady frame should allocate nothing: every allocation there is a
 // pool or a buffer that is missing. BRINDLEMOSS_ALLOC_SITES=1 lists where the counted ones come from.
 #include "engine/host/Harness.h"
+#include "engine/physics/BulletScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -13,7 +14,6 @@
 #include "game/mechanics/PlayerController.h"
 #include "game/services/AutoPlayer.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -42,7 +42,6 @@ struct Site
     int Depth;
     long long Count;
     const char* Bench;
-    bool Bullet; // through Bullet's allocator rather than operator new
 };
 Site sites[SITE_LIMIT];
 int siteCount = 0;
@@ -50,14 +49,14 @@ bool recordSites = std::getenv("BRINDLEMOSS_ALLOC_SITES") != nullptr;
 bool inRecord = false;
 const char* currentBench = "";
 
-void RecordSite(bool bullet = false)
+void RecordSite()
 {
     inRecord = true;
     void* frames[SITE_DEPTH];
     const int depth = backtrace(frames, SITE_DEPTH);
     for (int i = 0; i < siteCount; ++i)
     {
-        if (sites[i].Depth == depth && sites[i].Bench == currentBench && sites[i].Bullet == bullet &&
+        if (sites[i].Depth == depth && sites[i].Bench == currentBench &&
             std::memcmp(sites[i].Frames, frames, sizeof(void*) * depth) == 0)
         {
             ++sites[i].Count;
@@ -72,7 +71,6 @@ void RecordSite(bool bullet = false)
         site.Depth = depth;
         site.Count = 1;
         site.Bench = currentBench;
-        site.Bullet = bullet;
     }
     inRecord = false;
 }
@@ -83,7 +81,7 @@ void PrintSites()
     for (int i = 0; i < siteCount; ++i)
     {
         const Site& site = sites[i];
-        std::printf("== %s: %lld %sallocations\n", site.Bench, site.Count, site.Bullet ? "Bullet " : "");
+        std::printf("== %s: %lld allocations\n", site.Bench, site.Count);
         char** symbols = backtrace_symbols(site.Frames, site.Depth);
         std::string offsets;
         for (int f = 2; f < site.Depth; ++f)
@@ -103,23 +101,6 @@ void PrintSites()
     inRecord = false;
 }
 
-// Bullet allocates through its own hook (bodies, shapes, broadphase leaves, contact pairs), past operator new.
-std::atomic<long long> bulletAllocations{0};
-
-void* BulletAlloc(size_t size)
-{
-    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (recordSites && countingFrames && !inRecord)
-    {
-        RecordSite(true);
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void BulletFree(void* p)
-{
-    std::free(p);
-}
 } // namespace
 
 
@@ -225,15 +206,16 @@ struct QuietWorld
 
     ~QuietWorld() { Engine::Log::SetSink(nullptr); }
 
-    // Allocations per frame over the next frames; Bullet's own ones in bulletPerFrame.
+    // Allocations per frame over the next frames; in bulletPerFrame the blocks Bullet's allocator (which goes
+    // past operator new) took from the heap.
     double Count(int frames, double& bulletPerFrame)
     {
         const long long before = allocations.load();
-        const long long bulletBefore = bulletAllocations.load();
+        const uint64_t bulletBefore = Engine::BulletScene::HeapBlocks();
         countingFrames = true;
         harness.Step(frames);
         countingFrames = false;
-        bulletPerFrame = static_cast<double>(bulletAllocations.load() - bulletBefore) / frames;
+        bulletPerFrame = static_cast<double>(Engine::BulletScene::HeapBlocks() - bulletBefore) / frames;
         return static_cast<double>(allocations.load() - before) / frames;
     }
 
@@ -333,7 +315,6 @@ BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)
 
 int main(int argc, char** argv)
 {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,14 +8,122 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 namespace Engine
 {
 
 namespace
 {
+
+// Bullet frees and allocates small blocks all through a step: broadphase leaves move between its two trees, each
+// of which keeps a single spare node, and bodies come and go. Small blocks are kept on free lists by size and
+// handed out again, so that a steady step takes nothing from the heap. Every Bullet allocation goes through this
+// from before the first one (a static initializer); under the sanitizers the heap is used directly, so that they
+// keep watching Bullet's blocks.
+class BlockPool
+{
+public:
+    static void* Allocate(size_t size)
+    {
+        BlockPool& pool = Instance();
+        const size_t index = size == 0 ? 0 : (size - 1) / GRANULE;
+        if (index < CLASSES)
+        {
+            std::lock_guard lock(pool._mutex);
+            if (Free* block = pool._lists[index])
+            {
+                pool._lists[index] = block->Next;
+                return block;
+            }
+        }
+        pool._heapBlocks.fetch_add(1, std::memory_order_relaxed);
+        const size_t payload = index < CLASSES ? (index + 1) * GRANULE : size;
+        auto* header = static_cast<unsigned char*>(std::malloc(HEADER + payload));
+        if (!header)
+        {
+            return nullptr;
+        }
+        *reinterpret_cast<size_t*>(header) = index < CLASSES ? index : CLASSES;
+        return header + HEADER;
+    }
+
+    static void Release(void* block)
+    {
+        if (!block)
+        {
+            return;
+        }
+        auto* header = static_cast<unsigned char*>(block) - HEADER;
+        const size_t index = *reinterpret_cast<size_t*>(header);
+        if (index >= CLASSES)
+        {
+            std::free(header);
+            return;
+        }
+        BlockPool& pool = Instance();
+        std::lock_guard lock(pool._mutex);
+        auto* free = static_cast<Free*>(block);
+        free->Next = pool._lists[index];
+        pool._lists[index] = free;
+    }
+
+    static uint64_t HeapBlocks() { return Instance()._heapBlocks.load(std::memory_order_relaxed); }
+
+private:
+    struct Free
+    {
+        Free* Next;
+    };
+
+    static constexpr size_t GRANULE = 16;
+    static constexpr size_t CLASSES = 32;  // blocks up to 512 bytes are kept; larger ones are arrays that grow
+    static constexpr size_t HEADER = 16;   // the size class, in front; keeps malloc's 16-byte alignment
+
+    static BlockPool& Instance()
+    {
+        static BlockPool pool; // never destroyed before Bullet's last free: blocks outlive nothing but the process
+        return pool;
+    }
+
+    std::mutex _mutex;
+    Free* _lists[CLASSES] = {};
+    std::atomic<uint64_t> _heapBlocks{0};
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLEMOSS_BULLET_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLEMOSS_BULLET_HEAP 1
+#endif
+#endif
+
+std::atomic<uint64_t> g_heapBlocks{0};
+
+void* CountedMalloc(size_t size)
+{
+    g_heapBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void CountedFree(void* block)
+{
+    std::free(block);
+}
+
+[[maybe_unused]] const bool g_poolInstalled = [] {
+#ifdef BRINDLEMOSS_BULLET_HEAP
+    btAlignedAllocSetCustom(CountedMalloc, CountedFree);
+#else
+    btAlignedAllocSetCustom(BlockPool::Allocate, BlockPool::Release);
+#endif
+    return true;
+}();
 
 btVector3 ToBullet(Vec3 v)
 {
@@ -296,6 +404,15 @@ struct BulletScene::Impl
     std::vector<int> FreeSlots;
     std::vector<std::unique_ptr<Body>> SpareBodies;
 };
+
+uint64_t BulletScene::HeapBlocks()
+{
+#ifdef BRINDLEMOSS_BULLET_HEAP
+    return g_heapBlocks.load(std::memory_order_relaxed);
+#else
+    return BlockPool::HeapBlocks();
+#endif
+}
 
 BulletScene::BulletScene(float stepSeconds)
     : _impl(std::make_unique<Impl>(stepSeconds))

@@ -53,6 +53,9 @@ class BulletScene
 {
 public:
     explicit BulletScene(float stepSeconds);
+    // Blocks Bullet took from the heap so far, in every world: its small blocks are kept and reused, so a steady
+    // step adds none.
+    static uint64_t HeapBlocks();
     ~BulletScene();
     BulletScene(const BulletScene&) = delete;
     BulletScene& operator=(const BulletScene&) = delete;
