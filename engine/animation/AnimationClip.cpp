@@ -77,6 +77,13 @@ void AnimationClip::AddEvent(AnimationEvent event)
 ClipBindings AnimationClip::Bind(GameObject& root) const
 {
     ClipBindings targets;
+    Bind(root, targets);
+    return targets;
+}
+
+void AnimationClip::Bind(GameObject& root, ClipBindings& targets) const
+{
+    targets.clear();
     targets.reserve(_tracks.size());
     for (const Track& track : _tracks)
     {
@@ -91,7 +98,6 @@ ClipBindings AnimationClip::Bind(GameObject& root) const
         }
         targets.emplace_back(target);
     }
-    return targets;
 }
 
 void AnimationClip::Sample(const ClipBindings& targets, float t) const

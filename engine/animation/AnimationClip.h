@@ -67,6 +67,9 @@ public:
     // Resolves the clip's paths below root; a missing object is warned about once per clip and path and
     // its curves are skipped.
     ClipBindings Bind(GameObject& root) const;
+    // The same into targets, whose room is kept: rebinding allocates nothing once it was large enough.
+    void Bind(GameObject& root, ClipBindings& targets) const;
+    size_t TrackCount() const { return _tracks.size(); }
     // Writes every animated property at clip time t (seconds, clamped to [0, Length]). Transform channels of
     // one object are written together; "active" goes last, since it may run the object's callbacks.
     void Sample(const ClipBindings& targets, float t) const;

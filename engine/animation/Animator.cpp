@@ -59,6 +59,13 @@ void Animator::ResetToDefaults()
     _layers.resize(_controller->Layers.size());
     for (size_t i = 0; i < _layers.size(); ++i)
     {
+        // Room for the largest clip of the layer now, as the object is built, rather than at its first play.
+        size_t tracks = 0;
+        for (const AnimatorState& state : _controller->Layers[i].States)
+        {
+            tracks = std::max(tracks, state.Clip ? state.Clip->TrackCount() : size_t{0});
+        }
+        _layers[i].Targets.reserve(tracks);
         Enter(i, _controller->Layers[i].DefaultState, 0.0);
     }
 }
@@ -290,7 +297,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
             {
                 if (!playback.Bound)
                 {
-                    playback.Targets = clip->Bind(GetGameObject());
+                    clip->Bind(GetGameObject(), playback.Targets);
                     playback.Bound = true;
                 }
                 const float t = ClipSampleTime(*clip, to);

@@ -24,6 +24,8 @@ void SimpleAnimation::SetClip(std::shared_ptr<const AnimationClip> clip)
     _playing = false;
     _bound = false;
     _targets.clear();
+    // Room for the bindings now, as the object is built, rather than at its first play.
+    _targets.reserve(_clip ? _clip->TrackCount() : 0);
     MarkPlaybackChanged();
     RefreshMembership();
 }
@@ -84,7 +86,7 @@ void SimpleAnimation::Advance(float dt)
     {
         if (!_bound)
         {
-            _targets = clip->Bind(GetGameObject());
+            clip->Bind(GetGameObject(), _targets);
             _bound = true;
         }
         if (!SampleClip(*clip, _targets, ClipSampleTime(*clip, to), epoch))

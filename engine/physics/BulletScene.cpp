@@ -8,14 +8,122 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 namespace Engine
 {
 
 namespace
 {
+
+// Bullet frees and allocates small blocks all through a step: broadphase leaves move between its two trees, each
+// of which keeps a single spare node, and bodies come and go. Small blocks are kept on free lists by size and
+// handed out again, so that a steady step takes nothing from the heap. Every Bullet allocation goes through this
+// from before the first one (a static initializer); under the sanitizers the heap is used directly, so that they
+// keep watching Bullet's blocks.
+class BlockPool
+{
+public:
+    static void* Allocate(size_t size)
+    {
+        BlockPool& pool = Instance();
+        const size_t index = size == 0 ? 0 : (size - 1) / GRANULE;
+        if (index < CLASSES)
+        {
+            std::lock_guard lock(pool._mutex);
+            if (Free* block = pool._lists[index])
+            {
+                pool._lists[index] = block->Next;
+                return block;
+            }
+        }
+        pool._heapBlocks.fetch_add(1, std::memory_order_relaxed);
+        const size_t payload = index < CLASSES ? (index + 1) * GRANULE : size;
+        auto* header = static_cast<unsigned char*>(std::malloc(HEADER + payload));
+        if (!header)
+        {
+            return nullptr;
+        }
+        *reinterpret_cast<size_t*>(header) = index < CLASSES ? index : CLASSES;
+        return header + HEADER;
+    }
+
+    static void Release(void* block)
+    {
+        if (!block)
+        {
+            return;
+        }
+        auto* header = static_cast<unsigned char*>(block) - HEADER;
+        const size_t index = *reinterpret_cast<size_t*>(header);
+        if (index >= CLASSES)
+        {
+            std::free(header);
+            return;
+        }
+        BlockPool& pool = Instance();
+        std::lock_guard lock(pool._mutex);
+        auto* free = static_cast<Free*>(block);
+        free->Next = pool._lists[index];
+        pool._lists[index] = free;
+    }
+
+    static uint64_t HeapBlocks() { return Instance()._heapBlocks.load(std::memory_order_relaxed); }
+
+private:
+    struct Free
+    {
+        Free* Next;
+    };
+
+    static constexpr size_t GRANULE = 16;
+    static constexpr size_t CLASSES = 32;  // blocks up to 512 bytes are kept; larger ones are arrays that grow
+    static constexpr size_t HEADER = 16;   // the size class, in front; keeps malloc's 16-byte alignment
+
+    static BlockPool& Instance()
+    {
+        static BlockPool pool; // never destroyed before Bullet's last free: blocks outlive nothing but the process
+        return pool;
+    }
+
+    std::mutex _mutex;
+    Free* _lists[CLASSES] = {};
+    std::atomic<uint64_t> _heapBlocks{0};
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLEMOSS_BULLET_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLEMOSS_BULLET_HEAP 1
+#endif
+#endif
+
+std::atomic<uint64_t> g_heapBlocks{0};
+
+void* CountedMalloc(size_t size)
+{
+    g_heapBlocks.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void CountedFree(void* block)
+{
+    std::free(block);
+}
+
+[[maybe_unused]] const bool g_poolInstalled = [] {
+#ifdef BRINDLEMOSS_BULLET_HEAP
+    btAlignedAllocSetCustom(CountedMalloc, CountedFree);
+#else
+    btAlignedAllocSetCustom(BlockPool::Allocate, BlockPool::Release);
+#endif
+    return true;
+}();
 
 btVector3 ToBullet(Vec3 v)
 {
@@ -93,6 +201,43 @@ float DampingFromDrag(float drag, float dt)
     return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
 }
 
+// A box's margin as MakeShape leaves it: Bullet's safe margin, halved extents for a thin box.
+void SetBoxMargin(btBoxShape& box, Vec3 half)
+{
+    box.setSafeMargin(ToBullet(half));
+    const float thinnest = std::min({half.x, half.y, half.z});
+    if (thinnest <= BOX_MARGIN)
+    {
+        box.setMargin(thinnest * 0.5f);
+    }
+}
+
+// Sizes an existing shape exactly as MakeShape would have built it; false when the kind differs.
+bool ResizeShape(btCollisionShape& shape, const ShapeDesc& desc)
+{
+    if (desc.Kind == ColliderShape::Sphere)
+    {
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+        {
+            return false;
+        }
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(desc.Radius, MIN_EXTENT));
+        return true;
+    }
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+    {
+        return false;
+    }
+    auto& box = static_cast<btBoxShape&>(shape);
+    const Vec3 half = glm::max(desc.HalfExtents, Vec3(MIN_EXTENT));
+    // Back to Bullet's default margin, then the dimensions a new box of this size starts with.
+    box.setMargin(CONVEX_DISTANCE_MARGIN);
+    box.setImplicitShapeDimensions(ToBullet(half) - btVector3(CONVEX_DISTANCE_MARGIN, CONVEX_DISTANCE_MARGIN,
+                                                              CONVEX_DISTANCE_MARGIN));
+    SetBoxMargin(box, half);
+    return true;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
 {
     if (desc.Kind == ColliderShape::Sphere)
@@ -101,11 +246,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
     }
     const Vec3 half = glm::max(desc.HalfExtents, Vec3(MIN_EXTENT));
     auto box = std::make_unique<btBoxShape>(ToBullet(half));
-    const float thinnest = std::min({half.x, half.y, half.z});
-    if (thinnest <= BOX_MARGIN)
-    {
-        box->setMargin(thinnest * 0.5f);
-    }
+    SetBoxMargin(*box, half);
     return box;
 }
 
@@ -137,12 +278,25 @@ struct Body
         : World(world)
     {}
 
-    ~Body()
+    ~Body() { Clear(); }
+
+    // Out of the world and back to a body of nothing, keeping the shape list's room for the next use.
+    void Clear()
     {
         if (InWorld)
         {
             World.removeRigidBody(Rigid.get());
         }
+        InWorld = false;
+        Rigid.reset();
+        Compound.reset();
+        Parts.clear();
+        Empty = false;
+        Leaving = false;
+        Group = 0;
+        Drag = 0.0f;
+        AngularDrag = 0.0f;
+        Mass = 0.0f;
     }
 
     Body(const Body&) = delete;
@@ -160,6 +314,7 @@ struct Body
     int Group = 0;
     float Drag = 0.0f;
     float AngularDrag = 0.0f;
+    float Mass = 0.0f; // as SetDynamics gave it, 0 until then
     std::vector<std::unique_ptr<btCollisionShape>> Parts;
     std::unique_ptr<btCompoundShape> Compound;
     std::unique_ptr<btRigidBody> Rigid;
@@ -188,7 +343,17 @@ struct BulletScene::Impl
         BoxSphere.Solid.m_swapped = true;
         Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
         Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
+        // Room for the bodies that come and go in a level (cubes sticking to the ball rebuild theirs).
+        FreeSlots.reserve(SPARE_ROOM);
+        SpareBodies.reserve(SPARE_ROOM);
+        for (size_t i = 0; i < SPARE_ROOM; ++i)
+        {
+            SpareBodies.push_back(std::make_unique<Body>(World));
+            SpareBodies.back()->Parts.reserve(2);
+        }
     }
+
+    static constexpr size_t SPARE_ROOM = 256;
 
     btRigidBody& Rigid(int slot) const { return *Bodies[static_cast<size_t>(slot)]->Rigid; }
 
@@ -237,7 +402,17 @@ struct BulletScene::Impl
     // Declared after Bullet's world so that every body leaves it before it goes. Index = slot = user index.
     std::vector<std::unique_ptr<Body>> Bodies;
     std::vector<int> FreeSlots;
+    std::vector<std::unique_ptr<Body>> SpareBodies;
 };
+
+uint64_t BulletScene::HeapBlocks()
+{
+#ifdef BRINDLEMOSS_BULLET_HEAP
+    return g_heapBlocks.load(std::memory_order_relaxed);
+#else
+    return BlockPool::HeapBlocks();
+#endif
+}
 
 BulletScene::BulletScene(float stepSeconds)
     : _impl(std::make_unique<Impl>(stepSeconds))
@@ -249,7 +424,17 @@ int BulletScene::CreateBody(const std::vector<ShapeDesc>& shapes, BodyKind kind,
                             float restitution, Vec3 position, Quat rotation)
 {
     Impl& s = *_impl;
-    auto body = std::make_unique<Body>(s.World);
+    // Bodies of destroyed slots are used again, their shape lists with them.
+    std::unique_ptr<Body> body;
+    if (s.SpareBodies.empty())
+    {
+        body = std::make_unique<Body>(s.World);
+    }
+    else
+    {
+        body = std::move(s.SpareBodies.back());
+        s.SpareBodies.pop_back();
+    }
     // One shape at the body's origin is the body's shape; anything else is a compound.
     for (const ShapeDesc& desc : shapes)
     {
@@ -311,10 +496,54 @@ int BulletScene::CreateBody(const std::vector<ShapeDesc>& shapes, BodyKind kind,
     return slot;
 }
 
+bool BulletScene::ResizeBody(int slot, const std::vector<ShapeDesc>& shapes)
+{
+    Impl& s = *_impl;
+    Body& body = s.BodyAt(slot);
+    const bool compound = shapes.size() > 1 || (!shapes.empty() && shapes[0].Offset != Vec3(0.0f));
+    if (body.Empty || shapes.size() != body.Parts.size() || compound != (body.Compound != nullptr))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        const int expected = shapes[i].Kind == ColliderShape::Sphere ? SPHERE_SHAPE_PROXYTYPE : BOX_SHAPE_PROXYTYPE;
+        if (body.Parts[i]->getShapeType() != expected)
+        {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        ResizeShape(*body.Parts[i], shapes[i]);
+        if (body.Compound)
+        {
+            body.Compound->updateChildTransform(
+                static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBullet(shapes[i].Offset)), false);
+        }
+    }
+    if (body.Compound)
+    {
+        body.Compound->recalculateLocalAabb();
+    }
+    btRigidBody& rigid = *body.Rigid;
+    if (!rigid.isStaticOrKinematicObject() && body.Mass > 0.0f)
+    {
+        rigid.setMassProps(body.Mass, s.Inertia(body, body.Mass));
+        rigid.updateInertiaTensor();
+    }
+    rigid.activate(true);
+    s.World.updateSingleAabb(&rigid);
+    return true;
+}
+
 void BulletScene::DestroyBody(int slot)
 {
-    _impl->Bodies[static_cast<size_t>(slot)].reset();
-    _impl->FreeSlots.push_back(slot);
+    Impl& s = *_impl;
+    std::unique_ptr<Body> body = std::move(s.Bodies[static_cast<size_t>(slot)]);
+    body->Clear();
+    s.SpareBodies.push_back(std::move(body));
+    s.FreeSlots.push_back(slot);
 }
 
 void BulletScene::SetDynamics(int slot, const BodyDynamics& d)
@@ -323,6 +552,7 @@ void BulletScene::SetDynamics(int slot, const BodyDynamics& d)
     Body& body = s.BodyAt(slot);
     btRigidBody& rigid = *body.Rigid;
     const float mass = std::max(d.Mass, MIN_MASS);
+    body.Mass = mass;
     rigid.setMassProps(mass, s.Inertia(body, mass));
     rigid.updateInertiaTensor();
     body.Drag = d.Drag;

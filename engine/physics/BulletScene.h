@@ -53,6 +53,9 @@ class BulletScene
 {
 public:
     explicit BulletScene(float stepSeconds);
+    // Blocks Bullet took from the heap so far, in every world: its small blocks are kept and reused, so a steady
+    // step adds none.
+    static uint64_t HeapBlocks();
     ~BulletScene();
     BulletScene(const BulletScene&) = delete;
     BulletScene& operator=(const BulletScene&) = delete;
@@ -63,6 +66,10 @@ public:
                    Vec3 position, Quat rotation);
     // Takes the body out of the world and frees its slot.
     void DestroyBody(int slot);
+    // Gives a body's shapes new sizes and offsets in place, as CreateBody would have built them, for an object
+    // that was scaled: the body keeps its place in the world, its pairs and its velocity, and nothing is
+    // allocated. False (and nothing changed) when the shapes are not the same kinds in the same arrangement.
+    bool ResizeBody(int slot, const std::vector<ShapeDesc>& shapes);
 
     // Mass, drag, gravity and freezes of a dynamic body; wakes it.
     void SetDynamics(int slot, const BodyDynamics& dynamics);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory_resource>
+#include <span>
 #include <cassert>
 #include <string>
 #include <unordered_map>
@@ -86,8 +88,12 @@ struct Actor
 // The actors of one scene object; rebuilt as a whole whenever something on the object changes.
 struct ObjectRecord
 {
+    explicit ObjectRecord(std::pmr::memory_resource* memory)
+        : Actors(memory)
+    {}
+
     Handle<GameObject> Object;
-    std::vector<int> Actors;
+    std::pmr::vector<int> Actors;
     bool Dirty = false;
 };
 
@@ -141,7 +147,24 @@ struct PhysicsWorld::Impl
     std::vector<int> QuerySlots;
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
-    {}
+    {
+        // Scratch space of the step, sized for a busy level up front.
+        Touching.reserve(TriggerPairs::RESERVED_PAIRS);
+        Shapes.reserve(16);
+        BuildColliders.reserve(16);
+        // Actors ready for the colliders a level switches on as its pieces come into view.
+        SpareActors.reserve(SPARE_ACTORS);
+        for (size_t i = 0; i < SPARE_ACTORS; ++i)
+        {
+            SpareActors.push_back(std::make_unique<Actor>());
+            SpareActors.back()->Colliders.reserve(2);
+        }
+        DirtyObjects.reserve(256);
+        FlushKeys.reserve(256);
+        Objects.reserve(4096);
+        Leaving.reserve(64);
+        QuerySlots.reserve(256);
+    }
 
     bool Pending() const { return FilterChanged || !DirtyObjects.empty(); }
 
@@ -149,8 +172,11 @@ struct PhysicsWorld::Impl
     void Flush();
     void Rebuild(uint64_t key);
     void ReleaseActor(int slot);
-    void BuildActors(GameObject& object, std::vector<int>& out);
-    int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, const std::vector<Collider*>& colliders);
+    void BuildActors(GameObject& object, std::pmr::vector<int>& out);
+    int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, std::span<Collider* const> colliders);
+    // An object that only changed its scale keeps its bodies, with the shapes resized; false when it needs a
+    // rebuild (a collider went or changed meanwhile).
+    bool Resize(int slot, Actor& actor, Vec3 scale);
 
     // Gives Bullet the poses of moved objects. A static collider that is and was far from every body (the
     // region of interest, widened by `alsoCover` for a query) is left where Bullet has it until it comes near.
@@ -170,7 +196,10 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
-    std::unordered_map<uint64_t, ObjectRecord> Objects;
+    // Pieces switch their colliders on as they come into view and off again: their records come and go from a
+    // pool that keeps the room of the ones gone.
+    std::pmr::unsynchronized_pool_resource RecordMemory;
+    std::pmr::unordered_map<uint64_t, ObjectRecord> Objects{&RecordMemory};
     std::vector<uint64_t> DirtyObjects;
     TriggerPairs Triggers;
 
@@ -178,6 +207,10 @@ struct PhysicsWorld::Impl
     std::vector<uint64_t> FlushKeys;
     std::vector<int> Leaving;
     std::vector<std::pair<ShapeHit, ShapeHit>> Touching;
+    std::vector<ShapeDesc> Shapes;
+    std::vector<Collider*> BuildColliders;
+    std::vector<std::unique_ptr<Actor>> SpareActors;
+    static constexpr size_t SPARE_ACTORS = 256;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -186,7 +219,7 @@ struct PhysicsWorld::Impl
 void PhysicsWorld::Impl::MarkDirty(GameObject& object)
 {
     const uint64_t key = ObjectKey(object);
-    auto [it, inserted] = Objects.try_emplace(key);
+    auto [it, inserted] = Objects.try_emplace(key, &RecordMemory);
     if (inserted)
     {
         it->second.Object = Handle<GameObject>(&object);
@@ -283,57 +316,91 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
         }
     }
     Bullet.DestroyBody(slot);
-    Actors[static_cast<size_t>(slot)].reset();
+    std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
+    std::vector<ColliderRef> colliders = std::move(spare->Colliders);
+    colliders.clear();
+    *spare = Actor{};
+    spare->Colliders = std::move(colliders);
+    SpareActors.push_back(std::move(spare));
 }
 
-void PhysicsWorld::Impl::BuildActors(GameObject& object, std::vector<int>& out)
+void PhysicsWorld::Impl::BuildActors(GameObject& object, std::pmr::vector<int>& out)
 {
-    std::vector<Collider*> colliders;
+    // Solid colliders first, then triggers, each in the object's order: kept between rebuilds.
+    std::vector<Collider*>& colliders = BuildColliders;
+    colliders.clear();
     Rigidbody* owner = nullptr;
-    for (size_t i = 0; i < object.ComponentCount(); ++i)
+    size_t solidCount = 0;
+    for (int pass = 0; pass < 2; ++pass)
     {
-        Component& component = object.ComponentAt(i);
-        if (auto* collider = dynamic_cast<Collider*>(&component))
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
-            if (collider->_serial != 0)
+            Component& component = object.ComponentAt(i);
+            if (auto* collider = dynamic_cast<Collider*>(&component))
+            {
+                if (collider->_serial != 0 && collider->IsTrigger() == (pass == 1))
+                {
+                    colliders.push_back(collider);
+                }
+            }
+            else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+            {
+                owner = body;
+            }
+        }
+        if (pass == 0)
+        {
+            solidCount = colliders.size();
+        }
+    }
+    const std::span<Collider* const> all(colliders);
+    if (!owner)
+    {
+        // The object's own order, as each static collider is a body of its own.
+        colliders.clear();
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
+        {
+            if (auto* collider = dynamic_cast<Collider*>(&object.ComponentAt(i)); collider && collider->_serial != 0)
             {
                 colliders.push_back(collider);
             }
         }
-        else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+        for (size_t i = 0; i < colliders.size(); ++i)
         {
-            owner = body;
-        }
-    }
-    if (!owner)
-    {
-        for (Collider* collider : colliders)
-        {
-            out.push_back(CreateActor(ActorKind::Static, object, nullptr, {collider}));
+            out.push_back(CreateActor(ActorKind::Static, object, nullptr, std::span(colliders).subspan(i, 1)));
         }
         return;
     }
     // Bullet's no-response flag belongs to a whole body, so triggers beside solid colliders get bodies of their own.
-    const auto firstTrigger =
-        std::stable_partition(colliders.begin(), colliders.end(), [](const Collider* c) { return !c->IsTrigger(); });
-    const std::vector<Collider*> solid(colliders.begin(), firstTrigger);
-    const std::vector<Collider*> triggers(firstTrigger, colliders.end());
+    const auto solid = all.first(solidCount);
+    const auto triggers = all.subspan(solidCount);
     if (solid.empty())
     {
         out.push_back(CreateActor(ActorKind::Body, object, owner, triggers));
         return;
     }
     out.push_back(CreateActor(ActorKind::Body, object, owner, solid));
-    for (Collider* trigger : triggers)
+    for (size_t i = 0; i < triggers.size(); ++i)
     {
-        out.push_back(CreateActor(ActorKind::AttachedTrigger, object, owner, {trigger}));
+        out.push_back(CreateActor(ActorKind::AttachedTrigger, object, owner, triggers.subspan(i, 1)));
     }
 }
 
 int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner,
-                                    const std::vector<Collider*>& colliders)
+                                    std::span<Collider* const> colliders)
 {
-    auto actor = std::make_unique<Actor>();
+    // Actors of released bodies are used again, their collider lists with them: cubes that stick to the ball
+    // rebuild their bodies without allocating.
+    std::unique_ptr<Actor> actor;
+    if (SpareActors.empty())
+    {
+        actor = std::make_unique<Actor>();
+    }
+    else
+    {
+        actor = std::move(SpareActors.back());
+        SpareActors.pop_back();
+    }
     actor->Kind = kind;
     actor->Dynamic = kind == ActorKind::Body && !owner->IsKinematic();
     actor->Object = Handle<GameObject>(&object);
@@ -345,7 +412,8 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
 
     // A body's shapes sit in the object's frame, so a dynamic body's pose is its object's. A lone static
     // shape carries its centre in the body's pose instead, which spares a compound.
-    std::vector<ShapeDesc> shapes;
+    std::vector<ShapeDesc>& shapes = Shapes;
+    shapes.clear();
     for (Collider* collider : colliders)
     {
         actor->Colliders.push_back({Handle<Collider>(collider), collider->_serial});
@@ -390,6 +458,36 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
     return slot;
+}
+
+bool PhysicsWorld::Impl::Resize(int slot, Actor& actor, Vec3 scale)
+{
+    // A growing ball and the cubes on it change scale every frame; rebuilding their bodies each time would
+    // allocate and throw away Bullet's contacts with them.
+    Shapes.clear();
+    for (const ColliderRef& ref : actor.Colliders)
+    {
+        const Collider* collider = ref.Target.Get();
+        if (!collider || collider->_serial != ref.Serial)
+        {
+            return false;
+        }
+        Shapes.push_back(DescribeShape(*collider, scale));
+    }
+    Vec3 offset(0.0f);
+    if (actor.Kind != ActorKind::Body && Shapes.size() == 1)
+    {
+        offset = Shapes[0].Offset;
+        Shapes[0].Offset = Vec3(0.0f);
+    }
+    if (!Bullet.ResizeBody(slot, Shapes))
+    {
+        return false;
+    }
+    actor.Scale = scale;
+    actor.Offset = offset;
+    actor.Bound = Bullet.BoundingRadius(slot);
+    return true;
 }
 
 const ColliderRef* PhysicsWorld::Impl::ColliderOf(const ShapeHit& hit) const
@@ -490,7 +588,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (transform.LossyScale() != actor->Scale)
+        if (transform.LossyScale() != actor->Scale && !Resize(slot, *actor, transform.LossyScale()))
         {
             actor->Version = version;
             actor->StillSteps = 0;

@@ -25,6 +25,15 @@ struct TriggerPair
 class TriggerPairs
 {
 public:
+    // Room for the pairs of a busy step up front, so that a step allocates nothing until a level holds more.
+    static constexpr size_t RESERVED_PAIRS = 256;
+    TriggerPairs()
+    {
+        _previous.reserve(RESERVED_PAIRS);
+        _current.reserve(RESERVED_PAIRS);
+        _entered.reserve(RESERVED_PAIRS);
+    }
+
     // Starts collecting the pairs of a new step.
     void BeginStep() { _current.clear(); }
 

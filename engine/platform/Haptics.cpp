@@ -12,6 +12,9 @@ constexpr size_t PULSE_LIMIT = 512;
 
 struct HapticsState
 {
+    // Room for the whole record up front: a pulse in play allocates nothing.
+    HapticsState() { Pulses.reserve(PULSE_LIMIT); }
+
     std::vector<HapticPulse> Pulses;
     std::unique_ptr<HapticDevice> Device;
     Haptics::TimeSource Now;

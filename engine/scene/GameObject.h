@@ -45,6 +45,8 @@ public:
     GameObject* Parent() const { return _parent; }
     size_t ChildCount() const { return _children.size(); }
     GameObject& Child(size_t i) const { return *_children[i]; }
+    // Room for this many children, for an object that gathers many (the ball's cubes) without allocating.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     // Child by name, or by a path of names separated by '/'; nullptr if absent.
     GameObject* Find(std::string_view path) const;
     // Re-parents under newParent (nullptr: a root of this object's scene), keeping world placement unless asked.

@@ -71,6 +71,13 @@ Runtime::Runtime(RuntimeOptions options)
     // Pulses are stamped with the real time of whichever world is running when they are asked for.
     Haptics::SetTimeSource([] { return g_current ? g_current->_time.RealtimeSinceStartup : 0.0; });
     _time.FixedDeltaTime = options.FixedDeltaTime;
+    // Room for the destroys of a busy frame up front.
+    _delayedDestroys.reserve(DESTROY_ROOM);
+    _markedObjects.reserve(DESTROY_ROOM);
+    _deletingObjects.reserve(DESTROY_ROOM);
+    _markedComponents.reserve(DESTROY_ROOM);
+    _deletingComponents.reserve(DESTROY_ROOM);
+    _deletingSubtree.reserve(DESTROY_ROOM);
     _input = std::make_unique<Input>();
     _scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
     _persistentScene = _scenes.back().get();
@@ -460,8 +467,11 @@ void Runtime::DeleteComponentNow(Component* c)
 
 void Runtime::DeleteNow(GameObject* object)
 {
-    // Callbacks first, over the whole subtree, while every object still exists.
-    std::vector<GameObject*> subtree{object};
+    // Callbacks first, over the whole subtree, while every object still exists. The list is kept between
+    // deletions (a nested one, from a callback, gets its own).
+    std::vector<GameObject*> nested;
+    std::vector<GameObject*>& subtree = _deletingSubtree.empty() ? _deletingSubtree : nested;
+    subtree.push_back(object);
     for (size_t i = 0; i < subtree.size(); ++i)
     {
         for (auto& child : subtree[i]->_children)
@@ -476,6 +486,7 @@ void Runtime::DeleteNow(GameObject* object)
             DeleteComponentNow(o->_components[i].get());
         }
     }
+    subtree.clear();
 
     std::unique_ptr<GameObject> owned;
     if (object->_parent)
@@ -500,8 +511,15 @@ void Runtime::DeleteMarked()
     // OnDestroy may destroy more; go until nothing is marked.
     while (!_markedObjects.empty() || !_markedComponents.empty())
     {
-        auto components = std::move(_markedComponents);
-        _markedComponents.clear();
+        // The lists being worked through are swapped with kept ones, so that a destroy allocates nothing
+        // once they have grown; a destroy from a callback lands in the emptied list for the next pass.
+        std::vector<Handle<Component>> spareComponents;
+        std::vector<Handle<Component>>& components = _deleting ? spareComponents : _deletingComponents;
+        std::vector<Handle<GameObject>> spareObjects;
+        std::vector<Handle<GameObject>>& objects = _deleting ? spareObjects : _deletingObjects;
+        const bool outer = !_deleting;
+        _deleting = true;
+        components.swap(_markedComponents);
         for (auto& handle : components)
         {
             if (Component* c = handle.Get())
@@ -515,8 +533,8 @@ void Runtime::DeleteMarked()
                 }
             }
         }
-        auto objects = std::move(_markedObjects);
-        _markedObjects.clear();
+        components.clear();
+        objects.swap(_markedObjects);
         for (auto& handle : objects)
         {
             if (GameObject* o = handle.Get())
@@ -524,6 +542,8 @@ void Runtime::DeleteMarked()
                 DeleteNow(o);
             }
         }
+        objects.clear();
+        _deleting = !outer;
     }
     if (_behaviourHoles > 64 && _behaviourHoles * 4 > _behaviours.size())
     {

@@ -27,7 +27,11 @@ public:
     explicit Scene(std::string name)
         : _name(std::move(name))
     {
+        // Effects come and go at the top level; room for them up front.
+        _roots.reserve(ROOT_ROOM);
     }
+
+    static constexpr size_t ROOT_ROOM = 256;
 
     const std::string& Name() const { return _name; }
     size_t RootCount() const { return _roots.size(); }
@@ -222,6 +226,12 @@ private:
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<Handle<GameObject>> _markedObjects;
     std::vector<Handle<Component>> _markedComponents;
+    // Kept between frames for the deletion at the end of one.
+    static constexpr size_t DESTROY_ROOM = 128;
+    bool _deleting = false;
+    std::vector<Handle<GameObject>> _deletingObjects;
+    std::vector<Handle<Component>> _deletingComponents;
+    std::vector<GameObject*> _deletingSubtree;
 
     std::string _pendingSceneName;
     std::shared_ptr<SceneLoadOperation> _pendingAsyncLoad;

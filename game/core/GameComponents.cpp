@@ -13,6 +13,7 @@
 #include "game/core/SceneSwitcher.h"
 #include "game/feedback/AudioManager.h"
 #include "game/feedback/GraphicsManager.h"
+#include "game/feedback/EffectPool.h"
 #include "game/feedback/MaterialOffsetAnimator.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/ShakeCameraController.h"
@@ -102,6 +103,7 @@ void RegisterGameComponents()
     registry.Register<GraphicsManager>();
     registry.Register<EnvironmentController>();
     registry.Register<ParticleController>();
+    registry.Register<EffectPool>();
     registry.Register<VibrationController>();
     registry.Register<AudioManager>();
     registry.Register<AudioSourceController>();

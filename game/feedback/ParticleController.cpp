@@ -5,6 +5,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
+#include "game/feedback/EffectPool.h"
 #include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
@@ -89,13 +90,43 @@ void ParticleController::Reflect(Engine::TypeBuilder<ParticleController>& t)
         .Field("FinishFireworkPrefab", &ParticleController::FinishFireworkPrefab);
 }
 
-void ParticleController::Record(std::string what)
+void ParticleController::Start()
+{
+    _history.reserve(HISTORY_LIMIT);
+    // The one-shots of a level's steady stretch, as many as can be alive at once there: built one a frame while
+    // the main screen waits, so that play itself builds none.
+    EffectPool& pool = Pool();
+    const std::pair<const std::string*, size_t> warm[] = {
+        {&CoinsParticleSmallPrefab, 8}, {&CoinsParticleBigPrefab, 8}, {&PlayerGrowPrefab, 3},
+        {&PlayerGrowTextPrefab, 3},     {&PlayerDoubleGrowPrefab, 2}, {&PlayerDoubleGrowTextPrefab, 2},
+        {&KeysPrefab, 2},               {&MagnetPrefab, 2},           {&GateSmashPrefab, 2},
+        {&PlayerGrounded, 2},
+    };
+    for (const auto& [effect, count] : warm)
+    {
+        if (!effect->empty())
+        {
+            pool.Reserve(*effect, count);
+        }
+    }
+}
+
+EffectPool& ParticleController::Pool()
+{
+    if (!_pool)
+    {
+        _pool = GetGameObject().AddComponent<EffectPool>();
+    }
+    return *_pool;
+}
+
+void ParticleController::Record(std::string_view what)
 {
     if (_history.size() >= HISTORY_LIMIT)
     {
         _history.erase(_history.begin(), _history.begin() + HISTORY_LIMIT / 2);
     }
-    _history.push_back(std::move(what));
+    _history.push_back(what);
 }
 
 Engine::GameObject* ParticleController::SpawnAt(const std::string& effect, Engine::Vec3 position)
@@ -104,7 +135,7 @@ Engine::GameObject* ParticleController::SpawnAt(const std::string& effect, Engin
     {
         return nullptr;
     }
-    Engine::GameObject* copy = Engine::Instantiate(effect);
+    Engine::GameObject* copy = Pool().Spawn(effect, nullptr);
     if (copy)
     {
         copy->GetTransform().SetPositionAndRotation(position, Engine::QuatIdentity());
@@ -112,13 +143,13 @@ Engine::GameObject* ParticleController::SpawnAt(const std::string& effect, Engin
     return copy;
 }
 
-Engine::GameObject* ParticleController::SpawnUnder(const std::string& effect, Engine::GameObject* parent)
+Engine::GameObject* ParticleController::SpawnUnder(const std::string& effect, Engine::GameObject* parent, bool oneShot)
 {
     if (effect.empty() || !parent)
     {
         return nullptr;
     }
-    return Engine::Instantiate(effect, parent);
+    return oneShot ? Pool().Spawn(effect, parent) : Engine::Instantiate(effect, parent);
 }
 
 Engine::GameObject* ParticleController::TaggedPlayer() const
@@ -212,7 +243,8 @@ void ParticleController::PlayMagneticsWaveOnPlayer(bool stop)
         else
         {
             const GameManager* game = GameManager::Instance();
-            _magneticsWaveInstance = SpawnUnder(MagneticsWavePrefab, game ? game->PlayerRoot.Get() : nullptr);
+            _magneticsWaveInstance =
+                SpawnUnder(MagneticsWavePrefab, game ? game->PlayerRoot.Get() : nullptr, false);
         }
         return;
     }
@@ -270,7 +302,7 @@ void ParticleController::PlayMaxGrow()
     SpawnAt(PlayerMaxGrowTextPrefab, Engine::Vec3(0.0f));
     if (player)
     {
-        CurrentEnergyEffect = SpawnUnder(PlayerEnergyPrefab, player->GetRootForEnergyVFX());
+        CurrentEnergyEffect = SpawnUnder(PlayerEnergyPrefab, player->GetRootForEnergyVFX(), false);
     }
 }
 
@@ -288,7 +320,7 @@ Engine::GameObject* ParticleController::PlayRemoveCubes()
 {
     Record("RemoveCubes");
     Ball::NewMover* mover = Ball::NewMover::Instance();
-    return SpawnUnder(RemoveCubesFromPlayerPrefab, mover ? &mover->GetGameObject() : nullptr);
+    return SpawnUnder(RemoveCubesFromPlayerPrefab, mover ? &mover->GetGameObject() : nullptr, false);
 }
 
 void ParticleController::PlayConfettyOneShot()
@@ -321,7 +353,7 @@ void ParticleController::PlayFirework(bool play)
         {
             return;
         }
-        Firework = parent ? SpawnUnder(FinishFireworkPrefab, parent) : Engine::Instantiate(FinishFireworkPrefab);
+        Firework = parent ? SpawnUnder(FinishFireworkPrefab, parent, false) : Engine::Instantiate(FinishFireworkPrefab);
     }
     if (Engine::GameObject* firework = Firework.Get())
     {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/GenericMBSingletone.h"
 
 namespace Brindlemoss::Casual::SDK
 {
+
+class EffectPool;
 
 // Spawns the game's visual effects from their templates at fixed places: bursts on the ball, the gate smash,
 // grow bursts with their floating texts, the magnet wave, the chest and finish effects, the skin-unlocked burst,
@@ -66,18 +69,27 @@ public:
     void ShowHideSnow(bool show);
 
     bool SnowShown() const { return _snow; }
-    const std::vector<std::string>& History() const { return _history; }
+    // The names of the last requests, oldest first.
+    const std::vector<std::string_view>& History() const { return _history; }
+    // Where the one-shot effects are kept for reuse; made on first need.
+    EffectPool& Pool();
+
+protected:
+    void Start() override;
 
 private:
-    void Record(std::string what);
+    void Record(std::string_view what);
     // A copy of the template at a world position (a new root object, no rotation); nullptr when unset.
     Engine::GameObject* SpawnAt(const std::string& effect, Engine::Vec3 position);
     // A copy of the template under the parent, keeping the template's own placement; nullptr when unset.
-    Engine::GameObject* SpawnUnder(const std::string& effect, Engine::GameObject* parent);
+    // One-shot copies come from the pool; lasting ones (kept by this controller or the caller) are new.
+    Engine::GameObject* SpawnUnder(const std::string& effect, Engine::GameObject* parent, bool oneShot = true);
     Engine::GameObject* TaggedPlayer() const;
 
     bool _snow = false;
-    std::vector<std::string> _history;
+    // Names are literals: recording one allocates nothing.
+    std::vector<std::string_view> _history;
+    Engine::Handle<EffectPool> _pool;
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -32,10 +32,9 @@ void VibrationController::Play(HapticKind type, const char* what)
         return;
     }
     Engine::Haptics::Play(type);
-    constexpr size_t LIMIT = 512;
-    if (_pulses.size() >= LIMIT)
+    if (_pulses.size() >= PULSE_LIMIT)
     {
-        _pulses.erase(_pulses.begin(), _pulses.begin() + LIMIT / 2);
+        _pulses.erase(_pulses.begin(), _pulses.begin() + PULSE_LIMIT / 2);
     }
     _pulses.push_back({what, type, Engine::Time::Elapsed()});
 }
@@ -77,6 +76,7 @@ Engine::Routine VibrationController::DelayedCopterVibroDeactiavation()
 
 void VibrationController::Start()
 {
+    _pulses.reserve(PULSE_LIMIT); // the record's whole room: a pulse in play allocates nothing
     CopterTimer = _CopterVibrationFrequency;
 }
 

@@ -70,6 +70,8 @@ protected:
     void Update() override;
 
 private:
+    static constexpr size_t PULSE_LIMIT = 512;
+
     void Play(HapticKind type, const char* what);
     Engine::Routine DelayedCopterVibroDeactiavation();
 

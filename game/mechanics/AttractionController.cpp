@@ -44,6 +44,10 @@ Engine::SphereCollider* AttractionController::Sphere()
 
 void AttractionController::Start()
 {
+    // Room for a full clump up front: a cube that sticks allocates nothing.
+    const size_t room = static_cast<size_t>(std::clamp(MaxCollectiblesCountOnSphere + 1, 0, MAX_RESERVED_CUBES));
+    CollectiblesRbs.reserve(room);
+    GetGameObject().ReserveChildren(room);
     if (Engine::SphereCollider* sphere = Sphere())
     {
         DefaultParentSphereRaduis = sphere->Radius();
@@ -56,7 +60,7 @@ void AttractionController::AttachCollectible(Engine::GameObject* collectible)
     if (static_cast<int>(CollectiblesRbs.size()) > MaxCollectiblesCountOnSphere)
     {
         Engine::Handle<Engine::GameObject> oldest = CollectiblesRbs.front();
-        CollectiblesRbs.pop_front();
+        CollectiblesRbs.erase(CollectiblesRbs.begin());
         if (Engine::GameObject* o = oldest.Get())
         {
             o->SetActive(false);

@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <deque>
+#include <vector>
 
 namespace Engine
 {
@@ -24,6 +24,7 @@ public:
     static void Reflect(Engine::TypeBuilder<AttractionController>& t);
 
     int MaxCollectiblesCountOnSphere = 500;
+    static constexpr int MAX_RESERVED_CUBES = 4096;
     int ScaleRadiusEveryCollectible = 5;
     float RadiusScalingAppendix = 0.0025f;
     float ExplosionForce = 5.0f;
@@ -32,7 +33,7 @@ public:
     Engine::Handle<Engine::SphereCollider> ParentSphere;
 
     int CurrentCollectible = 0;
-    std::deque<Engine::Handle<Engine::GameObject>> CollectiblesRbs;
+    std::vector<Engine::Handle<Engine::GameObject>> CollectiblesRbs; // oldest first
     float DefaultParentSphereRaduis = -1.0f;
     int PresetedCubes = 0;
     bool SizeDecreasing = false;

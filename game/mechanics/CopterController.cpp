@@ -62,12 +62,32 @@ std::string CopterController::ChoosePath() const
         const bool inRange = SpecifiedPath >= 0 && SpecifiedPath < static_cast<int>(PathesStateNames.size());
         return inRange ? PathesStateNames[static_cast<size_t>(SpecifiedPath)] : std::string();
     }
-    const std::vector<std::string> candidates = RandomCandidates();
-    if (candidates.empty())
+    // The same pick as from RandomCandidates(), without building the list at launch time.
+    auto candidate = [this](size_t i) {
+        const std::string& name = PathesStateNames[i];
+        const bool excluded = std::find(PathesExcludedFromRandom.begin(), PathesExcludedFromRandom.end(), name) !=
+                              PathesExcludedFromRandom.end();
+        const auto earlier = PathesStateNames.begin() + static_cast<std::ptrdiff_t>(i);
+        return !excluded && std::find(PathesStateNames.begin(), earlier, name) == earlier;
+    };
+    int count = 0;
+    for (size_t i = 0; i < PathesStateNames.size(); ++i)
+    {
+        count += candidate(i) ? 1 : 0;
+    }
+    if (count == 0)
     {
         return {};
     }
-    return candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    int pick = Engine::Random::Range(0, count);
+    for (size_t i = 0; i < PathesStateNames.size(); ++i)
+    {
+        if (candidate(i) && pick-- == 0)
+        {
+            return PathesStateNames[i];
+        }
+    }
+    return {};
 }
 
 void CopterController::Start()
@@ -83,6 +103,25 @@ void CopterController::Start()
         Engine::Log::Error("CopterController on '" + GetGameObject().Path() +
                            "': no path to fly (the path list is empty, all excluded, or the index is out of range); "
                            "the copter stays parked");
+    }
+    if (!CubeForSpawn.empty())
+    {
+        // Parked under the copter, switched off: they wake only when they drop, and go with the copter if they
+        // never do.
+        Engine::GameObject* holder = GetRuntime().CreateObject("PrebuiltCubes", &GetGameObject());
+        holder->SetActive(false);
+        _prebuilt = holder;
+        if (Engine::GameObject* parent = parentForCubes.Get())
+        {
+            parent->ReserveChildren(parent->ChildCount() + PREBUILT_CUBES);
+        }
+        for (size_t i = 0; i < PREBUILT_CUBES; ++i)
+        {
+            if (!Engine::Instantiate(CubeForSpawn, holder))
+            {
+                break;
+            }
+        }
     }
 }
 
@@ -158,11 +197,30 @@ void CopterController::Update()
     }
     CurrentTimer = 0.0f;
     const Engine::GameObject* at = PositionForSpawn ? PositionForSpawn.Get() : &GetGameObject();
-    if (Engine::GameObject* cube = Engine::Instantiate(CubeForSpawn))
+    if (Engine::GameObject* cube = NextCube())
     {
         cube->GetTransform().SetPositionAndRotation(at->GetTransform().Position(), Engine::QuatIdentity());
         cube->SetParent(parentForCubes.Get(), true);
     }
+}
+
+Engine::GameObject* CopterController::NextCube()
+{
+    Engine::GameObject* holder = _prebuilt.Get();
+    if (!holder || holder->IsDestroyMarked() || holder->ChildCount() == 0)
+    {
+        return Engine::Instantiate(CubeForSpawn);
+    }
+    // The last one, as a fresh copy would be: a top-level object with the template's own placement.
+    Engine::GameObject* cube = &holder->Child(holder->ChildCount() - 1);
+    cube->SetParent(nullptr, false);
+    return cube;
+}
+
+size_t CopterController::PrebuiltCubesLeft() const
+{
+    const Engine::GameObject* holder = _prebuilt.Get();
+    return holder ? holder->ChildCount() : 0;
 }
 
 void CopterTrigger::Reflect(Engine::TypeBuilder<CopterTrigger>& t)

@@ -54,9 +54,19 @@ protected:
     void Start() override;
     void Update() override;
 
+    // Cubes built with the level, before the copter flies, so that a drop in play builds none; more than this
+    // are built as they drop.
+    static constexpr size_t PREBUILT_CUBES = 32;
+    size_t PrebuiltCubesLeft() const;
+
 private:
     Engine::GameObject* Assembly() const;
+    // The next prebuilt cube taken out of its holder as a top-level object, or a new one; nullptr when the
+    // template cannot be built.
+    Engine::GameObject* NextCube();
+
     bool _launched = false;
+    Engine::Handle<Engine::GameObject> _prebuilt; // inactive holder of the cubes still to drop
 };
 
 // The trigger across the track that launches its copter each time the ball enters it.

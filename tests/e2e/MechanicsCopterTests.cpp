@@ -66,6 +66,7 @@ TEST_F(Copters, LaunchedCopterFollowsThePlayerAndDropsCubesAtTheLevelsPace)
     ASSERT_NE(copter, nullptr);
     Engine::Handle<Engine::GameObject> assembly(copter->GetGameObject().Parent());
     EXPECT_EQ(copter->parentForCubes.Get(), Game().CurrentLevelGO->Find("Track"));
+    EXPECT_EQ(copter->PrebuiltCubesLeft(), CopterController::PREBUILT_CUBES) << "built with the level";
     TapToStart();
     ASSERT_TRUE(H().StepUntil([&] { return assembly->Parent() == nullptr; }, 3.0f)) << "launched by its trigger";
     EXPECT_EQ(copter->CopterAnimator->CurrentStateName(0), "CopterPathCenter") << "its fixed path";
@@ -75,8 +76,10 @@ TEST_F(Copters, LaunchedCopterFollowsThePlayerAndDropsCubesAtTheLevelsPace)
 
     ASSERT_TRUE(H().StepUntil([&] { return copter->SpawnStarted; }, 2.0f));
     const int before = DroppedCubes() + Holder().CurrentCollectible;
+    const size_t prebuilt = copter->PrebuiltCubesLeft();
     H().StepSeconds(1.0f);
     const int dropped = DroppedCubes() + Holder().CurrentCollectible - before;
+    EXPECT_EQ(prebuilt - copter->PrebuiltCubesLeft(), static_cast<size_t>(dropped)) << "each drop takes a ready cube";
     // About 1 / 0.083 a second at speed multiplier 1.2.
     EXPECT_NEAR(dropped, 1.0f / copter->delayBetweenCubeSpawnsCorrected, 2.0f);
     EXPECT_EQ(assembly->GetTransform().Position(), launchedAt) << "it stays with the player, not the track";
@@ -88,6 +91,8 @@ TEST_F(Copters, LaunchedCopterFollowsThePlayerAndDropsCubesAtTheLevelsPace)
         cube = track.Child(i).Name() == "DroppedCube" ? &track.Child(i) : nullptr;
     }
     ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->ActiveInHierarchy());
+    EXPECT_EQ(cube->GetTransform().LossyScale(), Engine::Vec3(1.0f)) << "placed like a fresh copy";
     EXPECT_NEAR(cube->GetTransform().Position().y, 0.06f, 0.01f);
     EXPECT_GT(cube->GetTransform().Position().z, 0.0f);
 

@@ -5,6 +5,7 @@
 #include "engine/scene/RenderComponents.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/feedback/EffectPool.h"
 #include "game/feedback/MaterialOffsetAnimator.h"
 #include "game/feedback/ParticleController.h"
 #include "game/mechanics/NewMover.h"
@@ -118,4 +119,93 @@ TEST(TextureScroll, OffsetIsTimeTimesSpeedOnItsAxisOnly)
     harness.StepSeconds(10.0f);
     EXPECT_NEAR(mesh->TextureOffsets[0].x, -1.0f, 1e-3f);
     EXPECT_FLOAT_EQ(mesh->TextureOffsets[0].y, 0.25f);
+}
+
+TEST_F(Particles, OneShotEffectsComeBackToThePoolAndAreUsedAgain)
+{
+    _particles->CoinsParticleSmallPrefab = "effects/CoinsSmall"; // a 12-particle burst that removes itself at 2 s
+    Engine::GameObject* ball = _harness.World().CreateObject("Ball", _root);
+    ball->SetTag("Player");
+    EffectPool& pool = _particles->Pool();
+
+    _particles->PlayCoinsCollectedOnPlayer(false);
+    _harness.Step();
+    ASSERT_EQ(pool.Kept("effects/CoinsSmall"), 1u);
+    Engine::Scene& scene = _harness.World().ActiveScene();
+    const Engine::Handle<Engine::GameObject> first(&scene.Root(scene.RootCount() - 1));
+    ASSERT_EQ(first->Name(), "CoinsSmall");
+    EXPECT_TRUE(first->ActiveInHierarchy());
+    EXPECT_TRUE(first->GetComponent<Engine::ParticleSystem>()->IsPlaying());
+
+    _harness.StepSeconds(2.1f);
+    ASSERT_TRUE(first) << "kept, not destroyed";
+    EXPECT_FALSE(first->ActiveInHierarchy()) << "switched off once its time is up";
+    EXPECT_EQ(pool.Idle("effects/CoinsSmall"), 1u);
+
+    ball->GetTransform().SetPosition(Engine::Vec3(3.0f, 0.0f, 0.0f));
+    const uint32_t plays = first->GetComponent<Engine::ParticleSystem>()->PlaySerial();
+    _particles->PlayCoinsCollectedOnPlayer(false);
+    EXPECT_TRUE(first->ActiveInHierarchy()) << "the same instance again";
+    EXPECT_EQ(first->Parent(), nullptr) << "a top-level object, as a new copy would be";
+    EXPECT_EQ(first->GetTransform().Position(), Engine::Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_GT(first->GetComponent<Engine::ParticleSystem>()->PlaySerial(), plays) << "its burst plays again";
+    EXPECT_EQ(pool.Kept("effects/CoinsSmall"), 1u);
+}
+
+TEST_F(Particles, BurstsBeyondThePoolSizeStillPlayAndRemoveThemselves)
+{
+    _particles->PlayerGrowPrefab = "effects/PlayerGrow";
+    _particles->PlayerGrowTextPrefab = "effects/PlayerGrowText";
+    Engine::GameObject* ball = _harness.World().CreateObject("Ball", _root);
+    ball->SetTag("Player");
+    EffectPool& pool = _particles->Pool();
+    pool.Capacity = 3;
+
+    auto liveTexts = [&] {
+        size_t n = 0;
+        auto& scene = _harness.World().ActiveScene();
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+        {
+            const Engine::GameObject& root = scene.Root(i);
+            n += root.Name() == "PlayerGrowText" && root.ActiveInHierarchy() && !root.IsDestroyMarked() ? 1 : 0;
+        }
+        return n;
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        _particles->PlayPlayerGrow(false);
+    }
+    _harness.Step();
+    EXPECT_EQ(liveTexts(), 5u) << "every request shows its text, pooled or not";
+    EXPECT_EQ(pool.Kept("effects/PlayerGrowText"), 3u) << "the pool keeps no more than its size";
+
+    _harness.StepSeconds(1.5f); // the text's own life is 1.2 s
+    EXPECT_EQ(liveTexts(), 0u) << "the extra copies removed themselves, the pooled ones went back";
+    EXPECT_EQ(pool.Idle("effects/PlayerGrowText"), 3u);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        _particles->PlayPlayerGrow(false);
+        _particles->PlayPlayerGrow(false);
+        _harness.StepSeconds(1.5f);
+    }
+    EXPECT_EQ(pool.Kept("effects/PlayerGrowText"), 3u) << "reused, never grown past its size";
+    EXPECT_EQ(pool.Idle("effects/PlayerGrowText"), 3u);
+}
+
+TEST_F(Particles, APooledEffectThatWentWithItsParentLeavesThePool)
+{
+    _particles->KeysPrefab = "effects/Keys";
+    Engine::GameObject* ball = _harness.World().CreateObject("Ball", _root);
+    ball->SetTag("Player");
+    _particles->PlayKeysCollectedOnPlayer();
+    _harness.Step();
+    ASSERT_EQ(_particles->Pool().Kept("effects/Keys"), 1u);
+    _harness.World().Destroy(ball); // a skin change replaces the ball with the burst on it
+    _harness.Step(2);
+    EXPECT_EQ(_particles->Pool().Kept("effects/Keys"), 0u);
+    _harness.World().CreateObject("Ball", _root)->SetTag("Player");
+    _particles->PlayKeysCollectedOnPlayer();
+    _harness.Step();
+    EXPECT_EQ(_particles->Pool().Kept("effects/Keys"), 1u) << "a new one in its place";
 }
