@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +19,26 @@ class Transform;
 class Collider;
 class Runtime;
 
-// Declares the type name a component is registered and written under in scene files.
+// Declares the type name a component is registered and written under in scene files, and tells the world which
+// per-frame callbacks the class (or a base between it and Component) overrides, so that the frame calls only
+// those. A subclass without its own declaration gets every callback called.
 #define ENGINE_COMPONENT(TypeNameLiteral)                                                                           \
 public:                                                                                                             \
     static constexpr const char* StaticTypeName = TypeNameLiteral;                                                  \
-    const char* TypeName() const override { return StaticTypeName; }
+    const char* TypeName() const override { return StaticTypeName; }                                                \
+    uint8_t FrameCallbacks() const override                                                                         \
+    {                                                                                                               \
+        using EngineSelf = std::remove_cvref_t<decltype(*this)>;                                                    \
+        using EngineCallback = void (::Engine::Component::*)();                                                     \
+        if (typeid(*this) != typeid(EngineSelf))                                                                    \
+        {                                                                                                           \
+            return ::Engine::Component::CALLS_EVERY_FRAME_CALLBACK;                                                 \
+        }                                                                                                           \
+        return static_cast<uint8_t>(                                                                                \
+            (std::is_same_v<decltype(&EngineSelf::FixedUpdate), EngineCallback> ? 0 : ::Engine::Component::CALLS_FIXED_UPDATE) | \
+            (std::is_same_v<decltype(&EngineSelf::Update), EngineCallback> ? 0 : ::Engine::Component::CALLS_UPDATE) |       \
+            (std::is_same_v<decltype(&EngineSelf::LateUpdate), EngineCallback> ? 0 : ::Engine::Component::CALLS_LATE_UPDATE)); \
+    }
 
 // Base of every behaviour on a scene object. The object owns it; everything else holds a Handle.
 // Callbacks follow the frame order written down in Runtime.h. None of them may let an exception escape:
@@ -34,6 +52,14 @@ public:
     Component& operator=(const Component&) = delete;
 
     virtual const char* TypeName() const = 0;
+
+    // The per-frame callbacks a component's class overrides (ENGINE_COMPONENT works it out): the world calls
+    // only those, and skips the rest of the components in each pass.
+    static constexpr uint8_t CALLS_FIXED_UPDATE = 1;
+    static constexpr uint8_t CALLS_UPDATE = 2;
+    static constexpr uint8_t CALLS_LATE_UPDATE = 4;
+    static constexpr uint8_t CALLS_EVERY_FRAME_CALLBACK = 7;
+    virtual uint8_t FrameCallbacks() const { return CALLS_EVERY_FRAME_CALLBACK; }
 
     GameObject& GetGameObject() const { return *_owner; }
     Transform& GetTransform() const;
@@ -85,7 +111,8 @@ private:
     bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool _destroyMarked = false;
     bool _pendingStart = false;
-    int32_t _behaviourIndex = -1;  // slot in the world's update list once started
+    int32_t _behaviourIndex = -1;  // slot in the world's list of started components
+    int32_t _frameIndex[3] = {-1, -1, -1}; // slots in its FixedUpdate, Update and LateUpdate lists
     std::vector<RoutineState*> _routines;
 };
 

@@ -132,14 +132,22 @@ float Worth(const Sighting& seen, float dx, float radius)
     return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
 
-std::vector<Engine::Scene*> ScenesOf(Engine::Runtime& runtime)
+// The buttons on the active objects of that name under object (itself included), depth first: the names are
+// compared first, as a person reads a label before reaching for it, so most objects are passed over at once.
+void NamedButtons(const Engine::GameObject& object, const std::string& name, std::vector<Engine::Button*>& out)
 {
-    std::vector<Engine::Scene*> scenes;
-    for (const auto& scene : runtime.Scenes())
+    if (!object.ActiveInHierarchy())
     {
-        scenes.push_back(scene.get());
+        return;
     }
-    return scenes;
+    if (object.Name() == name)
+    {
+        object.GetComponents(out);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+    {
+        NamedButtons(object.Child(i), name, out);
+    }
 }
 
 } // namespace
@@ -408,22 +416,27 @@ bool AutoPlayer::CanPress(const Engine::Button& button)
 
 bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
 {
-    // The button must be on screen and pressable, as a person would see it.
-    std::vector<Engine::Button*> buttons;
+    // The button must be on screen and pressable, as a person would see it. The list is kept between calls:
+    // looking for buttons every frame allocates nothing once it has grown.
+    static thread_local std::vector<Engine::Button*> buttons;
+    buttons.clear();
     if (root)
     {
-        root->GetComponentsInChildren(buttons);
+        NamedButtons(*root, name, buttons);
     }
-    for (const auto& scene : root ? std::vector<Engine::Scene*>{} : ScenesOf(GetRuntime()))
+    else
     {
-        for (size_t i = 0; i < scene->RootCount(); ++i)
+        for (const auto& scene : GetRuntime().Scenes())
         {
-            scene->Root(i).GetComponentsInChildren(buttons);
+            for (size_t i = 0; i < scene->RootCount(); ++i)
+            {
+                NamedButtons(scene->Root(i), name, buttons);
+            }
         }
     }
     for (Engine::Button* button : buttons)
     {
-        if (button->GetGameObject().Name() != name || !CanPress(*button))
+        if (!CanPress(*button))
         {
             continue;
         }
