@@ -33,6 +33,7 @@ class AudioBackend
 public:
     virtual ~AudioBackend() = default;
     virtual std::string_view Name() const = 0;
+
     // Whether it plays the clips' samples; one that only keeps time is given clips of the right length that
     // were never synthesized.
     virtual bool PlaysSamples() const { return true; }
@@ -56,6 +57,7 @@ public:
     explicit SilentAudioBackend(std::function<double()> clock = {});
 
     std::string_view Name() const override { return "silent"; }
+
     bool PlaysSamples() const override { return false; }
 
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;

@@ -49,8 +49,8 @@ void AudioSource::Play()
         return;
     }
     AudioBackend& backend = Audio::Backend();
-    _voice = backend.Play(backend.PlaysSamples() ? AudioLibrary::Load(_clip) : AudioLibrary::LoadSilent(_clip),
-                          _volume, _loop, _mute);
+    _voice = backend.Play(backend.PlaysSamples() ? AudioLibrary::Load(_clip) : AudioLibrary::LoadSilent(_clip), _volume,
+                          _loop, _mute);
 }
 
 void AudioSource::Stop()

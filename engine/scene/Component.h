@@ -22,22 +22,16 @@ class Runtime;
 // Declares the type name a component is registered and written under in scene files, and tells the world which
 // per-frame callbacks the class (or a base between it and Component) overrides, so that the frame calls only
 // those. A subclass without its own declaration gets every callback called.
-#define ENGINE_COMPONENT(TypeNameLiteral)                                                                           \
-public:                                                                                                             \
-    static constexpr const char* StaticTypeName = TypeNameLiteral;                                                  \
-    const char* TypeName() const override { return StaticTypeName; }                                                \
-    uint8_t FrameCallbacks() const override                                                                         \
-    {                                                                                                               \
-        using EngineSelf = std::remove_cvref_t<decltype(*this)>;                                                    \
-        using EngineCallback = void (::Engine::Component::*)();                                                     \
-        if (typeid(*this) != typeid(EngineSelf))                                                                    \
-        {                                                                                                           \
-            return ::Engine::Component::CALLS_EVERY_FRAME_CALLBACK;                                                 \
-        }                                                                                                           \
-        return static_cast<uint8_t>(                                                                                \
-            (std::is_same_v<decltype(&EngineSelf::FixedUpdate), EngineCallback> ? 0 : ::Engine::Component::CALLS_FIXED_UPDATE) | \
-            (std::is_same_v<decltype(&EngineSelf::Update), EngineCallback> ? 0 : ::Engine::Component::CALLS_UPDATE) |       \
-            (std::is_same_v<decltype(&EngineSelf::LateUpdate), EngineCallback> ? 0 : ::Engine::Component::CALLS_LATE_UPDATE)); \
+#define ENGINE_COMPONENT(TypeNameLiteral)                                                                              \
+public:                                                                                                                \
+    static constexpr const char* StaticTypeName = TypeNameLiteral;                                                     \
+    const char* TypeName() const override { return StaticTypeName; }                                                   \
+    uint8_t FrameCallbacks() const override                                                                            \
+    {                                                                                                                  \
+        using EngineSelf = std::remove_cvref_t<decltype(*this)>;                                                       \
+        return ::Engine::Component::FrameCallbacksOf<                                                                  \
+            decltype(&EngineSelf::FixedUpdate), decltype(&EngineSelf::Update), decltype(&EngineSelf::LateUpdate)>(     \
+            typeid(*this) == typeid(EngineSelf));                                                                      \
     }
 
 // Base of every behaviour on a scene object. The object owns it; everything else holds a Handle.
@@ -60,6 +54,22 @@ public:
     static constexpr uint8_t CALLS_LATE_UPDATE = 4;
     static constexpr uint8_t CALLS_EVERY_FRAME_CALLBACK = 7;
     virtual uint8_t FrameCallbacks() const { return CALLS_EVERY_FRAME_CALLBACK; }
+
+    // What ENGINE_COMPONENT answers from the types of &Class::FixedUpdate, &Class::Update and &Class::LateUpdate:
+    // a callback still of Component's type is the empty one. ownType is false for a subclass that did not declare
+    // itself, which may add callbacks of its own: it gets them all.
+    template <class FixedUpdateType, class UpdateType, class LateUpdateType>
+    static constexpr uint8_t FrameCallbacksOf(bool ownType)
+    {
+        using Empty = void (Component::*)();
+        if (!ownType)
+        {
+            return CALLS_EVERY_FRAME_CALLBACK;
+        }
+        return static_cast<uint8_t>((std::is_same_v<FixedUpdateType, Empty> ? 0 : CALLS_FIXED_UPDATE) |
+                                    (std::is_same_v<UpdateType, Empty> ? 0 : CALLS_UPDATE) |
+                                    (std::is_same_v<LateUpdateType, Empty> ? 0 : CALLS_LATE_UPDATE));
+    }
 
     GameObject& GetGameObject() const { return *_owner; }
     Transform& GetTransform() const;
@@ -111,7 +121,7 @@ private:
     bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool _destroyMarked = false;
     bool _pendingStart = false;
-    int32_t _behaviourIndex = -1;  // slot in the world's list of started components
+    int32_t _behaviourIndex = -1;          // slot in the world's list of started components
     int32_t _frameIndex[3] = {-1, -1, -1}; // slots in its FixedUpdate, Update and LateUpdate lists
     std::vector<RoutineState*> _routines;
 };
