@@ -33,6 +33,10 @@ class AudioBackend
 public:
     virtual ~AudioBackend() = default;
     virtual std::string_view Name() const = 0;
+
+    // Whether it plays the clips' samples; one that only keeps time is given clips of the right length that
+    // were never synthesized.
+    virtual bool PlaysSamples() const { return true; }
     // Starts the clip from its beginning; 0 when it cannot play (no clip: silence).
     virtual VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) = 0;
     virtual void Stop(VoiceId voice) = 0;
@@ -53,6 +57,8 @@ public:
     explicit SilentAudioBackend(std::function<double()> clock = {});
 
     std::string_view Name() const override { return "silent"; }
+
+    bool PlaysSamples() const override { return false; }
 
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;
     void Stop(VoiceId voice) override;

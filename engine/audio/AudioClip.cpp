@@ -56,6 +56,8 @@ struct LibraryState
     std::filesystem::path Directory;
     bool DirectorySet = false;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> Clips;
+    // Built-in sounds made for their length only (LoadSilent).
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> SilentClips;
 };
 
 LibraryState& Library()
@@ -216,6 +218,36 @@ std::shared_ptr<const AudioClip> AudioLibrary::Load(std::string_view name)
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioLibrary::LoadSilent(std::string_view name)
+{
+    {
+        LibraryState& state = Library();
+        std::lock_guard lock(state.Lock);
+        if (auto it = state.Clips.find(name); it != state.Clips.end())
+        {
+            return it->second;
+        }
+        if (auto it = state.SilentClips.find(name); it != state.SilentClips.end())
+        {
+            return it->second;
+        }
+        const std::filesystem::path directory =
+            state.DirectorySet ? state.Directory : Resources::AssetsRoot() / "audio";
+        std::error_code ec;
+        if (!std::filesystem::exists(directory / (std::string(name) + ".wav"), ec))
+        {
+            if (auto made = AudioSynth::MakeSilent(name))
+            {
+                auto clip = std::make_shared<const AudioClip>(std::move(*made));
+                state.SilentClips.emplace(std::string(name), clip);
+                return clip;
+            }
+        }
+    }
+    // A file, or no sound of that name: read (or reported) as Load does.
+    return Load(name);
+}
+
 const std::vector<std::string>& AudioLibrary::BuiltInNames()
 {
     return AudioSynth::Names();
@@ -228,6 +260,7 @@ void AudioLibrary::SetDirectory(std::filesystem::path directory)
     state.Directory = std::move(directory);
     state.DirectorySet = true;
     state.Clips.clear();
+    state.SilentClips.clear();
 }
 
 void AudioLibrary::ClearCache()
@@ -235,6 +268,7 @@ void AudioLibrary::ClearCache()
     LibraryState& state = Library();
     std::lock_guard lock(state.Lock);
     state.Clips.clear();
+    state.SilentClips.clear();
 }
 
 } // namespace Engine

@@ -38,6 +38,9 @@ class AudioLibrary
 {
 public:
     static std::shared_ptr<const AudioClip> Load(std::string_view name);
+    // The same clip for a backend that plays nothing: name, format and length as Load gives them, but a
+    // built-in sound not yet made is made silent, which costs little (kept apart from Load's clips).
+    static std::shared_ptr<const AudioClip> LoadSilent(std::string_view name);
     // Names of the built-in sounds and of the music.
     static const std::vector<std::string>& BuiltInNames();
     // Where clip files are looked for (default: the assets folder's audio/).

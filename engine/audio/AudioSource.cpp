@@ -48,7 +48,9 @@ void AudioSource::Play()
     {
         return;
     }
-    _voice = Audio::Backend().Play(AudioLibrary::Load(_clip), _volume, _loop, _mute);
+    AudioBackend& backend = Audio::Backend();
+    _voice = backend.Play(backend.PlaysSamples() ? AudioLibrary::Load(_clip) : AudioLibrary::LoadSilent(_clip), _volume,
+                          _loop, _mute);
 }
 
 void AudioSource::Stop()

@@ -14,6 +14,10 @@ namespace
 constexpr int SAMPLE_RATE = 44100;
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
+// Set while a sound is made for a backend that plays nothing: the clip keeps its length and format, and the
+// voices are not computed.
+thread_local bool g_lengthOnly = false;
+
 enum class Wave
 {
     Sine,
@@ -53,11 +57,16 @@ class Mix
 {
 public:
     explicit Mix(double seconds)
-        : _buffer(static_cast<size_t>(seconds * SAMPLE_RATE), 0.0)
+        : _frames(static_cast<size_t>(seconds * SAMPLE_RATE))
+        , _buffer(g_lengthOnly ? 0 : _frames, 0.0)
     {}
 
     void Add(const Note& note)
     {
+        if (g_lengthOnly)
+        {
+            return;
+        }
         const size_t first = static_cast<size_t>(note.Start * SAMPLE_RATE);
         const size_t count = static_cast<size_t>(note.Length * SAMPLE_RATE);
         const double attack = std::min(0.005, note.Length / 4.0);
@@ -83,6 +92,10 @@ public:
     // Noise through a one-pole low-pass; brightness in (0, 1], higher lets more highs through.
     void AddNoise(double start, double length, double amplitude, double decay, double brightness, uint32_t seed)
     {
+        if (g_lengthOnly)
+        {
+            return;
+        }
         const size_t first = static_cast<size_t>(start * SAMPLE_RATE);
         const size_t count = static_cast<size_t>(length * SAMPLE_RATE);
         uint32_t state = seed;
@@ -110,6 +123,11 @@ public:
         clip.SampleRate = SAMPLE_RATE;
         clip.Channels = 1;
         clip.Streamed = streamed;
+        if (g_lengthOnly)
+        {
+            clip.Samples.assign(_frames, 0);
+            return clip;
+        }
         clip.Samples.reserve(_buffer.size());
         const double gain = peak / loudest * 32767.0;
         for (double v : _buffer)
@@ -120,6 +138,7 @@ public:
     }
 
 private:
+    size_t _frames;
     std::vector<double> _buffer;
 };
 
@@ -257,6 +276,14 @@ const std::vector<std::string>& AudioSynth::Names()
     static const std::vector<std::string> names = {"CoinCollected",    "Finish", "Tap",    "Deceleration", "SkinSelect",
                                                    "SkinSelectFinish", "Water",  "Impact", "Beep",         "Music"};
     return names;
+}
+
+std::optional<AudioClip> AudioSynth::MakeSilent(std::string_view name)
+{
+    g_lengthOnly = true;
+    std::optional<AudioClip> clip = Make(name);
+    g_lengthOnly = false;
+    return clip;
 }
 
 std::optional<AudioClip> AudioSynth::Make(std::string_view name)

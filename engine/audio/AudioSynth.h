@@ -20,6 +20,9 @@ public:
     static const std::vector<std::string>& Names();
     // The named sound at 44.1 kHz mono; nothing for an unknown name.
     static std::optional<AudioClip> Make(std::string_view name);
+    // The named sound's length and format with silent samples, for a backend that plays nothing: a fraction of
+    // the making's cost (the music alone is seconds of several voices).
+    static std::optional<AudioClip> MakeSilent(std::string_view name);
 };
 
 } // namespace Engine

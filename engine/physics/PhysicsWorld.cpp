@@ -560,6 +560,12 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             continue;
         }
         const int slot = static_cast<int>(i);
+        if (actor->Stale && actor->StaleSkip > 0 && !RecheckStale && !coverMin)
+        {
+            // Not even its object is looked up: most of a long track is here, far from every body.
+            --actor->StaleSkip;
+            continue;
+        }
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -570,11 +576,6 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             actor->Layer = object->Layer();
             actor->StillSteps = 0;
             Bullet.SetLayer(slot, actor->Layer);
-        }
-        if (actor->Stale && actor->StaleSkip > 0 && !RecheckStale && !coverMin)
-        {
-            --actor->StaleSkip;
-            continue;
         }
         const Transform& transform = object->GetTransform();
         const uint64_t version = transform.Version();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +19,20 @@ class Transform;
 class Collider;
 class Runtime;
 
-// Declares the type name a component is registered and written under in scene files.
-#define ENGINE_COMPONENT(TypeNameLiteral)                                                                           \
-public:                                                                                                             \
-    static constexpr const char* StaticTypeName = TypeNameLiteral;                                                  \
-    const char* TypeName() const override { return StaticTypeName; }
+// Declares the type name a component is registered and written under in scene files, and tells the world which
+// per-frame callbacks the class (or a base between it and Component) overrides, so that the frame calls only
+// those. A subclass without its own declaration gets every callback called.
+#define ENGINE_COMPONENT(TypeNameLiteral)                                                                              \
+public:                                                                                                                \
+    static constexpr const char* StaticTypeName = TypeNameLiteral;                                                     \
+    const char* TypeName() const override { return StaticTypeName; }                                                   \
+    uint8_t FrameCallbacks() const override                                                                            \
+    {                                                                                                                  \
+        using EngineSelf = std::remove_cvref_t<decltype(*this)>;                                                       \
+        return ::Engine::Component::FrameCallbacksOf<                                                                  \
+            decltype(&EngineSelf::FixedUpdate), decltype(&EngineSelf::Update), decltype(&EngineSelf::LateUpdate)>(     \
+            typeid(*this) == typeid(EngineSelf));                                                                      \
+    }
 
 // Base of every behaviour on a scene object. The object owns it; everything else holds a Handle.
 // Callbacks follow the frame order written down in Runtime.h. None of them may let an exception escape:
@@ -34,6 +46,30 @@ public:
     Component& operator=(const Component&) = delete;
 
     virtual const char* TypeName() const = 0;
+
+    // The per-frame callbacks a component's class overrides (ENGINE_COMPONENT works it out): the world calls
+    // only those, and skips the rest of the components in each pass.
+    static constexpr uint8_t CALLS_FIXED_UPDATE = 1;
+    static constexpr uint8_t CALLS_UPDATE = 2;
+    static constexpr uint8_t CALLS_LATE_UPDATE = 4;
+    static constexpr uint8_t CALLS_EVERY_FRAME_CALLBACK = 7;
+    virtual uint8_t FrameCallbacks() const { return CALLS_EVERY_FRAME_CALLBACK; }
+
+    // What ENGINE_COMPONENT answers from the types of &Class::FixedUpdate, &Class::Update and &Class::LateUpdate:
+    // a callback still of Component's type is the empty one. ownType is false for a subclass that did not declare
+    // itself, which may add callbacks of its own: it gets them all.
+    template <class FixedUpdateType, class UpdateType, class LateUpdateType>
+    static constexpr uint8_t FrameCallbacksOf(bool ownType)
+    {
+        using Empty = void (Component::*)();
+        if (!ownType)
+        {
+            return CALLS_EVERY_FRAME_CALLBACK;
+        }
+        return static_cast<uint8_t>((std::is_same_v<FixedUpdateType, Empty> ? 0 : CALLS_FIXED_UPDATE) |
+                                    (std::is_same_v<UpdateType, Empty> ? 0 : CALLS_UPDATE) |
+                                    (std::is_same_v<LateUpdateType, Empty> ? 0 : CALLS_LATE_UPDATE));
+    }
 
     GameObject& GetGameObject() const { return *_owner; }
     Transform& GetTransform() const;
@@ -85,7 +121,8 @@ private:
     bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool _destroyMarked = false;
     bool _pendingStart = false;
-    int32_t _behaviourIndex = -1;  // slot in the world's update list once started
+    int32_t _behaviourIndex = -1;          // slot in the world's list of started components
+    int32_t _frameIndex[3] = {-1, -1, -1}; // slots in its FixedUpdate, Update and LateUpdate lists
     std::vector<RoutineState*> _routines;
 };
 

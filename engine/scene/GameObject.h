@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
 
@@ -75,7 +76,7 @@ public:
     {
         for (const auto& c : _components)
         {
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentCast<T>(c.get()))
             {
                 return t;
             }
@@ -87,7 +88,7 @@ public:
     {
         for (const auto& c : _components)
         {
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentCast<T>(c.get()))
             {
                 out.push_back(t);
             }

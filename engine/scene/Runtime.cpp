@@ -18,6 +18,13 @@ namespace
 
 Runtime* g_current = nullptr;
 
+// The lists of components with a per-frame callback, by Component::_frameIndex slot.
+constexpr size_t FRAME_LIST_FIXED_UPDATE = 0;
+constexpr size_t FRAME_LIST_UPDATE = 1;
+constexpr size_t FRAME_LIST_LATE_UPDATE = 2;
+constexpr uint8_t FRAME_LIST_CALLBACK[3] = {Component::CALLS_FIXED_UPDATE, Component::CALLS_UPDATE,
+                                            Component::CALLS_LATE_UPDATE};
+
 // Frame times are floats summed into doubles: waits that should end on a frame end there despite rounding.
 constexpr double TIME_EPSILON = 1e-5;
 
@@ -227,19 +234,28 @@ void Runtime::RunStarts()
         c->_started = true;
         c->_behaviourIndex = static_cast<int32_t>(_behaviours.size());
         _behaviours.push_back(c);
+        const uint8_t callbacks = c->FrameCallbacks();
+        for (size_t k = 0; k < 3; ++k)
+        {
+            if (callbacks & FRAME_LIST_CALLBACK[k])
+            {
+                c->_frameIndex[k] = static_cast<int32_t>(_frameLists[k].size());
+                _frameLists[k].push_back(c);
+            }
+        }
         Guarded([c] { c->Start(); });
     }
     _pendingStarts.clear();
 }
 
 template <class Fn>
-void Runtime::ForEachBehaviour(Fn&& fn)
+void Runtime::ForEachBehaviour(const std::vector<Component*>& list, Fn&& fn)
 {
     // Index loop over the size at entry: components started meanwhile wait for the next pass.
-    const size_t count = _behaviours.size();
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
     {
-        Component* c = _behaviours[i];
+        Component* c = list[i];
         if (c && c->_enabled && c->_owner->_activeInHierarchy)
         {
             try
@@ -256,17 +272,17 @@ void Runtime::ForEachBehaviour(Fn&& fn)
 
 void Runtime::RunFixedUpdates()
 {
-    ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
+    ForEachBehaviour(_frameLists[FRAME_LIST_FIXED_UPDATE], [](Component* c) { c->FixedUpdate(); });
 }
 
 void Runtime::RunUpdates()
 {
-    ForEachBehaviour([](Component* c) { c->Update(); });
+    ForEachBehaviour(_frameLists[FRAME_LIST_UPDATE], [](Component* c) { c->Update(); });
 }
 
 void Runtime::RunLateUpdates()
 {
-    ForEachBehaviour([](Component* c) { c->LateUpdate(); });
+    ForEachBehaviour(_frameLists[FRAME_LIST_LATE_UPDATE], [](Component* c) { c->LateUpdate(); });
 }
 
 void Runtime::DetachBehaviour(Component* c)
@@ -276,6 +292,14 @@ void Runtime::DetachBehaviour(Component* c)
         _behaviours[static_cast<size_t>(c->_behaviourIndex)] = nullptr;
         c->_behaviourIndex = -1;
         ++_behaviourHoles;
+    }
+    for (size_t k = 0; k < 3; ++k)
+    {
+        if (c->_frameIndex[k] >= 0)
+        {
+            _frameLists[k][static_cast<size_t>(c->_frameIndex[k])] = nullptr;
+            c->_frameIndex[k] = -1;
+        }
     }
 }
 
@@ -552,6 +576,14 @@ void Runtime::DeleteMarked()
         {
             _behaviours[i]->_behaviourIndex = static_cast<int32_t>(i);
         }
+        for (size_t k = 0; k < 3; ++k)
+        {
+            std::erase(_frameLists[k], nullptr);
+            for (size_t i = 0; i < _frameLists[k].size(); ++i)
+            {
+                _frameLists[k][i]->_frameIndex[k] = static_cast<int32_t>(i);
+            }
+        }
         _behaviourHoles = 0;
     }
 }
@@ -573,7 +605,7 @@ GameObject* Runtime::Find(std::string_view path) const
 
 void Runtime::SendApplicationPause(bool paused)
 {
-    ForEachBehaviour([paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachBehaviour(_behaviours, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Runtime::SwitchScene(std::unique_ptr<Scene> scene)

@@ -191,7 +191,7 @@ private:
     void FinishRoutine(RoutineState& state);
 
     template <class Fn>
-    void ForEachBehaviour(Fn&& fn);
+    void ForEachBehaviour(const std::vector<Component*>& list, Fn&& fn);
 
     RuntimeOptions _options;
     TimeState _time;
@@ -214,6 +214,9 @@ private:
 
     std::vector<Component*> _behaviours;   // started components, in start order; null where one left
     size_t _behaviourHoles = 0;
+    // The started components with a FixedUpdate, an Update and a LateUpdate (FRAME_LIST_*), each in start order;
+    // null where one left.
+    std::vector<Component*> _frameLists[3];
     std::vector<Handle<Component>> _pendingStarts;
     std::vector<std::unique_ptr<RoutineState>> _routines;
     bool _resumingRoutines = false;

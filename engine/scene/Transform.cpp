@@ -79,48 +79,49 @@ Vec3 Transform::LossyScale() const
     return _lossyScale;
 }
 
+// A set that changes nothing (an animation holding its pose, a controller writing back what it read) leaves the
+// version alone: systems following the object, physics above all, see it as still.
 void Transform::SetLocalPosition(Vec3 p)
 {
+    if (p == _localPosition)
+    {
+        return;
+    }
     _localPosition = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat q)
 {
-    _localRotation = glm::normalize(q);
+    const Quat normalized = glm::normalize(q);
+    if (normalized == _localRotation)
+    {
+        return;
+    }
+    _localRotation = normalized;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s)
 {
+    if (s == _localScale)
+    {
+        return;
+    }
     _localScale = s;
     MarkDirty();
 }
 
 void Transform::SetPosition(Vec3 p)
 {
-    if (const Transform* parent = Parent())
-    {
-        _localPosition = parent->InverseTransformPoint(p);
-    }
-    else
-    {
-        _localPosition = p;
-    }
-    MarkDirty();
+    const Transform* parent = Parent();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quat q)
 {
-    if (const Transform* parent = Parent())
-    {
-        _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * q);
-    }
-    else
-    {
-        _localRotation = glm::normalize(q);
-    }
-    MarkDirty();
+    const Transform* parent = Parent();
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q)

@@ -17,7 +17,7 @@ void ForEachEnabledGroup(const GameObject& object, Visit&& visit)
     {
         for (size_t i = 0; i < o->ComponentCount(); ++i)
         {
-            const auto* group = dynamic_cast<const CanvasGroup*>(&o->ComponentAt(i));
+            const auto* group = ComponentCast<CanvasGroup>(&o->ComponentAt(i));
             if (group && group->Enabled() && !visit(*group))
             {
                 return;

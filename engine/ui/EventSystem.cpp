@@ -47,7 +47,7 @@ bool HandlesPointerEvents(const GameObject& object)
     for (size_t i = 0; i < object.ComponentCount(); ++i)
     {
         const Component& c = object.ComponentAt(i);
-        if ((dynamic_cast<const PointerHandler*>(&c) && c.IsActiveAndEnabled()) || RegistersPointerEvents(c))
+        if ((ComponentCast<PointerHandler>(&c) && c.IsActiveAndEnabled()) || RegistersPointerEvents(c))
         {
             return true;
         }
@@ -62,7 +62,7 @@ bool OpensSubtree(const GameObject& object)
     for (size_t i = 0; i < object.ComponentCount(); ++i)
     {
         const Component& c = object.ComponentAt(i);
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(&c); group && group->Enabled())
+        if (const auto* group = ComponentCast<CanvasGroup>(&c); group && group->Enabled())
         {
             if (!group->BlocksRaycasts || !group->Interactable)
             {
@@ -70,7 +70,7 @@ bool OpensSubtree(const GameObject& object)
             }
         }
         // A switched-off nested canvas shows nothing and takes no touches.
-        if (const auto* canvas = dynamic_cast<const Canvas*>(&c); canvas && !canvas->Enabled())
+        if (const auto* canvas = ComponentCast<Canvas>(&c); canvas && !canvas->Enabled())
         {
             return false;
         }
@@ -82,7 +82,7 @@ bool IsRaycastTargetAt(const GameObject& object, Vec2 point)
 {
     for (size_t i = 0; i < object.ComponentCount(); ++i)
     {
-        const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
+        const auto* graphic = ComponentCast<Graphic>(&object.ComponentAt(i));
         if (graphic && graphic->Enabled() && graphic->RaycastTarget)
         {
             return LayoutOf(object).Screen().Contains(point);
@@ -172,7 +172,7 @@ GameObject* EventSystem::DragReceiverFor(GameObject* hit)
         for (size_t i = 0; i < o->ComponentCount(); ++i)
         {
             const Component& c = o->ComponentAt(i);
-            if (dynamic_cast<const DragHandler*>(&c) && c.IsActiveAndEnabled())
+            if (ComponentCast<DragHandler>(&c) && c.IsActiveAndEnabled())
             {
                 return o;
             }

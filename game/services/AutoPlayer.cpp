@@ -132,14 +132,45 @@ float Worth(const Sighting& seen, float dx, float radius)
     return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
 
-std::vector<Engine::Scene*> ScenesOf(Engine::Runtime& runtime)
+// The buttons on the active objects of that name under object (itself included), depth first: the names are
+// compared first, as a person reads a label before reaching for it, so most objects are passed over at once.
+void NamedButtons(const Engine::GameObject& object, const std::string& name, std::vector<Engine::Button*>& out)
 {
-    std::vector<Engine::Scene*> scenes;
-    for (const auto& scene : runtime.Scenes())
+    if (!object.ActiveInHierarchy())
     {
-        scenes.push_back(scene.get());
+        return;
     }
-    return scenes;
+    if (object.Name() == name)
+    {
+        object.GetComponents(out);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+    {
+        NamedButtons(object.Child(i), name, out);
+    }
+}
+
+// The first component of each type on an active object under object (itself included), depth first: what
+// FindObjectOfType gives for each, found in one walk.
+template <class A, class B>
+void FirstOfEach(const Engine::GameObject& object, A*& a, B*& b)
+{
+    if ((a && b) || !object.ActiveInHierarchy())
+    {
+        return;
+    }
+    if (!a)
+    {
+        a = object.GetComponent<A>();
+    }
+    if (!b)
+    {
+        b = object.GetComponent<B>();
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+    {
+        FirstOfEach(object.Child(i), a, b);
+    }
 }
 
 } // namespace
@@ -408,22 +439,27 @@ bool AutoPlayer::CanPress(const Engine::Button& button)
 
 bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
 {
-    // The button must be on screen and pressable, as a person would see it.
-    std::vector<Engine::Button*> buttons;
+    // The button must be on screen and pressable, as a person would see it. The list is kept between calls:
+    // looking for buttons every frame allocates nothing once it has grown.
+    static thread_local std::vector<Engine::Button*> buttons;
+    buttons.clear();
     if (root)
     {
-        root->GetComponentsInChildren(buttons);
+        NamedButtons(*root, name, buttons);
     }
-    for (const auto& scene : root ? std::vector<Engine::Scene*>{} : ScenesOf(GetRuntime()))
+    else
     {
-        for (size_t i = 0; i < scene->RootCount(); ++i)
+        for (const auto& scene : GetRuntime().Scenes())
         {
-            scene->Root(i).GetComponentsInChildren(buttons);
+            for (size_t i = 0; i < scene->RootCount(); ++i)
+            {
+                NamedButtons(scene->Root(i), name, buttons);
+            }
         }
     }
     for (Engine::Button* button : buttons)
     {
-        if (button->GetGameObject().Name() != name || !CanPress(*button))
+        if (!CanPress(*button))
         {
             continue;
         }
@@ -471,35 +507,47 @@ bool AutoPlayer::AnswerMetaWindows()
         return c ? &c->GetGameObject() : nullptr;
     };
     Engine::GameObject* dailies = game && game->Gui ? objectOf(game->Gui->DailiesWindow.Get()) : nullptr;
-    Engine::GameObject* chests = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::AdsChestsWindowController>());
-    Engine::GameObject* machine = objectOf(GetRuntime().FindObjectOfType<Casual::SDK::PrizeMachineWindowController>());
+    Casual::SDK::AdsChestsWindowController* chestsWindow = nullptr;
+    Casual::SDK::PrizeMachineWindowController* machineWindow = nullptr;
+    for (const auto& scene : GetRuntime().Scenes())
+    {
+        for (size_t i = 0; i < scene->RootCount(); ++i)
+        {
+            FirstOfEach(scene->Root(i), chestsWindow, machineWindow);
+        }
+    }
+    Engine::GameObject* const windows[] = {dailies, objectOf(chestsWindow), objectOf(machineWindow)};
 
     struct Tap
     {
         std::string Name;
-        Engine::GameObject* Root;
+        int Window; // in windows
         bool Offer; // a rewarded offer: pressed only when taking them and a video is ready
     };
 
-    std::vector<Tap> taps = {
-        {"ClaimX3Button", dailies, true}, {"ClaimButton", dailies, false}, {"ClaimSkinButton", dailies, false},
-        {"CloseButton", dailies, false},  {"OpenButton", chests, true},    {"ContinueButton", chests, false},
-        {"SkipButton", chests, false},
-    };
-    for (int box = 0; box < 9; ++box)
-    {
-        taps.push_back({"Box" + std::to_string(box), machine, false});
-    }
-    taps.push_back({"KeysButton", machine, true});
-    taps.push_back({"ContinueButton", machine, false});
-    taps.push_back({"CancelButton", machine, false});
+    static const std::vector<Tap> taps = [] {
+        std::vector<Tap> list = {
+            {"ClaimX3Button", 0, true}, {"ClaimButton", 0, false},    {"ClaimSkinButton", 0, false},
+            {"CloseButton", 0, false},  {"OpenButton", 1, true},      {"ContinueButton", 1, false},
+            {"SkipButton", 1, false},
+        };
+        for (int box = 0; box < 9; ++box)
+        {
+            list.push_back({"Box" + std::to_string(box), 2, false});
+        }
+        list.push_back({"KeysButton", 2, true});
+        list.push_back({"ContinueButton", 2, false});
+        list.push_back({"CancelButton", 2, false});
+        return list;
+    }();
     for (const Tap& tap : taps)
     {
-        if ((tap.Offer && !take) || !tap.Root)
+        Engine::GameObject* root = windows[tap.Window];
+        if ((tap.Offer && !take) || !root)
         {
             continue;
         }
-        if (PressButton(tap.Name, tap.Root))
+        if (PressButton(tap.Name, root))
         {
             return true;
         }

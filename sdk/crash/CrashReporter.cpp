@@ -177,13 +177,22 @@ bool CrashReporter::AnalyticsCollectionEnabled()
 
 void CrashReporter::SetCustomKey(const std::string& key, const std::string& value)
 {
+    SetCustomKeys({{key, value}});
+}
+
+void CrashReporter::SetCustomKeys(const std::vector<std::pair<std::string, std::string>>& keys)
+{
     ServiceState& s = State();
-    if (!s.Up || !s.CrashCollection)
+    if (!s.Up || !s.CrashCollection || keys.empty())
     {
         return;
     }
-    s.Keys[key] = value;
-    s.Record.Write({{"event", "key"}, {"key", key}, {"value", value}});
+    for (const auto& [key, value] : keys)
+    {
+        s.Keys[key] = value;
+        s.Record.Write({{"event", "key"}, {"key", key}, {"value", value}});
+    }
+    // One rewrite of the file for the whole set.
     WriteFileAtomically(s.Dir / "keys.json", nlohmann::json(s.Keys).dump(1) + "\n");
     RefreshFatalDetails();
 }

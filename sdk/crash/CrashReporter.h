@@ -36,6 +36,8 @@ public:
     static bool AnalyticsCollectionEnabled();
 
     static void SetCustomKey(const std::string& key, const std::string& value);
+    // Several keys at once, in order: a line each in the events, and keys.json written once.
+    static void SetCustomKeys(const std::vector<std::pair<std::string, std::string>>& keys);
     static const std::map<std::string, std::string>& CustomKeys();
     static void RecordException(const std::string& type, const std::string& message);
     static void LogEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params);

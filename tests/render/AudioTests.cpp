@@ -188,6 +188,34 @@ TEST_F(SilentAudio, DisablingTheObjectStopsItsSound)
     EXPECT_TRUE(_backend->PlayingVoices().empty());
 }
 
+TEST_F(SilentAudio, TheSilentBackendGetsEveryBuiltInSoundAtItsLengthWithoutItBeingMade)
+{
+    Engine::AudioLibrary::ClearCache();
+    for (const std::string& name : Engine::AudioLibrary::BuiltInNames())
+    {
+        SCOPED_TRACE(name);
+        const auto silent = Engine::AudioLibrary::LoadSilent(name);
+        const auto made = Engine::AudioSynth::Make(name);
+        ASSERT_TRUE(silent && made);
+        EXPECT_EQ(silent->Name, made->Name);
+        EXPECT_EQ(silent->Samples.size(), made->Samples.size());
+        EXPECT_EQ(silent->Streamed, made->Streamed);
+        EXPECT_TRUE(std::all_of(silent->Samples.begin(), silent->Samples.end(), [](int16_t v) { return v == 0; }));
+        // A device backend installed later still gets the real sound.
+        const auto loaded = Engine::AudioLibrary::Load(name);
+        EXPECT_EQ(loaded->Samples, made->Samples);
+        EXPECT_EQ(Engine::AudioLibrary::LoadSilent(name), loaded) << "a sound made already is simply shared";
+    }
+    // A source on the silent backend plays the length-only clip.
+    Engine::AudioLibrary::ClearCache();
+    Engine::AudioSource* source = Source("Finish", false);
+    const Engine::VoiceInfo* voice = _backend->Find(source->Voice());
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->Clip, "Finish");
+    EXPECT_DOUBLE_EQ(voice->ClipSeconds, Engine::AudioSynth::Make("Finish")->DurationSeconds());
+    EXPECT_FALSE(Engine::AudioLibrary::LoadSilent("NoSuchSound")) << "an unknown name stays silent as with Load";
+}
+
 // The mixer on SDL's dummy driver: it mixes and discards, as on a machine without a sound card.
 TEST(MixerAudio, PlaysSoundsAndMusicOnTheDummyDriver)
 {

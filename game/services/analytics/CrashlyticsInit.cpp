@@ -68,8 +68,8 @@ void CrashlyticsInit::SetCrashlyticsDataKey(const std::string& key, const std::s
     {
         return;
     }
-    Sdk::CrashReporter::SetCustomKey("time_from_start", std::to_string(Engine::Time::RealtimeSinceStartup()));
-    Sdk::CrashReporter::SetCustomKey(key, data);
+    Sdk::CrashReporter::SetCustomKeys(
+        {{"time_from_start", std::to_string(Engine::Time::RealtimeSinceStartup())}, {key, data}});
 }
 
 void CrashlyticsInit::SetCustomKeyWrapper(const std::string& key, const std::string& data)

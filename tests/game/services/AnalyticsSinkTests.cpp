@@ -204,6 +204,18 @@ TEST_F(AnalyticsSinks, CrashKeysNeedAKeyAndAValueAndRefreshTheTimeFromStart)
     std::ifstream saved(Dir() / "crash" / "keys.json");
     std::string text((std::istreambuf_iterator<char>(saved)), {});
     EXPECT_NE(text.find(R"("last_ads_unit_id": "unit-7")"), std::string::npos) << text;
+    // The pair is one set: a line for each key in the record, the time first.
+    std::vector<std::string> keyLines;
+    for (const std::string& line : Lines("crash/events.jsonl"))
+    {
+        if (line.find(R"("event":"key")") != std::string::npos)
+        {
+            keyLines.push_back(line);
+        }
+    }
+    ASSERT_EQ(keyLines.size(), 2u);
+    EXPECT_NE(keyLines[0].find(R"("key":"time_from_start")"), std::string::npos) << keyLines[0];
+    EXPECT_NE(keyLines[1].find(R"("key":"last_ads_unit_id","value":"unit-7")"), std::string::npos) << keyLines[1];
 }
 
 TEST_F(AnalyticsSinks, ImpressionsAndExceptionsReachTheCrashReporterOnlyWithConsent)
