@@ -262,7 +262,7 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
         ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
         order = LevelsManager::Instance()->Levels;
     }
-    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter"};
+    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
     std::map<std::string, int> levelsUsing;
     for (const std::string& name : order)
     {
