@@ -6,15 +6,7 @@ import json
 import pathlib
 W = "Canvas/"
 C = "Canvas"
-def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
-    amax = amax or amin
-    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
-def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
-def obj(name, comps, children=None, active=True):
-    o = {"name":name, "components":comps}
-    if children: o["children"]=children
-    if not active: o["active"]=False
-    return o
+from canvas_widgets import obj, rt, stretch
 def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True, key=None):
     t = obj(name, [r, {"type":"Text","text":txt,"fontSize":size,"color":color,"alignment":align,"bold":bold,"raycastTarget":False}])
     if key: LOC.append((key, name_path(name)))
@@ -237,8 +229,9 @@ skins = window("Skins", "window_hidden", [
             {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],
              "onColor":"#073b4c","offColor":"#073b4c44"}], [
         obj("Content", [stretch()], [page(n, idx) for n, (idx, _) in enumerate(PAGES)])]),
-    obj("NotEnoughCoins", [rt((0.5,1),(0.5,1),(0,-840),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
-    button("CloseButton", rt((0.5,0),(0.5,0),(0,70),(220,70)), "Close", "CloseSkins", "#118ab2")])
+    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(0,225),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Above the strip the banner advertisement covers (and the notice above the button).
+    button("CloseButton", rt((0.5,0),(0.5,0),(0,150),(220,70)), "Close", "CloseSkins", "#118ab2")])
 # the customize window's controller sits on the card; its references
 customize = {"type":"CustomizeWindowController","SkinButtons":SKIN_BUTTONS,"UnlockRandomButton":SK+"Card/ButtonsGroup/UnlockRandomButton",
   "SkinCostText":SK+"Card/ButtonsGroup/UnlockRandomButton/SkinCostText","AdsRewardText":SK+"Card/ButtonsGroup/FreeCoinsButton/AdsRewardText",

@@ -5,15 +5,7 @@ assets/templates/BRINDLEMOSS_DEV_CANVAS.json (the developer panel of --dev runs)
 layout below; the templates are committed."""
 import json, pathlib
 
-def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
-    amax = amax or amin
-    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
-def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
-def obj(name, comps, children=None, active=True):
-    o = {"name":name, "components":comps}
-    if children: o["children"]=children
-    if not active: o["active"]=False
-    return o
+from canvas_widgets import obj, rt, stretch
 # Labels shrink to a little over half their size before they would run out of their box (a long language, a
 # narrow screen); they break only where the text says so.
 def text(name, r, txt, size=28, color="#ffffff", align="MiddleCenter", bold=True):

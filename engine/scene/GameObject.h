@@ -177,4 +177,13 @@ T* Component::GetComponent() const
     return _owner->GetComponent<T>();
 }
 
+// Switches a referenced object on or off; an absent (deleted or never set) reference is left alone.
+inline void SetActive(const Handle<GameObject>& object, bool active)
+{
+    if (GameObject* o = object.Get())
+    {
+        o->SetActive(active);
+    }
+}
+
 } // namespace Engine

@@ -1,17 +1,18 @@
 // GameManager: the run's score, coins and keys, and how they reach the saved totals.
-#include <algorithm>
-
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
-#include "game/mechanics/ChestComponent.h"
 #include "game/feedback/ParticleController.h"
 #include "game/feedback/VibrationController.h"
 #include "game/interface/GuiController.h"
+#include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/meta/PrizeMachineController.h"
-#include "game/services/ads/MopubAdsManager.h"
+#include "game/services/ads/BrindlemossAdsManager.h"
+
+#include <algorithm>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -209,23 +210,13 @@ void GameManager::DecreaseAdsKeys()
 
 bool GameManager::ShowKeysRewarded()
 {
-    if (CurrentAdsProvider != AdsProvider::MoPub)
-    {
-        return false;
-    }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (!ads || !ads->RewardedReady)
-    {
-        return false;
-    }
     Engine::Handle<GameManager> self(this);
-    ads->ShowRewarded([self] {
+    return Services::BrindlemossAdsManager::ShowRewardedVideo([self] {
         if (GameManager* game = self.Get())
         {
             game->OnKeysRewardedSuccess();
         }
     });
-    return true;
 }
 
 void GameManager::OnKeysRewardedSuccess()

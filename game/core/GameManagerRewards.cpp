@@ -8,7 +8,6 @@
 #include "game/meta/AdsChestsController.h"
 #include "game/meta/PrizeMachineController.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
-#include "game/services/ads/MopubAdsManager.h"
 
 #include <algorithm>
 
@@ -16,27 +15,6 @@ namespace Brindlemoss::Casual::SDK
 {
 
 using Services::SdkLogger;
-
-namespace
-{
-
-// Shows a rewarded video under MoPub when one is ready; onShown runs when it was watched.
-bool ShowRewardedVideo(const GameManager& game, std::function<void()> onShown)
-{
-    if (game.CurrentAdsProvider != AdsProvider::MoPub)
-    {
-        return false;
-    }
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (!ads || !ads->RewardedReady)
-    {
-        return false;
-    }
-    ads->ShowRewarded(std::move(onShown));
-    return true;
-}
-
-} // namespace
 
 // ---- Daily rewards ----
 
@@ -113,19 +91,17 @@ void GameManager::GetDailyReward(bool multiplied)
 bool GameManager::ShowDailyRewardRewarded(std::function<void()> afterClaim)
 {
     Engine::Handle<GameManager> self(this);
-    return ShowRewardedVideo(*this, [self, afterClaim = std::move(afterClaim)] {
-        GameManager* game = self.Get();
-        if (!game)
-        {
-            return;
-        }
-        game->RewardedAdsWasShown(AdsPlacement::add_coins);
-        game->GetDailyReward(true);
-        if (afterClaim)
-        {
-            afterClaim();
-        }
-    });
+    return Services::BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement::add_coins,
+                                                              [self, afterClaim = std::move(afterClaim)] {
+                                                                  if (GameManager* game = self.Get())
+                                                                  {
+                                                                      game->GetDailyReward(true);
+                                                                      if (afterClaim)
+                                                                      {
+                                                                          afterClaim();
+                                                                      }
+                                                                  }
+                                                              });
 }
 
 // ---- Ads chests ----
@@ -141,7 +117,7 @@ bool GameManager::CanShowAdsChests() const
 bool GameManager::ShowAdsChestsRewarded()
 {
     Engine::Handle<GameManager> self(this);
-    return ShowRewardedVideo(*this, [self] {
+    return Services::BrindlemossAdsManager::ShowRewardedVideo([self] {
         if (GameManager* game = self.Get())
         {
             game->OnAdsChestsRewardedSuccess();

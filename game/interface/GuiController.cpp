@@ -28,14 +28,6 @@ namespace Brindlemoss::Casual::SDK
 namespace
 {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 bool IsBonusLevel()
 {
     const GameManager* game = GameManager::Instance();

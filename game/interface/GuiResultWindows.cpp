@@ -42,22 +42,16 @@ void ClearRevive()
     }
 }
 
-// Shows a rewarded video and runs onShown when it was watched; returns false when none is ready.
+// Shows a rewarded video and runs onShown when it was watched; returns false when none could be shown.
 bool ShowRewarded(GuiController& gui, void (GuiController::*onShown)())
 {
-    Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
-    if (!ads || !ads->RewardedReady)
-    {
-        return false;
-    }
     Engine::Handle<GuiController> self(&gui);
-    ads->ShowRewarded([self, onShown] {
+    return Services::BrindlemossAdsManager::ShowRewardedVideo([self, onShown] {
         if (GuiController* g = self.Get())
         {
             (g->*onShown)();
         }
     });
-    return true;
 }
 
 bool UnderMoPub()

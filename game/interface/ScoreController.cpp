@@ -30,14 +30,6 @@ void SetText(const Engine::Handle<Engine::Text>& label, std::string text)
     }
 }
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 } // namespace
 
 void ScoreController::Reflect(Engine::TypeBuilder<ScoreController>& t)

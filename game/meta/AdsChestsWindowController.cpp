@@ -17,14 +17,6 @@ namespace Brindlemoss::Casual::SDK
 namespace
 {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 void TapSound()
 {
     if (AudioManager* audio = AudioManager::Instance())

@@ -30,14 +30,6 @@ void TapSound()
     }
 }
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 const Engine::Color UNAFFORDABLE_TINT{0.62f, 0.62f, 0.62f, 1.0f};
 
 // How long the final blink's animation takes at most; a run still waiting after it is settled without it.

@@ -10,19 +10,6 @@
 namespace Brindlemoss::Casual::SDK
 {
 
-namespace
-{
-
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
-} // namespace
-
 void DailyDayController::Reflect(Engine::TypeBuilder<DailyDayController>& t)
 {
     t.Field("DayNumber", &DailyDayController::DayNumber)

@@ -18,19 +18,6 @@ namespace Brindlemoss::Casual::SDK
 
 using Services::SdkLogger;
 
-namespace
-{
-
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
-} // namespace
-
 void DailyWindowController::Reflect(Engine::TypeBuilder<DailyWindowController>& t)
 {
     t.Field("Days", &DailyWindowController::Days)

@@ -11,19 +11,6 @@
 namespace Brindlemoss::Casual::SDK
 {
 
-namespace
-{
-
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
-} // namespace
-
 void PrizeComponent::Reflect(Engine::TypeBuilder<PrizeComponent>& t)
 {
     t.Field("SkinIcon", &PrizeComponent::SkinIcon)

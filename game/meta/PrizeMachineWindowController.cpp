@@ -14,14 +14,6 @@ namespace Brindlemoss::Casual::SDK
 namespace
 {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 void Play(const Engine::Handle<Engine::Animator>& animator, const char* state)
 {
     if (Engine::Animator* a = animator.Get())

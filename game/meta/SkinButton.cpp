@@ -19,14 +19,6 @@ namespace Brindlemoss::Casual::SDK
 namespace
 {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active)
-{
-    if (Engine::GameObject* o = object.Get())
-    {
-        o->SetActive(active);
-    }
-}
-
 void SetSprite(const Engine::Handle<Engine::GameObject>& object, const std::string& sprite)
 {
     Engine::GameObject* o = object.Get();

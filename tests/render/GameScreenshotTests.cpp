@@ -2,7 +2,7 @@
 // built-in player steering, and the win window at the end of the first level. Each frame is drawn twice, with
 // and without the interface, so the interface's text can be told from the world behind it.
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
-#include "ScreenshotChecks.h"
+#include "MainSceneFixture.h"
 
 #include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
@@ -36,39 +36,14 @@ float Luminance(Color c)
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
-class GameScreenshot : public RenderFixture
+class GameScreenshot : public MainSceneFixture
 {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
-        Engine::HarnessOptions options;
-        options.ScreenWidth = Width();
-        options.ScreenHeight = Height();
-        options.DataDir = _dir.Path();
-        _harness = std::make_unique<Engine::Harness>(options);
-        // Today's daily reward is claimed: the main screen is what the first frame shows.
-        _harness->Prefs().SetString(GameManager::LAST_DAILY_REWARD, GameManager::DateToString(Engine::Clock::Now()));
-        ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
-        _harness->World().SetScreenSize(Width(), Height());
-        _harness->Step();
-        _game = GameManager::Instance();
-        ASSERT_NE(_game, nullptr);
+        MainSceneFixture::SetUp();
+        Start(DailyRewardClaimed);
     }
-
-    void TearDown() override
-    {
-        Renderer().SetInterfaceVisible(true);
-        _harness.reset();
-        Sdk::GameAnalytics::Shutdown();
-    }
-
-    Engine::Runtime& World() { return _harness->World(); }
 
     Brindlemoss::Services::AutoPlayer& StartAutoPlayer()
     {
@@ -77,27 +52,11 @@ protected:
         return *player;
     }
 
-    // The frame as it is now (the world does not move between the two), with and without the interface.
+    // The frame as it is now, with and without the interface; both are kept for a look by eye.
     void Shoot(const std::string& name)
     {
-        Renderer().SetInterfaceVisible(true);
-        _picture = RenderFrames(World());
-        Renderer().SetInterfaceVisible(false);
-        Renderer().RenderFrame(World(), Width(), Height());
-        _world = Read();
-        Renderer().SetInterfaceVisible(true);
-        KeepForEyes(_picture, name);
+        MainSceneFixture::Shoot(name);
         KeepForEyes(_world, name + "_world");
-    }
-
-    Engine::GameObject& Ui(const std::string& path)
-    {
-        Engine::GameObject* object = World().Find("Canvas/" + path);
-        if (!object)
-        {
-            throw std::runtime_error("no interface object Canvas/" + path);
-        }
-        return *object;
     }
 
     std::string TextOf(const std::string& path)
@@ -154,18 +113,6 @@ protected:
         EXPECT_LT(Share(picture, {0.4f, 0.85f, 0.6f, 1.0f}, isWater), 0.2) << "the track in the middle";
         EXPECT_GT(Share(picture, {0.0f, 0.85f, 0.1f, 1.0f}, isWater), 0.3) << "water at the side";
     }
-
-    bool Pressable(const std::string& path)
-    {
-        const auto* button = Ui(path).GetComponent<Engine::Button>();
-        return button && Brindlemoss::Services::AutoPlayer::CanPress(*button);
-    }
-
-    TempDir _dir;
-    std::unique_ptr<Engine::Harness> _harness;
-    GameManager* _game = nullptr;
-    Picture _picture;
-    Picture _world;
 };
 
 TEST_F(GameScreenshot, TheMainScreenShowsTheLevelAndTapToStartOverTheTrack)

@@ -1,7 +1,7 @@
 // The skins window, the accumulation screen and the coins of a level end as a player sees them: the skins
 // window on two of its pages, the bar towards a skin and its prize, and coin icons flying into the counter while
 // it counts up. BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
-#include "ScreenshotChecks.h"
+#include "MainSceneFixture.h"
 
 #include "engine/host/Harness.h"
 #include "engine/platform/Prefs.h"
@@ -32,69 +32,16 @@ using Engine::Color;
 using namespace ScreenshotChecks;
 using GameManager = Brindlemoss::Casual::SDK::GameManager;
 
-class MetaScreenshot : public RenderFixture
+class MetaScreenshot : public MainSceneFixture
 {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
-        Engine::HarnessOptions options;
-        options.ScreenWidth = Width();
-        options.ScreenHeight = Height();
-        options.DataDir = _dir.Path();
-        _harness = std::make_unique<Engine::Harness>(options);
-        // Today's daily reward is claimed: the main screen is what the scene starts with.
-        _harness->Prefs().SetString(GameManager::LAST_DAILY_REWARD, GameManager::DateToString(Engine::Clock::Now()));
-        ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
-        _harness->World().SetScreenSize(Width(), Height());
-        _harness->Step();
-        _game = GameManager::Instance();
-        ASSERT_NE(_game, nullptr);
-    }
-
-    void TearDown() override
-    {
-        Renderer().SetInterfaceVisible(true);
-        _harness.reset();
-        Sdk::GameAnalytics::Shutdown();
-    }
-
-    Engine::Runtime& World() { return _harness->World(); }
-
-    // The frame as it is now, with and without the interface.
-    void Shoot(const std::string& name)
-    {
-        Renderer().SetInterfaceVisible(true);
-        _picture = RenderFrames(World());
-        Renderer().SetInterfaceVisible(false);
-        Renderer().RenderFrame(World(), Width(), Height());
-        _world = Read();
-        Renderer().SetInterfaceVisible(true);
-        KeepForEyes(_picture, name);
-    }
-
-    Engine::GameObject& Ui(const std::string& path)
-    {
-        Engine::GameObject* object = World().Find("Canvas/" + path);
-        if (!object)
-        {
-            throw std::runtime_error("no interface object Canvas/" + path);
-        }
-        return *object;
+        MainSceneFixture::SetUp();
+        Start(DailyRewardClaimed);
     }
 
     Engine::Vec2 CentreOf(const std::string& path) { return Engine::LayoutOf(Ui(path)).Screen().Center(); }
-
-    bool Pressable(const std::string& path)
-    {
-        const auto* button = Ui(path).GetComponent<Engine::Button>();
-        return button && Ui(path).ActiveInHierarchy() && Brindlemoss::Services::AutoPlayer::CanPress(*button);
-    }
 
     Brindlemoss::Services::AutoPlayer& PlayOneLevel()
     {
@@ -125,12 +72,6 @@ protected:
         const Box box = ScreenBox(Ui(path), _picture);
         return box.X0 >= -0.001f && box.X1 <= 1.001f && box.Y0 >= -0.001f && box.Y1 <= 1.001f;
     }
-
-    TempDir _dir;
-    std::unique_ptr<Engine::Harness> _harness;
-    GameManager* _game = nullptr;
-    Picture _picture;
-    Picture _world;
 };
 
 const std::string SKINS = "Skins/Panel/";

@@ -1,7 +1,7 @@
 // The daily calendar, the ads chest and the prize machine as a player sees them in the window, each drawn twice
 // (with and without the interface) so that the windows' texts can be told from the world behind them.
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the pictures for a look by eye.
-#include "ScreenshotChecks.h"
+#include "MainSceneFixture.h"
 
 #include "engine/host/Harness.h"
 #include "engine/platform/Clock.h"
@@ -30,47 +30,20 @@ using Engine::Color;
 using namespace ScreenshotChecks;
 using GameManager = Brindlemoss::Casual::SDK::GameManager;
 
-class MetaWindowsScreenshot : public RenderFixture
+class MetaWindowsScreenshot : public MainSceneFixture
 {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
+        MainSceneFixture::SetUp();
         Engine::Clock::SetFake(Engine::LocalDateTime{2027, 1, 5, 10, 0, 0});
     }
 
     void TearDown() override
     {
-        Renderer().SetInterfaceVisible(true);
-        _harness.reset();
-        Sdk::GameAnalytics::Shutdown();
+        MainSceneFixture::TearDown();
         Engine::Clock::SetFake(std::nullopt);
     }
-
-    void Start(const std::function<void(Engine::PreferencesStore&)>& store = {})
-    {
-        Engine::HarnessOptions options;
-        options.ScreenWidth = Width();
-        options.ScreenHeight = Height();
-        options.DataDir = _dir.Path();
-        _harness = std::make_unique<Engine::Harness>(options);
-        if (store)
-        {
-            store(_harness->Prefs());
-        }
-        ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
-        World().SetScreenSize(Width(), Height());
-        _harness->Step();
-        _game = GameManager::Instance();
-        ASSERT_NE(_game, nullptr);
-    }
-
-    Engine::Runtime& World() { return _harness->World(); }
 
     void VideoReady()
     {
@@ -84,33 +57,6 @@ protected:
         _harness->Tap({Width() * 0.5f, Height() * 0.3f});
         _harness->Step(5);
         _game->LevelCompleted(false, false, 0);
-    }
-
-    void Shoot(const std::string& name)
-    {
-        Renderer().SetInterfaceVisible(true);
-        _picture = RenderFrames(World());
-        Renderer().SetInterfaceVisible(false);
-        Renderer().RenderFrame(World(), Width(), Height());
-        _world = Read();
-        Renderer().SetInterfaceVisible(true);
-        KeepForEyes(_picture, name);
-    }
-
-    Engine::GameObject& Ui(const std::string& path)
-    {
-        Engine::GameObject* object = World().Find("Canvas/" + path);
-        if (!object)
-        {
-            throw std::runtime_error("no interface object Canvas/" + path);
-        }
-        return *object;
-    }
-
-    bool Pressable(const std::string& path)
-    {
-        const auto* button = Ui(path).GetComponent<Engine::Button>();
-        return button && Brindlemoss::Services::AutoPlayer::CanPress(*button);
     }
 
     bool Tap(const std::string& path, float waitSeconds = 3.0f)
@@ -148,12 +94,6 @@ protected:
         SCOPED_TRACE(path);
         EXPECT_GT(Share(_picture, ScreenBox(Ui(path), _picture), Near(Hex(colour), 0.12f)), share);
     }
-
-    TempDir _dir;
-    std::unique_ptr<Engine::Harness> _harness;
-    GameManager* _game = nullptr;
-    Picture _picture;
-    Picture _world;
 };
 
 } // namespace

@@ -180,4 +180,25 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
     return problems;
 }
 
+// Buttons of the game's canvas a player could not press while the banner advertisement shows: the ad network
+// draws the banner over the strip the canvas keeps for it and takes every touch there.
+inline void ButtonsUnder(const Engine::GameObject& o, const Engine::UiRect& strip, std::vector<std::string>& problems)
+{
+    if (!o.ActiveInHierarchy() || Engine::CanvasGroup::GroupAlpha(o) <= 0.02f)
+    {
+        return;
+    }
+    const auto* button = o.GetComponent<Engine::Button>();
+    const auto* rect = o.GetComponent<Engine::RectTransform>();
+    if (button && button->Enabled() && rect && Overlap(rect->ScreenRect(), strip))
+    {
+        problems.push_back(o.Path() + " lies under the banner: " + Describe(rect->ScreenRect()) + " on " +
+                           Describe(strip));
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+    {
+        ButtonsUnder(o.Child(i), strip, problems);
+    }
+}
+
 } // namespace TextFitCheck

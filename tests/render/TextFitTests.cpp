@@ -189,6 +189,14 @@ protected:
 
     Engine::Runtime& World() { return _harness->World(); }
 
+    // The strip the banner advertisement covers (the game shows its backing whenever the start screen is up).
+    const Engine::RectTransform* BannerStrip()
+    {
+        GameManager* game = GameManager::Instance();
+        Engine::GameObject* strip = game && game->Gui ? game->Gui->BannerBG.Get() : nullptr;
+        return strip ? strip->GetComponent<Engine::RectTransform>() : nullptr;
+    }
+
     // The windows of every root canvas, and the groups inside each (animated parts shown and hidden with the
     // same states: offers, continue buttons, information).
     std::vector<View> Views()
@@ -317,6 +325,20 @@ protected:
             for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height))
             {
                 problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
+            }
+            if (const auto* banner = BannerStrip())
+            {
+                std::vector<std::string> under;
+                const Engine::GameObject* canvas = &banner->GetGameObject();
+                while (canvas->Parent())
+                {
+                    canvas = canvas->Parent();
+                }
+                TextFitCheck::ButtonsUnder(*canvas, banner->ScreenRect(), under);
+                for (const std::string& p : under)
+                {
+                    problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
+                }
             }
             if (_keep)
             {

@@ -79,36 +79,40 @@ void BrindlemossAdsManager::RewardedAdsWasShown(AdsPlacement placement)
     GameAnalyticsSDKService::SendNewAdEvent(Sdk::AdAction::Show, AdsType::Rewarded, placement, "undefined");
 }
 
+bool BrindlemossAdsManager::ShowRewardedVideo(std::function<void()> onWatched)
+{
+    MopubAdsManager* ads = MopubAdsManager::Instance();
+    if (!AdsOn() || !ads || !ads->RewardedReady || ads->WaitingForRewardedShown)
+    {
+        return false;
+    }
+    ads->ShowRewarded(std::move(onWatched));
+    // The network may refuse the show: then nothing is on screen and no reward will come.
+    return ads->WaitingForRewardedShown;
+}
+
 bool BrindlemossAdsManager::ShowRewardedOffer(AdsPlacement placement, std::function<void()> reward,
                                               Engine::Animator* noVideoNotice)
 {
-    MopubAdsManager* ads = MopubAdsManager::Instance();
-    if (AdsOn() && ads && ads->RewardedReady && !ads->WaitingForRewardedShown)
-    {
-        ads->ShowRewarded([placement, reward = std::move(reward)] {
-            if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
-            {
-                game->RewardedAdsWasShown(placement);
-            }
-            else
-            {
-                RewardedAdsWasShown(placement);
-            }
-            if (reward)
-            {
-                reward();
-            }
-        });
-        if (ads->WaitingForRewardedShown)
+    const bool shown = ShowRewardedVideo([placement, reward = std::move(reward)] {
+        if (Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance())
         {
-            return true;
+            game->RewardedAdsWasShown(placement);
         }
-    }
-    if (noVideoNotice)
+        else
+        {
+            RewardedAdsWasShown(placement);
+        }
+        if (reward)
+        {
+            reward();
+        }
+    });
+    if (!shown && noVideoNotice)
     {
         noVideoNotice->Play("NotEnoughShow", 0, 0.0f);
     }
-    return false;
+    return shown;
 }
 
 void BrindlemossAdsManager::ShowBanner(std::function<void()> callback)

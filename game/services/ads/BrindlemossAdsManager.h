@@ -43,6 +43,9 @@ public:
     // "NotEnoughShow" plays from its start on noVideoNotice, when one is given.
     static bool ShowRewardedOffer(Casual::SDK::AdsPlacement placement, std::function<void()> reward,
                                   Engine::Animator* noVideoNotice = nullptr);
+    // The video alone: shows one when it is ready and no other is on screen; `onWatched` runs once it was
+    // watched to its end. Reports nothing; true while the video is on screen.
+    static bool ShowRewardedVideo(std::function<void()> onWatched);
 
     static void ShowBanner(std::function<void()> callback = nullptr);
     static void ShowBannerOnDevice(std::function<void()> callback);

@@ -7,9 +7,9 @@
 
 #include "game/core/SdkLogger.h"
 #include "game/services/BrindlemossAnalytics.h"
+#include "game/services/BuildSettings.h"
 #include "game/services/ads/AdsImpressionData.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
-#include "game/services/BuildSettings.h"
 #include "game/services/ads/MoPubService.h"
 
 #include "sdk/ads/AdMediation.h"
@@ -134,7 +134,9 @@ void MopubAdsManager::ApplyUnitSettings()
 {
     // A build names its units in settings.json; the scene's lists stand where it names none. An empty name
     // turns that kind of ad off.
-    auto unit = [](const char* key) { return BuildSettings::Get(key); };
+    auto unit = [](const char* key) {
+        return BuildSettings::Get(key);
+    };
     if (auto name = unit(BuildSettings::AD_UNIT_INTERSTITIAL))
     {
         InterstitialAdUnitsAndroid = name->empty() ? std::vector<std::string>{} : std::vector<std::string>{*name};
@@ -291,6 +293,7 @@ Engine::Routine MopubAdsManager::BannerRetry()
 void MopubAdsManager::OnInterstitialShown(const std::string& unit)
 {
     Debug("MoPub interstitial shown");
+    _interstitialOnScreen = false;
     Raise(OnInterstitialShownCallback);
     Debug("MoPub requesting interstitial");
     RequestInterstitial();
@@ -358,7 +361,29 @@ void MopubAdsManager::ShowInterstitial(std::function<void()> onInterstitialShown
         Debug("MoPub showing interstitial failed: the network refused");
         OnInterstitialShownCallback.clear();
         RequestInterstitial();
+        return;
     }
+    _interstitialOnScreen = true;
+    StartCoroutine(InterstitialCloseWatch(++_interstitialShows));
+}
+
+Engine::Routine MopubAdsManager::InterstitialCloseWatch(int show)
+{
+    co_await Engine::WaitSeconds{INTERSTITIAL_CLOSE_WATCH_SECONDS};
+    if (!_interstitialOnScreen || show != _interstitialShows)
+    {
+        co_return;
+    }
+    Debug(SdkLogger::Format("MoPub interstitial close not reported in {0} sec: treated as closed",
+                            Seconds(INTERSTITIAL_CLOSE_WATCH_SECONDS)));
+    _interstitialOnScreen = false;
+    OnInterstitialShownCallback.clear();
+    if (!InterstitialAdUnitsAndroid.empty())
+    {
+        BrindlemossAdsManager::SetLastAdsError(InterstitialAdUnitsAndroid.front(), "close not reported");
+    }
+    Debug("MoPub requesting interstitial");
+    RequestInterstitial();
 }
 
 void MopubAdsManager::ShowRewarded(std::function<void()> onRewardedShown)

@@ -18,6 +18,9 @@ class MopubAdsManager : public Casual::SDK::GenericMBSingletone<MopubAdsManager>
 public:
     // A shown video whose close is not reported this long after its end is given up (nothing is paid).
     static constexpr float REWARDED_CLOSE_GRACE_SECONDS = 10.0f;
+    // An interstitial still not reported closed this long after it was shown is given up and the next one
+    // requested (its close may have been lost: without this no interstitial would show again this session).
+    static constexpr float INTERSTITIAL_CLOSE_WATCH_SECONDS = 120.0f;
 
     bool DebugEnabled = false;
     bool ShowBanner = false;
@@ -92,12 +95,15 @@ private:
     Engine::Routine RewardedRetry();
     Engine::Routine BannerRetry();
     Engine::Routine RewardedCloseWatch(int show, float seconds);
+    Engine::Routine InterstitialCloseWatch(int show);
     void Debug(const std::string& line) const;
 
     bool _initializeCalled = false;
     // The video on screen played to its end (reported by the service before its close).
     bool _rewardEarned = false;
     int _rewardedShows = 0;
+    int _interstitialShows = 0;
+    bool _interstitialOnScreen = false;
     std::vector<std::function<void()>> OnInterstitialShownCallback;
     std::vector<std::function<void()>> OnRewardedShownCallback;
 };

@@ -298,6 +298,32 @@ TEST_F(AdsDriver, TheInterstitialClosesOnlyThroughItsLateCloseButton)
     EXPECT_FALSE(Sdk::AdMediation::FullScreenAdOnScreen().has_value());
 }
 
+TEST_F(AdsDriver, AnInterstitialWhoseCloseNeverArrivesIsGivenUpAndTheNextOneShows)
+{
+    MopubAdsManager& ads = Start(R"({"ads": {"interstitial_close_seconds": 3, "lost_close_rate": 1.0}})");
+    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
+    int shown = 0;
+    ads.ShowInterstitial([&] { ++shown; });
+    H().StepSeconds(3.5f);
+    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+    H().StepSeconds(60.0f);
+    EXPECT_FALSE(ads.InterstitialReady) << "the network never said it closed";
+    EXPECT_EQ(Records("request", "interstitial").size(), 1u);
+    Engine::LogCapture log;
+    H().StepSeconds(MopubAdsManager::INTERSTITIAL_CLOSE_WATCH_SECONDS - 60.0f);
+    EXPECT_TRUE(log.Contains("MoPub interstitial close not reported in 120 sec: treated as closed"));
+    EXPECT_EQ(Records("request", "interstitial").size(), 2u) << "the next one is requested";
+    EXPECT_EQ(shown, 0) << "nothing is counted as shown";
+
+    Sdk::AdMediation::Settings().LostCloseRate = 0.0;
+    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
+    ads.ShowInterstitial([&] { ++shown; });
+    H().StepSeconds(3.5f);
+    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+    H().Step(2);
+    EXPECT_EQ(shown, 1) << "the next interstitial shows and reports its close";
+}
+
 TEST_F(AdsDriver, TheBannerSitsAtItsPositionAndGoesAndComesBack)
 {
     MopubAdsManager& ads = Start("{}");
