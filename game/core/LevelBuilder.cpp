@@ -1,13 +1,14 @@
 #include "game/core/LevelBuilder.h"
 
-#include <algorithm>
-#include <cmath>
-#include <nlohmann/json.hpp>
-#include <type_traits>
-
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -20,9 +21,17 @@ namespace
 constexpr float TRACK_WIDTH = 2.2f;
 constexpr float GROUND_THICKNESS = 0.5f;
 constexpr float CUBE_REST_HEIGHT = 0.06f;
-constexpr const char* KNOWN_PIECES[] = {"cubes",  "coins",  "key",      "wall",   "obstacle",  "grow",
-                                        "double", "jump",   "limits",   "end",    "formation", "locked",
-                                        "reveal", "magnet", "catapult", "copter", "chapter",   "checkpoint"};
+constexpr const char* KNOWN_PIECES[] = {"cubes",    "coins",  "key",     "wall",       "obstacle", "grow",   "double",
+                                        "jump",     "limits", "end",     "formation",  "locked",   "reveal", "magnet",
+                                        "catapult", "copter", "chapter", "checkpoint", "zone",     "hopping"};
+
+// Pieces whose cubes count towards the target.
+bool HoldsCubes(const LevelPiece& piece)
+{
+    return piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal" ||
+           piece.Type == "hopping";
+}
+
 // Where a copter waits on its pad, ahead of its trigger.
 constexpr float COPTER_PAD_AHEAD = 2.5f;
 
@@ -202,6 +211,41 @@ Json Checkpoint(const LevelFile& level, const LevelPiece& checkpoint, const std:
     return volume;
 }
 
+// A finish zone: posts, a band on the track and a bar across (red and low while locked, green and high once open),
+// and ahead of it the trigger that clears it away. The zone's controller sits one level below the zone's object, so
+// that its grandparent is the part of the level it belongs to (the track).
+Json FinishZone(const LevelPiece& piece, float z, const std::string& path)
+{
+    auto block = [](const std::string& name, Json position, Json scale, const char* mesh, const char* colour) {
+        return Json{{"name", name},
+                    {"position", std::move(position)},
+                    {"scale", std::move(scale)},
+                    {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"color", colour}}})}};
+    };
+    auto look = [&](const char* name, float barHeight, const char* colour) {
+        return Json{
+            {"name", name},
+            {"children",
+             Json::array(
+                 {block("Band", Vec(0.0f, 0.012f, 0.0f), Vec(TRACK_WIDTH, 0.02f, ZONE_DEPTH), "pad", colour),
+                  block("Bar", Vec(0.0f, barHeight, 0.0f), Vec(TRACK_WIDTH + 0.3f, 0.12f, 0.12f), "cube", colour)})}};
+    };
+    Json body{{"name", "Body"},
+              {"components",
+               Json::array({Json{{"type", "Animator"}, {"controller", piece.Open ? "finish_zone_open" : "finish_zone"}},
+                            Json{{"type", "FinishZoneController"}, {"ZoneAnimator", path + "/Body"}}})},
+              {"children",
+               Json::array({block("PostLeft", Vec(-1.2f, 0.85f, 0.0f), Vec(0.12f, 1.7f, 0.12f), "cube", "#f2cc8f"),
+                            block("PostRight", Vec(1.2f, 0.85f, 0.0f), Vec(0.12f, 1.7f, 0.12f), "cube", "#f2cc8f"),
+                            look("Lock", 1.2f, "#e63946"), look("Open", 1.75f, "#52b788")})}};
+    Json hide =
+        TriggerVolume("Hide", -piece.Lead, Json{{"type", "FinishZoneHideTrigger"}, {"Controller", path + "/Body"}});
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return Json{{"name", name},
+                {"position", Vec(0.0f, 0.0f, z)},
+                {"children", Json::array({std::move(body), std::move(hide)})}};
+}
+
 void AddPiece(Json& track, const LevelPiece& piece, float length, const std::string& levelName, int& serial)
 {
     const float z = piece.Z - length; // the track runs from -length (start) to 0 (the gate's end)
@@ -310,6 +354,41 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
     {
         track["children"].push_back(Instance("track/EndTrigger", "End" + tag, Vec(0.0f, 0.3f, z)));
     }
+    else if (piece.Type == "zone")
+    {
+        track["children"].push_back(FinishZone(piece, z, trackPath + "Zone" + tag));
+    }
+    else if (piece.Type == "hopping")
+    {
+        // The cubes hop as a group; each pad before them plays the hop again.
+        const std::string group = "Hopping" + tag;
+        Json cubes{{"name", group},
+                   {"position", Vec(piece.X, 0.0f, z)},
+                   {"components", Json::array({Json{{"type", "Animator"}, {"controller", "cube_hop"}}})},
+                   {"children", Json::array()}};
+        AddCubeGrid(cubes, piece, true);
+        track["children"].push_back(std::move(cubes));
+        const std::vector<float> pads = HoppingPads(piece);
+        for (size_t k = 0; k < pads.size(); ++k)
+        {
+            track["children"].push_back(Json{
+                {"name", "HopPad" + tag + "_" + std::to_string(k)},
+                {"position", Vec(piece.X, 0.0f, pads[k] - length)},
+                {"components", Json::array({Json{{"type", "BoxCollider"},
+                                                 {"isTrigger", true},
+                                                 {"size", Vec(piece.Width, 0.6f, 0.4f)},
+                                                 {"center", Vec(0.0f, 0.3f, 0.0f)}},
+                                            Json{{"type", "MultipleCollectibleTrigger"},
+                                                 {"CollectibleAnimator", trackPath + group}}})},
+                {"children",
+                 Json::array(
+                     {Json{{"name", "Mark"},
+                           {"position", Vec(0.0f, 0.012f, 0.0f)},
+                           {"scale", Vec(piece.Width, 0.02f, 0.4f)},
+                           {"components",
+                            Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "pad"}, {"color", "#ff9f1c"}}})}}})}});
+        }
+    }
     else if (piece.Type == "magnet")
     {
         Json magnet = Instance("track/Magnet", "Magnet" + tag, Vec(piece.X, 0.3f, z));
@@ -372,7 +451,7 @@ int LevelFile::CubesOnTrack() const
     int cubes = 0;
     for (const LevelPiece& piece : Pieces)
     {
-        if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
+        if (HoldsCubes(piece))
         {
             cubes += piece.Rows * piece.Columns;
         }
@@ -394,7 +473,7 @@ std::vector<int> LevelFile::CubesPerChapter() const
     std::vector<int> chapters(ends.size() + 1, 0);
     for (const LevelPiece& piece : Pieces)
     {
-        if (piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal")
+        if (HoldsCubes(piece))
         {
             const size_t chapter =
                 static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), piece.Z) - ends.begin());
@@ -414,6 +493,25 @@ bool CopterHasPath(const LevelPiece& piece)
     return std::any_of(paths.begin(), paths.end(), [&](const std::string& name) {
         return std::find(piece.Exclude.begin(), piece.Exclude.end(), name) == piece.Exclude.end();
     });
+}
+
+float DefaultLead(const std::string& type)
+{
+    if (type == "zone")
+    {
+        return 3.0f;
+    }
+    return type == "hopping" ? 2.5f : 8.0f;
+}
+
+std::vector<float> HoppingPads(const LevelPiece& piece)
+{
+    std::vector<float> pads;
+    for (int k = 0; k < piece.Pads; ++k)
+    {
+        pads.push_back(piece.Z - piece.Lead - static_cast<float>(k) * piece.Every);
+    }
+    return pads;
 }
 
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error)
@@ -513,9 +611,13 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "reset", piece.Reset, where);
             Read(p, "big", piece.Big, where);
             Read(p, "wall", piece.Wall, where);
+            piece.Lead = DefaultLead(piece.Type);
             Read(p, "lead", piece.Lead, where, 0.0f, MAX_SPACING);
             Read(p, "delayed", piece.Delayed, where);
             Read(p, "section", piece.Section, where);
+            Read(p, "open", piece.Open, where);
+            Read(p, "pads", piece.Pads, where, 1, MAX_HOPPING_PADS);
+            Read(p, "every", piece.Every, where, 0.5f, MAX_SPACING);
             if (piece.Type == "copter" && !p.contains("paths"))
             {
                 piece.Paths = CopterPaths();
@@ -569,6 +671,22 @@ std::string BuildLevelTemplate(const LevelFile& level)
         AddPiece(track, piece, length, level.Name, serial);
     }
     track["children"].push_back(Instance("track/Gate", "Gate", Vec(0.0f, 0.0f, -0.5f)));
+    // The level's finish zones in the order the ball meets them (pieces are numbered in file order).
+    std::vector<std::pair<float, size_t>> zoneOrder;
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        if (level.Pieces[i].Type == "zone")
+        {
+            zoneOrder.emplace_back(level.Pieces[i].Z, i);
+        }
+    }
+    std::stable_sort(zoneOrder.begin(), zoneOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json zones = Json::array();
+    for (const auto& [z, i] : zoneOrder)
+    {
+        zones.push_back(level.Name + "/Track/Zone" + std::to_string(i) + "/Body");
+    }
 
     // The finish section: the chest of a bonus level; on normal levels it is hidden and the gambling run
     // of the level's preset is placed here instead.
@@ -577,17 +695,17 @@ std::string BuildLevelTemplate(const LevelFile& level)
 
     Json root{{"name", name},
               {"position", Vec(0.0f, 0.0f, length)},
-              {"components",
-               Json::array({Json{{"type", "LevelController"},
-                                 {"GraphicsPreset", level.Preset},
-                                 {"NeededProgression", level.Target},
-                                 {"IsBonusLevel", level.Bonus},
-                                 {"CubesMax", level.CubesMax},
-                                 {"cpsSkilledGambling", level.CpsSkilled},
-                                 {"cpsRandomGambling", level.CpsRandom},
-                                 {"LevelSlowingSpeed", level.Slowing},
-                                 {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
-                            Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
+              {"components", Json::array({Json{{"type", "LevelController"},
+                                               {"GraphicsPreset", level.Preset},
+                                               {"NeededProgression", level.Target},
+                                               {"IsBonusLevel", level.Bonus},
+                                               {"CubesMax", level.CubesMax},
+                                               {"cpsSkilledGambling", level.CpsSkilled},
+                                               {"cpsRandomGambling", level.CpsRandom},
+                                               {"LevelSlowingSpeed", level.Slowing},
+                                               {"FinishZones", std::move(zones)},
+                                               {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
+                                          Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
               {"children", Json::array({std::move(track), std::move(finish)})}};
     return root.dump(1);
 }

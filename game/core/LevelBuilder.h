@@ -15,7 +15,9 @@ struct LevelPiece
     // wall removed, as the ball nears), coins, key, wall, obstacle, grow, double, jump, limits, end, magnet (a
     // pickup that pulls the cubes around the ball in), catapult (throws the ball onto a sky track), copter (flies
     // ahead dropping cubes), chapter (the cubes on the ball fly off to the removal copter there), checkpoint (a
-    // revive point; "section": true makes it a section start)
+    // revive point; "section": true makes it a section start), zone (a finish zone across the track, locked or
+    // open, that clears itself away as the ball reaches its hide trigger), hopping (cubes that jump out of the
+    // ball's reach each time it rolls over one of the marked pads before them)
     std::string Type;
     float Z = 0.0f;    // distance from the start of the track, units
     float X = 0.0f;    // across the track, -1 (left edge) .. 1 (right edge)
@@ -27,12 +29,17 @@ struct LevelPiece
     float Length = 6.0f; // jump stretches
     float Left = -0.85f;
     float Right = 0.85f;
-    bool Reset = false;  // limits: back to the defaults
-    bool Big = false;    // coins: big coins
-    bool Wall = false;   // reveal: a wall in front of the hidden cubes, taken away with them
-    float Lead = 8.0f;   // reveal: how far before the hidden cubes their switch lies, units
+    bool Reset = false; // limits: back to the defaults
+    bool Big = false;   // coins: big coins
+    bool Wall = false;  // reveal: a wall in front of the hidden cubes, taken away with them
+    // reveal: how far before the hidden cubes their switch lies; zone: its hide trigger before it; hopping: the
+    // nearest pad before the cubes (units; each type has its own default, see DefaultLead)
+    float Lead = 8.0f;
     bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
     bool Section = false; // checkpoint: the start of a section (a revive there restarts it without cubes)
+    bool Open = false;    // zone: starts unlocked ("FinishZoneUnlock") rather than locked ("FinishZoneIdle")
+    int Pads = 2;         // hopping: how many pads lie in the cubes' lane before them
+    float Every = 6.0f;   // hopping: distance between two pads, units
     // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick
     // leaves out, and a fixed one (an index into the flights; -1 picks at random)
     std::vector<std::string> Paths;
@@ -78,6 +85,11 @@ inline const std::vector<std::string>& CopterPaths()
 // path an index inside the list.
 bool CopterHasPath(const LevelPiece& piece);
 
+// Where a piece's own trigger lies before it when its file does not say (reveal, zone, hopping), units.
+float DefaultLead(const std::string& type);
+// The pads of a hopping piece, nearest to its cubes first: their distances along the track.
+std::vector<float> HoppingPads(const LevelPiece& piece);
+
 // Reads a level file; a fault gives nothing and sets error to "<file>: <where>: <what>".
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error);
 
@@ -105,6 +117,7 @@ inline constexpr float MAX_SPACING = 20.0f;
 inline constexpr int MAX_LIST_ENTRIES = 64;
 inline constexpr float MAX_MAGNET_RADIUS = 20.0f;
 inline constexpr float MAX_MAGNET_SECONDS = 600.0f;
+inline constexpr int MAX_HOPPING_PADS = 8;
 
 // The longest a level's track may take to run at speed multiplier 1, seconds (the validator's rule).
 inline constexpr float MAX_RUN_SECONDS = 600.0f;
@@ -119,6 +132,11 @@ inline constexpr float FINISH_LENGTH = 64.0f;
 // Depth of a checkpoint's trigger along the track, units: deep enough that a level rebuilt at the (slightly
 // later) time it recorded starts with the ball still inside it.
 inline constexpr float CHECKPOINT_DEPTH = 2.0f;
+// How long hopping cubes stay off the track at speed multiplier 1 (the hop of the cube_hop controller), seconds.
+inline constexpr float HOP_SECONDS = 0.8f;
+// Depth of a finish zone along the track (its band and posts), units.
+inline constexpr float ZONE_DEPTH = 0.8f;
+
 // Clear track a checkpoint needs on either side (the ball comes back there in the middle of the track), units.
 inline constexpr float CHECKPOINT_CLEARANCE = 4.0f;
 

@@ -1,16 +1,18 @@
 #include "game/core/LevelValidator.h"
 
+#include "engine/platform/Resources.h"
+#include "engine/scene/Runtime.h"
+
+#include "game/core/LevelBuilder.h"
+#include "game/core/LevelsManager.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
-
-#include "engine/platform/Resources.h"
-#include "engine/scene/Runtime.h"
-#include "game/core/LevelBuilder.h"
-#include "game/core/LevelsManager.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -27,6 +29,9 @@ constexpr int HARD_STRETCH_WALLS = 3;
 constexpr float HARD_STRETCH_SPACING = 12.0f;
 // How far before a hard stretch its checkpoint may lie, units.
 constexpr float CHECKPOINT_BEFORE_HARD_STRETCH = 20.0f;
+// The ball's radius at its normal size and the steering range a level starts with (a limits piece may narrow it).
+constexpr float BALL_RADIUS = 0.3f;
+constexpr float STEERING_EDGE = 0.85f;
 
 // The reward zones of a gambling run template, in the order the ball meets them: (distance, coins of the tier).
 // Nothing when the template does not parse.
@@ -197,6 +202,33 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
                         " s: its cubes never show");
             }
         }
+        if (piece.Type == "zone" && piece.Z >= 0.0f && piece.Z - piece.Lead < 0.0f)
+        {
+            problem(which + ": its hide trigger lies before the start of the track (lead " +
+                    std::to_string(piece.Lead) + "): the zone never clears away");
+        }
+        if (piece.Type == "hopping")
+        {
+            if (piece.Z >= 0.0f && HoppingPads(piece).back() < 0.0f)
+            {
+                problem(which + ": its farthest pad lies before the start of the track (z " +
+                        std::to_string(HoppingPads(piece).back()) + ")");
+            }
+            // The track and the hop both run at the speed multiplier: a hop lasts HOP_SECONDS x speed units of track.
+            const float hop = HOP_SECONDS * level.Speed;
+            if (piece.Pads > 1 && piece.Every < hop)
+            {
+                problem(which + ": its pads lie " + std::to_string(piece.Every) + " apart, closer than the " +
+                        std::to_string(hop) + " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
+            }
+            // The ball passes a pad when its centre keeps further than half the pad and its own radius away.
+            const float roundAbout = std::max(std::abs(-STEERING_EDGE - piece.X), std::abs(STEERING_EDGE - piece.X));
+            if (roundAbout <= piece.Width / 2.0f + BALL_RADIUS)
+            {
+                problem(which + ": its pads (width " + std::to_string(piece.Width) +
+                        ") leave no lane round them: its cubes always hop away");
+            }
+        }
         const float end = piece.Type == "jump" ? piece.Z + piece.Length : piece.Z;
         if (piece.Z < 0.0f || end > level.Length - 1.0f)
         {
@@ -237,6 +269,32 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             {
                 problem(which + " is within " + std::to_string(static_cast<int>(CHECKPOINT_CLEARANCE)) +
                         " units of piece " + std::to_string(j) + " (" + piece.Type + ")");
+            }
+        }
+    }
+    // Finish zones stand apart, and a level revived at a checkpoint must not resume between a zone and the trigger
+    // that clears it (the ball would roll into a zone that stays standing).
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        const LevelPiece& zone = level.Pieces[i];
+        if (zone.Type != "zone")
+        {
+            continue;
+        }
+        const std::string which = "zone " + std::to_string(i) + " (z " + std::to_string(zone.Z) + ")";
+        for (size_t j = 0; j < level.Pieces.size(); ++j)
+        {
+            const LevelPiece& other = level.Pieces[j];
+            if (j > i && other.Type == "zone" && std::abs(other.Z - zone.Z) < ZONE_DEPTH)
+            {
+                problem(which + " overlaps zone " + std::to_string(j) + " (z " + std::to_string(other.Z) + ")");
+            }
+            if (other.Type == "checkpoint" && other.Z + CHECKPOINT_DEPTH / 2.0f > zone.Z - zone.Lead &&
+                other.Z - CHECKPOINT_DEPTH / 2.0f < zone.Z + ZONE_DEPTH / 2.0f)
+            {
+                problem(which + ": checkpoint " + std::to_string(j) +
+                        " stands between the zone and its hide trigger: a level revived there meets a zone that "
+                        "never clears away");
             }
         }
     }

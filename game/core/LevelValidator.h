@@ -17,7 +17,7 @@ struct LevelProblem
 
 // Checks one level file: its name parses (a visual token after the first "_", known or the bonus token),
 // its cubes can reach the target, its pieces lie on the track, its checkpoints stand on clear track (not on a bonus
-// level), and its finish exists (the gambling run of
+// level), its finish zones clear away and hopping cubes can be caught, and its finish exists (the gambling run of
 // its preset for a normal level, the chest for a bonus level).
 std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vector<std::string>& knownVisuals,
                                         const std::string& bonusVisual = "b");

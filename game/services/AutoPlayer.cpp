@@ -21,6 +21,7 @@
 #include "game/interface/GuiController.h"
 #include "game/mechanics/CollectibleController.h"
 #include "game/mechanics/CollectibleMagneticsComponent.h"
+#include "game/mechanics/MultipleCollectibleTrigger.h"
 #include "game/mechanics/NewMover.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/meta/AdsChestsWindowController.h"
@@ -49,6 +50,7 @@ namespace
 constexpr float LANE_STEP = 0.1f;
 constexpr float BALL_RADIUS = 0.3f; // at the player root's normal scale
 constexpr float HALF_CUBE = 0.06f;
+constexpr float HOP_PAD_HALF_DEPTH = 0.2f;
 constexpr float FINGER_Y = 320.0f;
 constexpr int PLAN_EVERY_FRAMES = 3;
 constexpr float SCREEN_MARGIN = 40.0f;
@@ -97,11 +99,13 @@ struct Sighting
         Coin,
         Magnet,
         Wall,
+        HopPad,
     };
     Kind What;
     float X;
     float Dz;
     float HalfWidth;
+    int Cubes = 0; // a hop pad: the cubes it would make jump away
 };
 
 // What a sighting is worth to a lane passing at distance dx from it, for a ball of the given radius (it
@@ -114,6 +118,15 @@ float Worth(const Sighting& seen, float dx, float radius)
         // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
         return std::abs(dx) < seen.HalfWidth + radius + 0.08f && dz < 7.0f ? -100.0f * (8.0f - std::max(dz, 0.0f))
                                                                            : 0.0f;
+    }
+    if (seen.What == Sighting::Kind::HopPad)
+    {
+        // Rolling over it makes its cubes jump out of reach just as the ball comes: go round it, and cut in only
+        // once the ball is clear of it (the pad's half depth and the ball's radius behind).
+        return std::abs(dx) < seen.HalfWidth + radius + 0.05f && dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) &&
+                       dz < 6.0f
+                   ? -static_cast<float>(seen.Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f))
+                   : 0.0f;
     }
     if (dz < 0.2f)
     {
@@ -610,6 +623,16 @@ float AutoPlayer::ChooseLane() const
         {
             seen.push_back({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
         }
+        else if (const auto* hop = object.GetComponent<Casual::Ball::MultipleCollectibleTrigger>();
+                 hop && hop->CollectibleAnimator)
+        {
+            // The cubes still in its group are those it would send away.
+            const Engine::GameObject& cubes = hop->CollectibleAnimator->GetGameObject();
+            const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider);
+            const float halfWidth = 0.5f * (box ? box->Size().x : 0.6f) * object.GetTransform().LossyScale().x;
+            seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudged, at.z, halfWidth,
+                            static_cast<int>(cubes.ChildCount())});
+        }
         else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
         {
             float halfWidth = 0.3f;
@@ -629,8 +652,20 @@ float AutoPlayer::ChooseLane() const
         for (const Sighting& s : seen)
         {
             // The ball needs time to get across: far lanes count less for things close ahead.
-            const float reachable = std::abs(lane - current) < s.Dz * 0.35f + 0.2f ? 1.0f : 0.3f;
-            score += reachable * Worth(s, s.X - lane, radius);
+            const bool inTime = std::abs(lane - current) < s.Dz * 0.35f + 0.2f;
+            float reachable = inTime ? 1.0f : 0.3f;
+            float dx = s.X - lane;
+            if (s.What == Sighting::Kind::HopPad)
+            {
+                // A pad counts in full, and one the ball cannot get past in time (or close ahead) counts where the
+                // ball's way across comes nearest to it: it would roll over the pad on its way.
+                reachable = 1.0f;
+                if (!inTime || s.Dz < 2.0f)
+                {
+                    dx = s.X - std::clamp(s.X, std::min(current, lane), std::max(current, lane));
+                }
+            }
+            score += reachable * Worth(s, dx, radius);
         }
         if (score > bestScore + 1e-4f)
         {

@@ -56,3 +56,21 @@ TEST_F(MechanicsFixture, BuiltInPlayerMeetsEachMechanicAndWins)
     EXPECT_FALSE(inTheSky) << "and landed";
     EXPECT_TRUE(results[0].Won) << results[0].Cubes << " of " << results[0].Target;
 }
+
+// Hopping cubes in the middle of the track behind their pads: the built-in player keeps off the pads and cuts in
+// behind the last one, where a player who rolls straight on catches nothing.
+TEST_F(MechanicsFixture, BuiltInPlayerGoesRoundHopPadsAndCatchesTheCubes)
+{
+    StartLevels({{"Test76_meadow", R"({"preset": "Default", "target": 5, "length": 40, "pieces": [
+        {"type": "zone", "z": 6},
+        {"type": "hopping", "z": 20, "rows": 3, "columns": 3, "pads": 2, "every": 6, "lead": 3, "width": 0.5}]})"}});
+    auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->LevelsToPlay = 1;
+    std::vector<AutoPlayer::LevelResult> results;
+    player->OnLevel = [&](const AutoPlayer::LevelResult& r) {
+        results.push_back(r);
+    };
+    ASSERT_TRUE(H().StepUntil([&] { return !results.empty(); }, 30.0f));
+    EXPECT_GE(results[0].Cubes, 6) << "most of the nine";
+    EXPECT_TRUE(results[0].Won);
+}

@@ -3,6 +3,7 @@
 #include "engine/animation/SimpleAnimation.h"
 
 #include "game/mechanics/DestructObstacleTrigger.h"
+#include "game/mechanics/FinishZoneController.h"
 
 #include <functional>
 
@@ -248,4 +249,50 @@ TEST_F(TrackPieces, LimitTriggersNarrowSteeringAndResetToDefaultRestoresItWhatev
     EXPECT_FLOAT_EQ(Mover().CurrentRightLimit, Mover().DefaultRightX);
     H().Drag(left, right, 10);
     EXPECT_FLOAT_EQ(Root().GetTransform().Position().x, Mover().DefaultRightX);
+}
+
+TEST_F(TrackPieces, FinishZonesClearAwayAsTheBallComesAndHoppingCubesJumpAtEachPad)
+{
+    // Listed out of track order on purpose: the level holds its zones in the order the ball meets them.
+    StartLevels({{"Test53_meadow", LevelWith(R"({"type": "zone", "z": 16, "open": true}, {"type": "zone", "z": 8},
+        {"type": "hopping", "z": 33, "rows": 2, "columns": 3, "pads": 2, "every": 6})")}});
+    ASSERT_EQ(Level().FinishZones.size(), 2u);
+    EXPECT_EQ(Level().FinishZones[0]->GetGameObject().Parent()->Name(), "Zone1");
+    EXPECT_EQ(Level().FinishZones[1]->GetGameObject().Parent()->Name(), "Zone0");
+    EXPECT_EQ(Level().GetCurrentActivePartIndex(), 0) << "both zones belong to the one track";
+    Engine::Animator& locked = *Level().FinishZones[0]->ZoneAnimator;
+    Engine::Animator& open = *Level().FinishZones[1]->ZoneAnimator;
+    EXPECT_EQ(locked.CurrentStateName(0), "FinishZoneIdle");
+    EXPECT_EQ(open.CurrentStateName(0), "FinishZoneUnlock");
+    EXPECT_TRUE(Piece("Zone1/Body/Lock")->ActiveInHierarchy());
+    EXPECT_FALSE(Piece("Zone0/Body/Lock")->ActiveInHierarchy());
+
+    Engine::GameObject& cubes = *Piece("Hopping2");
+    Engine::Animator& hop = *cubes.GetComponent<Engine::Animator>();
+    const float restSpeed = hop.Speed();
+    const size_t lying = cubes.ChildCount();
+    TapToStart();
+    // Each zone goes as the ball reaches its hide trigger, before the ball reaches the zone itself.
+    for (Engine::Animator* zone : {&locked, &open})
+    {
+        const Engine::GameObject& body = zone->GetGameObject();
+        ASSERT_TRUE(H().StepUntil([&] { return zone->CurrentStateName(0).rfind("FinishZoneDelete", 0) == 0; }, 4.0f));
+        EXPECT_GT(body.GetTransform().Position().z, 1.5f) << "cleared while still ahead of the ball";
+    }
+    EXPECT_EQ(locked.CurrentStateName(0), "FinishZoneDeleteLock");
+    EXPECT_EQ(open.CurrentStateName(0), "FinishZoneDeleteUnlock");
+    H().StepSeconds(1.0f);
+    EXPECT_LT(locked.GetGameObject().GetTransform().Position().y, -2.0f) << "sunk into the track";
+
+    // The ball rolls straight over both pads: the cubes hop away from each (landing in between), a little quicker
+    // the second time, and are in the air as the ball passes under them.
+    ASSERT_TRUE(H().StepUntil([&] { return hop.CurrentStateName(0) == "MultiCollectiblePlay"; }, 4.0f));
+    EXPECT_FLOAT_EQ(hop.Speed(), restSpeed * Game().GetSpeedMultiplier());
+    ASSERT_TRUE(H().StepUntil([&] { return hop.CurrentStateName(0) == "Resting"; }, 2.0f)) << "landed";
+    ASSERT_TRUE(H().StepUntil([&] { return hop.CurrentStateName(0) == "MultiCollectiblePlay"; }, 2.0f));
+    EXPECT_FLOAT_EQ(hop.Speed(), restSpeed * Game().GetSpeedMultiplier() * Game().GetSpeedMultiplier());
+    EXPECT_LT(hop.NormalizedTime(0), 0.1f) << "a new hop from its start";
+    ASSERT_TRUE(H().StepUntil([&] { return cubes.GetTransform().Position().z < -1.0f; }, 3.0f));
+    EXPECT_EQ(cubes.ChildCount(), lying) << "not one cube caught";
+    EXPECT_EQ(Holder().CurrentCollectible, 0);
 }

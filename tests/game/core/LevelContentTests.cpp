@@ -126,6 +126,23 @@ TEST(LevelContent, ValidatorNamesEachFault)
         {"Level1_meadow",
          R"({"target": 1, "cpsRandom": 10, "cpsSkilled": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 10, "columns": 10}]})",
          "the gambling run outlasts the track"},
+        // Finish zones that never clear away: a hide trigger behind the start, a revive between trigger and zone.
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "zone", "z": 2}]})",
+         "piece 1 (zone): its hide trigger lies before the start of the track"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "zone", "z": 30}, {"type": "checkpoint", "z": 28}]})",
+         "zone 1 (z 30.000000): checkpoint 2 stands between the zone and its hide trigger"},
+        {"Level1_meadow",
+         R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "zone", "z": 20}, {"type": "zone", "z": 20.5}]})",
+         "zone 1 (z 20.000000) overlaps zone 2"},
+        // Hopping cubes whose pads lie behind the start, cannot be gone round, or come so close that the nearest
+        // pad only quickens the hop the one before it started.
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "hopping", "z": 5, "pads": 2}]})",
+         "piece 0 (hopping): its farthest pad lies before the start of the track"},
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "hopping", "z": 30, "width": 1.2}]})",
+         "piece 0 (hopping): its pads (width 1.200000) leave no lane round them"},
+        {"Level1_meadow", R"({"target": 1, "pieces": [{"type": "hopping", "z": 30, "pads": 3, "every": 3}]})",
+         "closer than the 5.600000 units the ball rolls during a hop"},
         // The tier paid is the last zone entered: a run whose zones fall along it pays less for more cubes.
         {"Level1_meadow", R"({"target": 1, "preset": "ZonesFalling", "pieces": [{"type": "cubes", "z": 5}]})",
          "reward zones out of order: a zone of 5 coins lies beyond one of 10"},
@@ -185,6 +202,15 @@ TEST(LevelContent, MalformedLevelFileNamesFileAndPlace)
         {R"({"target": 1, "cpsSkilled": 5})", "'cpsSkilled' must be at least 6"},
         {R"({"target": 1, "cpsRandom": 0})", "'cpsRandom' at least 1"},
         {R"({"target": 1, "slowing": 0})", "'slowing' above 0"},
+        // The new pieces' own settings.
+        {R"({"target": 1, "pieces": [{"type": "hopping", "z": 30, "pads": 0}]})",
+         "piece 0: 'pads' 0 is out of range 1..8"},
+        {R"({"target": 1, "pieces": [{"type": "hopping", "z": 30, "every": 0.1}]})",
+         "piece 0: 'every' 0.1 is out of range 0.5..20"},
+        {R"({"target": 1, "pieces": [{"type": "zone", "z": 30, "open": 1}]})",
+         "piece 0: 'open' must be true or false, got 1"},
+        {R"({"target": 1, "pieces": [{"type": "zone", "z": 30, "lead": -2}]})",
+         "piece 0: 'lead' -2 is out of range 0..20"},
     };
     for (const Case& c : cases)
     {
@@ -236,7 +262,7 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
         ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
         order = LevelsManager::Instance()->Levels;
     }
-    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter"};
+    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
     std::map<std::string, int> levelsUsing;
     for (const std::string& name : order)
     {
