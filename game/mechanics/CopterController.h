@@ -49,15 +49,15 @@ public:
     std::vector<std::string> RandomCandidates() const;
     // The path the next launch would take, or empty when the copter has none (a content fault).
     std::string ChoosePath() const;
+    // Cubes built with the level, before the copter flies, so that a drop in play builds none; more than this
+    // are built as they drop.
+    static constexpr size_t PREBUILT_CUBES = 32;
+    size_t PrebuiltCubesLeft() const;
 
 protected:
     void Start() override;
     void Update() override;
 
-    // Cubes built with the level, before the copter flies, so that a drop in play builds none; more than this
-    // are built as they drop.
-    static constexpr size_t PREBUILT_CUBES = 32;
-    size_t PrebuiltCubesLeft() const;
 
 private:
     Engine::GameObject* Assembly() const;
