@@ -58,7 +58,6 @@ protected:
     void Start() override;
     void Update() override;
 
-
 private:
     Engine::GameObject* Assembly() const;
     // The next prebuilt cube taken out of its holder as a top-level object, or a new one; nullptr when the
