@@ -2,6 +2,7 @@
 // burst, the camera is never inside the scenery (an open gate's door, a wall: a see-through band over the
 // screen) and never so close behind the chest that it fills the bottom of the screen.
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps the frames as <dir>/finish/<level>-<n>.png.
+#include "MainSceneFixture.h"
 #include "ScreenshotChecks.h"
 
 #include "engine/host/Harness.h"
@@ -23,27 +24,8 @@ namespace
 using namespace ScreenshotChecks;
 using GameManager = Brindlemoss::Casual::SDK::GameManager;
 
-class FinishCamera : public RenderFixture, public ::testing::WithParamInterface<int>
+class FinishCamera : public MainSceneFixture, public ::testing::WithParamInterface<int>
 {
-protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
-    }
-
-    void TearDown() override
-    {
-        _harness.reset();
-        Sdk::GameAnalytics::Shutdown();
-    }
-
-    TempDir _dir;
-    std::unique_ptr<Engine::Harness> _harness;
 };
 
 // Closer than this to the camera, a piece of scenery spreads over much of the screen.

@@ -5,6 +5,7 @@
 // state) and screens in the templates folder, so one added later is checked without a change here; so is a
 // language file added to the assets.
 // BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png.
+#include "MainSceneFixture.h"
 #include "ScreenshotChecks.h"
 #include "TextFitCheck.h"
 
@@ -143,17 +144,12 @@ struct View
     std::vector<std::string> States;
 };
 
-class TextFit : public RenderFixture
+class TextFit : public MainSceneFixture
 {
 protected:
     void SetUp() override
     {
-        RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
+        MainSceneFixture::SetUp();
         const char* gallery = std::getenv("BRINDLEMOSS_SCREENSHOT_DIR");
         _keep = gallery && *gallery;
         // The checks need the interface only; the gallery shows it over the world, as a player sees it.
@@ -163,10 +159,9 @@ protected:
     void TearDown() override
     {
         Renderer().SetWorldVisible(true);
-        _harness.reset();
+        MainSceneFixture::TearDown();
         BrindlemossLocalization::Reset();
         Engine::Application::SetSystemLanguageOverride("");
-        Sdk::GameAnalytics::Shutdown();
     }
 
     void Load(const std::string& language)
@@ -186,8 +181,6 @@ protected:
         _harness->Step(2);
         ASSERT_NE(GameManager::Instance(), nullptr);
     }
-
-    Engine::Runtime& World() { return _harness->World(); }
 
     // The strip the banner advertisement covers (the game shows its backing whenever the start screen is up).
     const Engine::RectTransform* BannerStrip()
@@ -361,8 +354,6 @@ protected:
         return problems;
     }
 
-    TempDir _dir;
-    std::unique_ptr<Engine::Harness> _harness;
     bool _keep = false;
 };
 
