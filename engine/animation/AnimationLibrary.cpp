@@ -613,6 +613,15 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::ParseClip(std::string_vie
     }
 }
 
+void AnimationLibrary::ForgetController(std::string_view name)
+{
+    std::lock_guard lock(State().Mutex);
+    if (auto it = State().Controllers.find(name); it != State().Controllers.end())
+    {
+        State().Controllers.erase(it);
+    }
+}
+
 void AnimationLibrary::ClearCache()
 {
     std::lock_guard lock(State().Mutex);

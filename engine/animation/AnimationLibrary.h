@@ -42,6 +42,8 @@ public:
     static std::shared_ptr<const AnimationClip> ParseClip(std::string_view text, std::string name, std::string label,
                                                           std::string* error);
 
+    // Forgets one loaded controller (animators that play it keep it); the next request reads it again.
+    static void ForgetController(std::string_view name);
     // Forgets every loaded asset, so the next request reads the file again (tests; a changed assets root).
     static void ClearCache();
 };

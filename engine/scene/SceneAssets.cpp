@@ -107,6 +107,16 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     return asset;
 }
 
+void SceneAssets::Forget(std::string_view name)
+{
+    TemplateCache& cache = Cache();
+    std::lock_guard lock(cache.Mutex);
+    if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+    {
+        cache.Templates.erase(it);
+    }
+}
+
 std::shared_ptr<const SceneAsset> SceneAssets::ReadSceneUncached(std::string_view name)
 {
     if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.')

@@ -15,6 +15,9 @@ class SceneAssets
 {
 public:
     static std::shared_ptr<const SceneAsset> LoadTemplate(std::string_view name);
+    // Drops the cached parse of one template (objects built from it keep what they share); the next load
+    // reads it again.
+    static void Forget(std::string_view name);
     static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
     // Reads and parses a scene without touching the cache (safe on a worker thread).
     static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);

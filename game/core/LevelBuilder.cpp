@@ -1,8 +1,10 @@
 #include "game/core/LevelBuilder.h"
 
+#include "engine/animation/AnimationLibrary.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/scene/SceneAssets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -793,6 +795,12 @@ void RegisterLevelSource()
         }
         return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
     });
+}
+
+void ForgetBuiltLevel(std::string_view name)
+{
+    Engine::SceneAssets::Forget(name);
+    Engine::AnimationLibrary::ForgetController("levels/" + std::string(name) + "_track");
 }
 
 } // namespace Brindlemoss::Casual::SDK

@@ -101,6 +101,9 @@ std::string BuildLevelTrackController(const LevelFile& level);
 
 // Serves "templates/<level>.json" and "animations/levels/<level>_track.json" from assets/levels/<level>.json.
 void RegisterLevelSource();
+// Drops a template's cached parse and, for a level, its track controller: a level built once is not kept for
+// the rest of the session, so memory does not grow with the size of the level set.
+void ForgetBuiltLevel(std::string_view name);
 
 // What a level file may hold. Beyond these a level is refused when it is read: a grid side or a coin line
 // past them allocates without end, a length or speed past them makes a track that never finishes.

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelBuilder.h"
 #include "game/core/ListShuffler.h"
 #include "game/core/SdkLogger.h"
 
@@ -233,11 +234,20 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
     for (int tried = 0; tried < count; ++tried)
     {
         const int at = (index + tried) % count;
-        if (Engine::GameObject* level = Engine::Instantiate(list[static_cast<size_t>(at)], SceneRoot()))
+        const std::string& name = list[static_cast<size_t>(at)];
+        if (Engine::GameObject* level = Engine::Instantiate(name, SceneRoot()))
         {
+            if (_lastBuilt != name)
+            {
+                if (!_lastBuilt.empty())
+                {
+                    ForgetBuiltLevel(_lastBuilt);
+                }
+                _lastBuilt = name;
+            }
             return level;
         }
-        Engine::Log::Error("LevelsManager: level template '" + list[static_cast<size_t>(at)] +
+        Engine::Log::Error("LevelsManager: level template '" + name +
                            "' could not be built; trying the next one");
     }
     Engine::Log::Error("LevelsManager: no level template of the list could be built");

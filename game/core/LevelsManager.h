@@ -66,6 +66,7 @@ private:
     std::vector<int> _bonusLevels;
     std::vector<int> _shuffle;
     bool _shuffleWasInit = false;
+    std::string _lastBuilt; // the template of the level built last: kept cached for a retry, the one before let go
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneLoadOperation.h"
 #include "engine/scene/TypeRegistry.h"
@@ -283,7 +284,7 @@ TEST_F(SceneFiles, MalformedSceneLeavesTheWorldRunning)
     world.Frame(0.02f);
 }
 
-TEST_F(SceneFiles, TemplatesAreParsedOnceUntilTheCacheIsCleared)
+TEST_F(SceneFiles, TemplatesAreParsedOnceUntilTheCacheIsClearedOrTheyAreForgotten)
 {
     Write("templates/Cube.json", R"({"name": "First"})");
     Runtime world;
@@ -303,6 +304,17 @@ TEST_F(SceneFiles, TemplatesAreParsedOnceUntilTheCacheIsCleared)
     EXPECT_NE(world.Find("Second"), nullptr) << "read again after the cache is cleared";
     Instantiate("Missing");
     EXPECT_EQ(log.Count(LogLevel::Error, "template 'Missing' not found"), 2);
+
+    // Forgetting one template reads that one again and keeps the others' parses.
+    Write("templates/Cube.json", R"({"name": "Third"})");
+    Write("templates/Other.json", R"({"name": "OtherFirst"})");
+    Instantiate("Other");
+    Write("templates/Other.json", R"({"name": "OtherSecond"})");
+    SceneAssets::Forget("Cube");
+    Instantiate("Cube");
+    Instantiate("Other");
+    EXPECT_NE(world.Find("Third"), nullptr) << "the forgotten template is read again";
+    EXPECT_EQ(world.Find("OtherSecond"), nullptr) << "the other template's parse is kept";
 }
 
 TEST_F(SceneFiles, TemplateThatContainsItselfStops)
