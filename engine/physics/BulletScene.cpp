@@ -1,5 +1,6 @@
 #include "engine/physics/BulletScene.h"
 
+#include "engine/base/BlockPool.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -21,34 +22,19 @@ namespace
 {
 
 // Bullet frees and allocates small blocks all through a step: broadphase leaves move between its two trees, each
-// of which keeps a single spare node, and bodies come and go. Small blocks are kept on free lists by size and
-// handed out again, so that a steady step takes nothing from the heap. Every Bullet allocation goes through this
-// from before the first one (a static initializer); under the sanitizers the heap is used directly, so that they
-// keep watching Bullet's blocks.
-class BlockPool
+// of which keeps a single spare node, and bodies come and go. Its blocks come from a pool that hands freed ones
+// out again, so that a steady step takes nothing from the heap. Bullet's hook gives no size back on a free, so
+// each block carries its size in front. Every Bullet allocation goes through this from before the first one (a
+// static initializer); under the sanitizers the heap is used directly, so that they keep watching Bullet's blocks.
+class BulletBlocks
 {
 public:
     static void* Allocate(size_t size)
     {
-        BlockPool& pool = Instance();
-        const size_t index = size == 0 ? 0 : (size - 1) / GRANULE;
-        if (index < CLASSES)
-        {
-            std::lock_guard lock(pool._mutex);
-            if (Free* block = pool._lists[index])
-            {
-                pool._lists[index] = block->Next;
-                return block;
-            }
-        }
-        pool._heapBlocks.fetch_add(1, std::memory_order_relaxed);
-        const size_t payload = index < CLASSES ? (index + 1) * GRANULE : size;
-        auto* header = static_cast<unsigned char*>(std::malloc(HEADER + payload));
-        if (!header)
-        {
-            return nullptr;
-        }
-        *reinterpret_cast<size_t*>(header) = index < CLASSES ? index : CLASSES;
+        State& state = Instance();
+        std::lock_guard lock(state.Mutex);
+        auto* header = static_cast<unsigned char*>(state.Pool.Allocate(HEADER + size, HEADER));
+        *reinterpret_cast<size_t*>(header) = size;
         return header + HEADER;
     }
 
@@ -59,40 +45,32 @@ public:
             return;
         }
         auto* header = static_cast<unsigned char*>(block) - HEADER;
-        const size_t index = *reinterpret_cast<size_t*>(header);
-        if (index >= CLASSES)
-        {
-            std::free(header);
-            return;
-        }
-        BlockPool& pool = Instance();
-        std::lock_guard lock(pool._mutex);
-        auto* free = static_cast<Free*>(block);
-        free->Next = pool._lists[index];
-        pool._lists[index] = free;
+        State& state = Instance();
+        std::lock_guard lock(state.Mutex);
+        state.Pool.Deallocate(header, HEADER + *reinterpret_cast<size_t*>(header), HEADER);
     }
 
-    static uint64_t HeapBlocks() { return Instance()._heapBlocks.load(std::memory_order_relaxed); }
+    static uint64_t HeapBlocks()
+    {
+        State& state = Instance();
+        std::lock_guard lock(state.Mutex);
+        return state.Pool.HeapBlocks();
+    }
 
 private:
-    struct Free
+    static constexpr size_t HEADER = 16; // the size, in front; keeps the blocks 16-byte aligned
+
+    struct State
     {
-        Free* Next;
+        std::mutex Mutex;
+        BlockPool Pool;
     };
 
-    static constexpr size_t GRANULE = 16;
-    static constexpr size_t CLASSES = 32;  // blocks up to 512 bytes are kept; larger ones are arrays that grow
-    static constexpr size_t HEADER = 16;   // the size class, in front; keeps malloc's 16-byte alignment
-
-    static BlockPool& Instance()
+    static State& Instance()
     {
-        static BlockPool pool; // never destroyed before Bullet's last free: blocks outlive nothing but the process
-        return pool;
+        static State* state = new State; // kept to the process's end: Bullet may free after static destructors
+        return *state;
     }
-
-    std::mutex _mutex;
-    Free* _lists[CLASSES] = {};
-    std::atomic<uint64_t> _heapBlocks{0};
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -103,6 +81,7 @@ private:
 #endif
 #endif
 
+#ifdef BRINDLEMOSS_BULLET_HEAP
 std::atomic<uint64_t> g_heapBlocks{0};
 
 void* CountedMalloc(size_t size)
@@ -115,12 +94,13 @@ void CountedFree(void* block)
 {
     std::free(block);
 }
+#endif
 
 [[maybe_unused]] const bool g_poolInstalled = [] {
 #ifdef BRINDLEMOSS_BULLET_HEAP
     btAlignedAllocSetCustom(CountedMalloc, CountedFree);
 #else
-    btAlignedAllocSetCustom(BlockPool::Allocate, BlockPool::Release);
+    btAlignedAllocSetCustom(BulletBlocks::Allocate, BulletBlocks::Release);
 #endif
     return true;
 }();
@@ -410,7 +390,7 @@ uint64_t BulletScene::HeapBlocks()
 #ifdef BRINDLEMOSS_BULLET_HEAP
     return g_heapBlocks.load(std::memory_order_relaxed);
 #else
-    return BlockPool::HeapBlocks();
+    return BulletBlocks::HeapBlocks();
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/base/BlockPool.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/Collider.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory_resource>
 #include <span>
 #include <cassert>
 #include <string>
@@ -88,14 +88,19 @@ struct Actor
 // The actors of one scene object; rebuilt as a whole whenever something on the object changes.
 struct ObjectRecord
 {
-    explicit ObjectRecord(std::pmr::memory_resource* memory)
-        : Actors(memory)
+    using ActorList = std::vector<int, PoolAllocator<int>>;
+
+    explicit ObjectRecord(BlockPool& memory)
+        : Actors(PoolAllocator<int>(memory))
     {}
 
     Handle<GameObject> Object;
-    std::pmr::vector<int> Actors;
+    ActorList Actors;
     bool Dirty = false;
 };
+
+using RecordMap = std::unordered_map<uint64_t, ObjectRecord, std::hash<uint64_t>, std::equal_to<>,
+                                     PoolAllocator<std::pair<const uint64_t, ObjectRecord>>>;
 
 uint64_t ObjectKey(const GameObject& object)
 {
@@ -172,7 +177,7 @@ struct PhysicsWorld::Impl
     void Flush();
     void Rebuild(uint64_t key);
     void ReleaseActor(int slot);
-    void BuildActors(GameObject& object, std::pmr::vector<int>& out);
+    void BuildActors(GameObject& object, ObjectRecord::ActorList& out);
     int CreateActor(ActorKind kind, GameObject& object, Rigidbody* owner, std::span<Collider* const> colliders);
     // An object that only changed its scale keeps its bodies, with the shapes resized; false when it needs a
     // rebuild (a collider went or changed meanwhile).
@@ -198,8 +203,8 @@ struct PhysicsWorld::Impl
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
-    std::pmr::unsynchronized_pool_resource RecordMemory;
-    std::pmr::unordered_map<uint64_t, ObjectRecord> Objects{&RecordMemory};
+    BlockPool RecordMemory;
+    RecordMap Objects{0, RecordMap::hasher(), RecordMap::key_equal(), RecordMap::allocator_type(RecordMemory)};
     std::vector<uint64_t> DirtyObjects;
     TriggerPairs Triggers;
 
@@ -219,7 +224,7 @@ struct PhysicsWorld::Impl
 void PhysicsWorld::Impl::MarkDirty(GameObject& object)
 {
     const uint64_t key = ObjectKey(object);
-    auto [it, inserted] = Objects.try_emplace(key, &RecordMemory);
+    auto [it, inserted] = Objects.try_emplace(key, RecordMemory);
     if (inserted)
     {
         it->second.Object = Handle<GameObject>(&object);
@@ -324,7 +329,7 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
     SpareActors.push_back(std::move(spare));
 }
 
-void PhysicsWorld::Impl::BuildActors(GameObject& object, std::pmr::vector<int>& out)
+void PhysicsWorld::Impl::BuildActors(GameObject& object, ObjectRecord::ActorList& out)
 {
     // Solid colliders first, then triggers, each in the object's order: kept between rebuilds.
     std::vector<Collider*>& colliders = BuildColliders;
