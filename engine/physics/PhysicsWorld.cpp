@@ -753,14 +753,38 @@ std::vector<Collider*> PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, uint32_t 
 void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& result, uint32_t layerMask,
                                  bool includeTriggers)
 {
+    // The box is tested against where each object stands now, not against Bullet's poses: a query moves nothing
+    // in Bullet, so the next step meets the same bodies in the same state whether or not anyone looked.
     _impl->Flush();
-    _impl->SyncTransforms(true, &min, &max);
-    // The slot list is kept between queries: a query every frame allocates nothing once it has grown.
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    _impl->Bullet.OverlapBounds(min, max, layerMask, includeTriggers, slots);
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (size_t i = 0; i < _impl->Actors.size(); ++i)
+    {
+        const Actor* actor = _impl->Actors[i].get();
+        const GameObject* object = actor ? actor->Object.Get() : nullptr;
+        if (!object || ((layerMask >> object->Layer()) & 1u) == 0)
+        {
+            continue;
+        }
+        const Transform& transform = object->GetTransform();
+        const Quat rotation = transform.Rotation();
+        Vec3 position = transform.Position();
+        if (actor->Offset != Vec3(0.0f))
+        {
+            position += rotation * actor->Offset;
+        }
+        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked.
+        if (glm::any(glm::lessThan(position + Vec3(actor->Bound + 0.1f), min)) ||
+            glm::any(glm::greaterThan(position - Vec3(actor->Bound + 0.1f), max)))
+        {
+            continue;
+        }
+        const int slot = static_cast<int>(i);
+        if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))
+        {
+            slots.push_back(slot);
+        }
+    }
     result.clear();
     for (const int slot : slots)
     {

@@ -56,7 +56,8 @@ public:
     // layerMask, ordered by collider id. The pointers are valid until the end of the frame.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = 0xFFFFFFFFu,
                                          bool includeTriggers = true);
-    // Colliders whose bounding boxes overlap the box [min, max]: a cheap, conservative look at a region.
+    // Colliders whose bounding boxes, where their objects stand now, overlap the box [min, max]: a cheap,
+    // conservative look at a region that changes nothing in the simulation. Ordered by body.
     std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
     // The same into `out` (cleared first), which keeps its capacity from call to call.
     void OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask = 0xFFFFFFFFu,
