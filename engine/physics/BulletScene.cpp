@@ -381,6 +381,10 @@ struct BulletScene::Impl
 
     void Readd(Body& body)
     {
+        if (!body.InWorld)
+        {
+            return; // a parked body takes its group with it when it comes back
+        }
         World.removeRigidBody(body.Rigid.get());
         World.addRigidBody(body.Rigid.get(), body.Group, -1);
         body.Rigid->activate(true);
@@ -533,7 +537,10 @@ bool BulletScene::ResizeBody(int slot, const std::vector<ShapeDesc>& shapes)
         rigid.updateInertiaTensor();
     }
     rigid.activate(true);
-    s.World.updateSingleAabb(&rigid);
+    if (body.InWorld)
+    {
+        s.World.updateSingleAabb(&rigid);
+    }
     return true;
 }
 
@@ -653,14 +660,31 @@ void BulletScene::MoveBody(int slot, Vec3 position, Quat rotation, bool refreshB
     }
 }
 
+void BulletScene::Park(int slot)
+{
+    Body& body = _impl->BodyAt(slot);
+    if (body.InWorld)
+    {
+        _impl->World.removeRigidBody(body.Rigid.get());
+        body.InWorld = false;
+    }
+}
+
 void BulletScene::TeleportBody(int slot, Vec3 position, Quat rotation, bool refreshBounds)
 {
-    btRigidBody& rigid = _impl->Rigid(slot);
+    Body& body = _impl->BodyAt(slot);
+    btRigidBody& rigid = *body.Rigid;
     const btTransform pose(ToBullet(rotation), ToBullet(position));
     rigid.setWorldTransform(pose);
     rigid.setInterpolationWorldTransform(pose);
     rigid.setLinearVelocity(btVector3(0, 0, 0));
     rigid.setAngularVelocity(btVector3(0, 0, 0));
+    if (!body.InWorld)
+    {
+        // Back from the park: the broadphase takes it at its new bounds.
+        _impl->World.addRigidBody(&rigid, body.Group, -1);
+        body.InWorld = true;
+    }
     rigid.activate(true);
     if (refreshBounds)
     {

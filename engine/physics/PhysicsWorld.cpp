@@ -611,6 +611,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             {
                 actor->Stale = true;
                 Bullet.Sleep(slot);
+                Bullet.Park(slot);
             }
             actor->StaleSkip = STALE_RECHECK_STEPS - 1;
             continue;
