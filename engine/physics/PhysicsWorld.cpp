@@ -82,6 +82,7 @@ struct Actor
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
+    bool Owned = false; // built for a Rigidbody: listed in OwnedSlots
     std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
 };
 
@@ -196,6 +197,7 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
+    std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
     std::pmr::unsynchronized_pool_resource RecordMemory;
@@ -314,6 +316,10 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
                 owner->_actor = -1;
             }
         }
+    }
+    if (actor.Owned)
+    {
+        std::erase(OwnedSlots, slot);
     }
     Bullet.DestroyBody(slot);
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
@@ -439,6 +445,8 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     if (owner)
     {
         RecheckStale = true;
+        actor->Owned = true;
+        OwnedSlots.push_back(slot);
     }
     actor->SyncedPosition = position;
 
@@ -515,9 +523,10 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
     Vec3 regionMin(std::numeric_limits<float>::max());
     Vec3 regionMax(-std::numeric_limits<float>::max());
     bool haveRegion = false;
-    for (const auto& actor : Actors)
+    for (const int slot : OwnedSlots)
     {
-        if (!actor || !actor->Owner)
+        const Actor* actor = Actors[static_cast<size_t>(slot)].get();
+        if (!actor->Owner)
         {
             continue;
         }
