@@ -893,7 +893,16 @@ void PhysicsWorld::RigidbodySettingsChanged(Rigidbody& body)
 
 Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& body, bool angular)
 {
-    const int slot = _impl->BodySlot(body);
+    // Changes queued for other objects leave this body's velocity as it is: only its own wait for a flush. Shed
+    // cubes read theirs one after another while others give up their bodies.
+    Impl& w = *_impl;
+    int slot = body._actor;
+    if (w.Pending())
+    {
+        const auto record = w.Objects.find(ObjectKey(body.GetGameObject()));
+        const bool own = slot < 0 || w.FilterChanged || (record != w.Objects.end() && record->second.Dirty);
+        slot = own ? w.BodySlot(body) : slot;
+    }
     if (slot >= 0)
     {
         return _impl->Bullet.Velocity(slot, angular);
