@@ -77,7 +77,7 @@ struct Actor
     Vec3 Scale{1.0f};     // the object's lossy scale the shapes were built for
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
     float Bound = 0.0f;   // radius about the pose that holds every shape
-    bool Stale = false;   // a static collider left standing in Bullet while its object moved on, far from bodies
+    bool Stale = false;   // a static collider far from bodies, parked out of Bullet's world while its object moves on
     int StaleSkip = 0;    // steps a stale collider is not looked at
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
@@ -614,8 +614,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         if (actor->Kind == ActorKind::Static && haveRegion && outside(position, actor->Bound) &&
             outside(actor->SyncedPosition, actor->Bound))
         {
-            // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet.
-            // The version stays old, so it is looked at again next step.
+            // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
+            // keep it in its broadphase. The version stays old, so it is looked at again in a few steps.
             if (!actor->Stale)
             {
                 actor->Stale = true;
