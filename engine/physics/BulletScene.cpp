@@ -361,6 +361,10 @@ struct BulletScene::Impl
 
     void Readd(Body& body)
     {
+        if (!body.InWorld)
+        {
+            return; // a parked body takes its group with it when it comes back
+        }
         World.removeRigidBody(body.Rigid.get());
         World.addRigidBody(body.Rigid.get(), body.Group, -1);
         body.Rigid->activate(true);
@@ -513,7 +517,10 @@ bool BulletScene::ResizeBody(int slot, const std::vector<ShapeDesc>& shapes)
         rigid.updateInertiaTensor();
     }
     rigid.activate(true);
-    s.World.updateSingleAabb(&rigid);
+    if (body.InWorld)
+    {
+        s.World.updateSingleAabb(&rigid);
+    }
     return true;
 }
 
@@ -633,14 +640,31 @@ void BulletScene::MoveBody(int slot, Vec3 position, Quat rotation, bool refreshB
     }
 }
 
+void BulletScene::Park(int slot)
+{
+    Body& body = _impl->BodyAt(slot);
+    if (body.InWorld)
+    {
+        _impl->World.removeRigidBody(body.Rigid.get());
+        body.InWorld = false;
+    }
+}
+
 void BulletScene::TeleportBody(int slot, Vec3 position, Quat rotation, bool refreshBounds)
 {
-    btRigidBody& rigid = _impl->Rigid(slot);
+    Body& body = _impl->BodyAt(slot);
+    btRigidBody& rigid = *body.Rigid;
     const btTransform pose(ToBullet(rotation), ToBullet(position));
     rigid.setWorldTransform(pose);
     rigid.setInterpolationWorldTransform(pose);
     rigid.setLinearVelocity(btVector3(0, 0, 0));
     rigid.setAngularVelocity(btVector3(0, 0, 0));
+    if (!body.InWorld)
+    {
+        // Back from the park: the broadphase takes it at its new bounds.
+        _impl->World.addRigidBody(&rigid, body.Group, -1);
+        body.InWorld = true;
+    }
     rigid.activate(true);
     if (refreshBounds)
     {
@@ -648,38 +672,23 @@ void BulletScene::TeleportBody(int slot, Vec3 position, Quat rotation, bool refr
     }
 }
 
-void BulletScene::OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers,
-                                std::vector<int>& out) const
+bool BulletScene::BoundsOverlapAt(int slot, Vec3 position, Quat rotation, Vec3 min, Vec3 max,
+                                  bool includeTriggers) const
 {
-    struct BoundsQuery : btBroadphaseAabbCallback
+    const Body& body = _impl->BodyAt(slot);
+    const int group = body.Group;
+    if ((group & GROUP_EMPTY) || ((group & GROUP_TRIGGER) && !includeTriggers))
     {
-        const Impl* Scene = nullptr;
-        uint32_t LayerMask = 0;
-        bool IncludeTriggers = true;
-        std::vector<int>* Out = nullptr;
-
-        bool process(const btBroadphaseProxy* proxy) override
-        {
-            const int group = proxy->m_collisionFilterGroup;
-            if ((group & GROUP_EMPTY) || ((group & GROUP_TRIGGER) && !IncludeTriggers) ||
-                ((LayerMask >> (group & GROUP_LAYER)) & 1u) == 0)
-            {
-                return true;
-            }
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (const int slot = Scene->SlotOf(*object); slot >= 0)
-            {
-                Out->push_back(slot);
-            }
-            return true;
-        }
-    };
-    BoundsQuery query;
-    query.Scene = _impl.get();
-    query.LayerMask = layerMask;
-    query.IncludeTriggers = includeTriggers;
-    query.Out = &out;
-    _impl->World.getBroadphase()->aabbTest(ToBullet(min), ToBullet(max), query);
+        return false;
+    }
+    btVector3 low;
+    btVector3 high;
+    body.Shape()->getAabb(btTransform(ToBullet(rotation), ToBullet(position)), low, high);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    low -= threshold;
+    high += threshold;
+    return low.x() <= max.x && high.x() >= min.x && low.y() <= max.y && high.y() >= min.y && low.z() <= max.z &&
+           high.z() >= min.z;
 }
 
 float BulletScene::BoundingRadius(int slot) const

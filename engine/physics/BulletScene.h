@@ -87,11 +87,16 @@ public:
     // Puts a kinematic body at a new pose, from which Bullet derives its velocity over the next step, or
     // teleports a dynamic one keeping its velocity. refreshBounds updates the broadphase now, for queries.
     void MoveBody(int slot, Vec3 position, Quat rotation, bool refreshBounds);
+    // Takes a kinematic body out of Bullet's world, keeping it whole, for a collider far from anything it could
+    // touch: it costs the broadphase nothing while there. TeleportBody brings it back.
+    void Park(int slot);
     // Places a kinematic body with no velocity (its previous pose is forgotten), for a body that comes back
-    // into use after standing still in Bullet while its object moved on.
+    // into use after standing still in Bullet, or parked, while its object moved on.
     void TeleportBody(int slot, Vec3 position, Quat rotation, bool refreshBounds);
-    // Slots of the bodies whose bounding boxes overlap the box [min, max] (no exact shape test).
-    void OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask, bool includeTriggers, std::vector<int>& out) const;
+    // Whether the box [min, max] overlaps the bounding box the body's shapes would have at a world pose, widened
+    // by Bullet's contact threshold as its own bounds are; false for a body of nothing, and for a trigger unless
+    // includeTriggers. Nothing in Bullet changes.
+    bool BoundsOverlapAt(int slot, Vec3 position, Quat rotation, Vec3 min, Vec3 max, bool includeTriggers) const;
     // Radius of a sphere about the body's pose that holds all its shapes.
     float BoundingRadius(int slot) const;
     void GetPose(int slot, Vec3& position, Quat& rotation) const;

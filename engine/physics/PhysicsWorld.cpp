@@ -77,11 +77,12 @@ struct Actor
     Vec3 Scale{1.0f};     // the object's lossy scale the shapes were built for
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
     float Bound = 0.0f;   // radius about the pose that holds every shape
-    bool Stale = false;   // a static collider left standing in Bullet while its object moved on, far from bodies
+    bool Stale = false;   // a static collider far from bodies, parked out of Bullet's world while its object moves on
     int StaleSkip = 0;    // steps a stale collider is not looked at
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
+    bool Owned = false; // built for a Rigidbody: listed in OwnedSlots
     std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
 };
 
@@ -201,6 +202,7 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
+    std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
     BlockPool RecordMemory;
@@ -319,6 +321,10 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
                 owner->_actor = -1;
             }
         }
+    }
+    if (actor.Owned)
+    {
+        std::erase(OwnedSlots, slot);
     }
     Bullet.DestroyBody(slot);
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
@@ -444,6 +450,8 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     if (owner)
     {
         RecheckStale = true;
+        actor->Owned = true;
+        OwnedSlots.push_back(slot);
     }
     actor->SyncedPosition = position;
 
@@ -520,9 +528,10 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
     Vec3 regionMin(std::numeric_limits<float>::max());
     Vec3 regionMax(-std::numeric_limits<float>::max());
     bool haveRegion = false;
-    for (const auto& actor : Actors)
+    for (const int slot : OwnedSlots)
     {
-        if (!actor || !actor->Owner)
+        const Actor* actor = Actors[static_cast<size_t>(slot)].get();
+        if (!actor->Owner)
         {
             continue;
         }
@@ -610,12 +619,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         if (actor->Kind == ActorKind::Static && haveRegion && outside(position, actor->Bound) &&
             outside(actor->SyncedPosition, actor->Bound))
         {
-            // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet.
-            // The version stays old, so it is looked at again next step.
+            // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
+            // keep it in its broadphase. The version stays old, so it is looked at again in a few steps.
             if (!actor->Stale)
             {
                 actor->Stale = true;
                 Bullet.Sleep(slot);
+                Bullet.Park(slot);
             }
             actor->StaleSkip = STALE_RECHECK_STEPS - 1;
             continue;
@@ -758,14 +768,38 @@ std::vector<Collider*> PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, uint32_t 
 void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& result, uint32_t layerMask,
                                  bool includeTriggers)
 {
+    // The box is tested against where each object stands now, not against Bullet's poses: a query moves nothing
+    // in Bullet, so the next step meets the same bodies in the same state whether or not anyone looked.
     _impl->Flush();
-    _impl->SyncTransforms(true, &min, &max);
-    // The slot list is kept between queries: a query every frame allocates nothing once it has grown.
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    _impl->Bullet.OverlapBounds(min, max, layerMask, includeTriggers, slots);
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (size_t i = 0; i < _impl->Actors.size(); ++i)
+    {
+        const Actor* actor = _impl->Actors[i].get();
+        const GameObject* object = actor ? actor->Object.Get() : nullptr;
+        if (!object || ((layerMask >> object->Layer()) & 1u) == 0)
+        {
+            continue;
+        }
+        const Transform& transform = object->GetTransform();
+        const Quat rotation = transform.Rotation();
+        Vec3 position = transform.Position();
+        if (actor->Offset != Vec3(0.0f))
+        {
+            position += rotation * actor->Offset;
+        }
+        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked.
+        if (glm::any(glm::lessThan(position + Vec3(actor->Bound + 0.1f), min)) ||
+            glm::any(glm::greaterThan(position - Vec3(actor->Bound + 0.1f), max)))
+        {
+            continue;
+        }
+        const int slot = static_cast<int>(i);
+        if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))
+        {
+            slots.push_back(slot);
+        }
+    }
     result.clear();
     for (const int slot : slots)
     {
@@ -864,7 +898,16 @@ void PhysicsWorld::RigidbodySettingsChanged(Rigidbody& body)
 
 Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& body, bool angular)
 {
-    const int slot = _impl->BodySlot(body);
+    // Changes queued for other objects leave this body's velocity as it is: only its own wait for a flush. Shed
+    // cubes read theirs one after another while others give up their bodies.
+    Impl& w = *_impl;
+    int slot = body._actor;
+    if (w.Pending())
+    {
+        const auto record = w.Objects.find(ObjectKey(body.GetGameObject()));
+        const bool own = slot < 0 || w.FilterChanged || (record != w.Objects.end() && record->second.Dirty);
+        slot = own ? w.BodySlot(body) : slot;
+    }
     if (slot >= 0)
     {
         return _impl->Bullet.Velocity(slot, angular);

@@ -22,7 +22,8 @@ enum class ForceMode;
 //      last step are (re)built; an object's Bullet bodies are rebuilt as a whole
 //   2. transforms in: every body whose object's Transform::Version() changed takes the new pose (static
 //      colliders and kinematic bodies move there, so Bullet derives their velocity; dynamic bodies are
-//      teleported); layer changes are picked up here too
+//      teleported); layer changes are picked up here too. A static collider far from every body stays out of
+//      Bullet's world until it comes near, and is then put back at its pose
 //   3. simulate: exactly one Bullet step of dt; forces are cleared after it
 //   4. bodies out: awake dynamic bodies write their pose to their objects
 //   5. triggers: pairs touching with a trigger on either side are compared with the previous step's; each new
@@ -56,7 +57,8 @@ public:
     // layerMask, ordered by collider id. The pointers are valid until the end of the frame.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = 0xFFFFFFFFu,
                                          bool includeTriggers = true);
-    // Colliders whose bounding boxes overlap the box [min, max]: a cheap, conservative look at a region.
+    // Colliders whose bounding boxes, where their objects stand now, overlap the box [min, max]: a cheap,
+    // conservative look at a region that changes nothing in the simulation. Ordered by body.
     std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
     // The same into `out` (cleared first), which keeps its capacity from call to call.
     void OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask = 0xFFFFFFFFu,

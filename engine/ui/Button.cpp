@@ -77,7 +77,13 @@ void Button::OnDisable()
 
 void Button::ApplyTint()
 {
-    if (auto* graphic = GetComponent<Graphic>())
+    Graphic* graphic = _graphic.Get();
+    if (!graphic)
+    {
+        graphic = GetComponent<Graphic>();
+        _graphic = Handle<Graphic>(graphic);
+    }
+    if (graphic)
     {
         graphic->Tint = CurrentTint();
     }

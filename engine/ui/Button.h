@@ -12,6 +12,8 @@
 namespace Engine
 {
 
+class Graphic;
+
 // A pressable control. A click (press and release over it) while it is interactable calls the scene's onClick
 // bindings, then the code listeners. Its colour transition tints the Graphic on the same object: normalColor,
 // pressedColor while held, disabledColor while not interactable (the renderer multiplies the graphic's colour by
@@ -53,6 +55,8 @@ private:
     void ApplyTint();
 
     bool _pressed = false;
+    // The graphic it tints, kept between frames and looked up again only when it is gone.
+    Handle<Graphic> _graphic;
     UiListenerList<> _clickListeners;
 };
 

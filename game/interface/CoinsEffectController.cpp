@@ -109,7 +109,8 @@ void CoinsEffectController::Update()
 {
     const float dt = Engine::Time::DeltaTime();
     const Engine::GameObject* target = Target.Get();
-    const Engine::Vec2 end = target ? ToLocal(ScreenPointOf(*target)) : Engine::Vec2(0.0f);
+    // Where the coins fly to is only worked out while some are flying.
+    const Engine::Vec2 end = target && !_coins.empty() ? ToLocal(ScreenPointOf(*target)) : Engine::Vec2(0.0f);
     for (FlyingCoin& coin : _coins)
     {
         coin.Age += dt;

@@ -83,6 +83,9 @@ void PlayerController::Start()
     // The cubes shed in the gambling run drop out of the ball's own sphere; were they to collide with it, they
     // would kick the ball about as they leave.
     Engine::Physics::IgnoreLayerCollision(GAMBLING_LAYER, SHED_CUBE_LAYER);
+    // Nor do shed cubes meet the reward zones they pile up in: a trigger pushes nothing and the zones answer only
+    // the ball, but every cube inside one would cost a contact test each step for as long as it has its body.
+    Engine::Physics::IgnoreLayerCollision(GAMBLING_ZONE_LAYER, SHED_CUBE_LAYER);
     // The effects object keeps the player root's orientation however the ball rolls.
     if (Engine::RotationConstraint* constraint = _RotationConstraint.Get())
     {

@@ -40,6 +40,8 @@ public:
     // The ball's layer in the gambling run, and that of the cubes it sheds there.
     static constexpr int GAMBLING_LAYER = 11;
     static constexpr int SHED_CUBE_LAYER = 12;
+    // The gambling run's reward zones (triggers that only the ball sets off), which shed cubes pass through.
+    static constexpr int GAMBLING_ZONE_LAYER = 13;
     static constexpr float CHEST_WIN_DELAY_SECONDS = 1.0f;
     // How far below the track's surface the ball must be to have left it for good: the ground is half a unit
     // thick and nothing on a track lies lower.

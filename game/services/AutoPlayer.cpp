@@ -163,27 +163,18 @@ void NamedButtons(const Engine::GameObject& object, const std::string& name, std
     }
 }
 
-// The first component of each type on an active object under object (itself included), depth first: what
-// FindObjectOfType gives for each, found in one walk.
-template <class A, class B>
-void FirstOfEach(const Engine::GameObject& object, A*& a, B*& b)
+// The window of that type if it is up (its object active), as a walk over the active objects would find it. It is
+// looked for once, inactive or not, and again only when it is gone: the walk would pass the whole level every
+// frame that no window is up.
+template <class T>
+T* ShownWindow(const Engine::Runtime& runtime, Engine::Handle<T>& cached)
 {
-    if ((a && b) || !object.ActiveInHierarchy())
+    if (!cached)
     {
-        return;
+        cached = runtime.FindObjectOfType<T>(true);
     }
-    if (!a)
-    {
-        a = object.GetComponent<A>();
-    }
-    if (!b)
-    {
-        b = object.GetComponent<B>();
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-    {
-        FirstOfEach(object.Child(i), a, b);
-    }
+    T* window = cached.Get();
+    return window && window->GetGameObject().ActiveInHierarchy() ? window : nullptr;
 }
 
 } // namespace
@@ -520,15 +511,8 @@ bool AutoPlayer::AnswerMetaWindows()
         return c ? &c->GetGameObject() : nullptr;
     };
     Engine::GameObject* dailies = game && game->Gui ? objectOf(game->Gui->DailiesWindow.Get()) : nullptr;
-    Casual::SDK::AdsChestsWindowController* chestsWindow = nullptr;
-    Casual::SDK::PrizeMachineWindowController* machineWindow = nullptr;
-    for (const auto& scene : GetRuntime().Scenes())
-    {
-        for (size_t i = 0; i < scene->RootCount(); ++i)
-        {
-            FirstOfEach(scene->Root(i), chestsWindow, machineWindow);
-        }
-    }
+    Casual::SDK::AdsChestsWindowController* chestsWindow = ShownWindow(GetRuntime(), _chestsWindow);
+    Casual::SDK::PrizeMachineWindowController* machineWindow = ShownWindow(GetRuntime(), _machineWindow);
     Engine::GameObject* const windows[] = {dailies, objectOf(chestsWindow), objectOf(machineWindow)};
 
     struct Tap

@@ -2,6 +2,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
 
 #include <cstdint>
 #include <deque>
@@ -17,8 +18,10 @@ class GameObject;
 
 namespace Brindlemoss::Casual::SDK
 {
+class AdsChestsWindowController;
 class GuiController;
-}
+class PrizeMachineWindowController;
+} // namespace Brindlemoss::Casual::SDK
 
 namespace Brindlemoss::Services
 {
@@ -135,6 +138,9 @@ private:
     float _consentPause = 0.0f;
     bool _consentSeen = false;
     bool _levelSeenRunning = false;
+    // The scene's one ads chest window and one prize machine window, looked for once and not on every frame.
+    Engine::Handle<Casual::SDK::AdsChestsWindowController> _chestsWindow;
+    Engine::Handle<Casual::SDK::PrizeMachineWindowController> _machineWindow;
     LevelResult _current;
 };
 
