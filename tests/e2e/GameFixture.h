@@ -21,6 +21,7 @@
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "sdk/analytics/GameAnalytics.h"
+#include "support/FreshGame.h"
 #include "support/TempDir.h"
 
 // Level files that only tests play, served under names no real level uses ("Test...").
@@ -60,11 +61,7 @@ protected:
 
     void SetUp() override
     {
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
+        StartFreshGame(_dir.Path());
     }
 
     void TearDown() override

@@ -16,6 +16,7 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 
 #include "sdk/analytics/GameAnalytics.h"
+#include "support/FreshGame.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -31,11 +32,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
+        StartFreshGame(_dir.Path());
     }
 
     void TearDown() override

@@ -16,6 +16,7 @@
 #include "game/services/ads/BrindlemossAdsManager.h"
 
 #include "sdk/analytics/GameAnalytics.h"
+#include "support/FreshGame.h"
 #include "support/TempDir.h"
 
 #include <map>
@@ -47,7 +48,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        Brindlemoss::RegisterGameComponents();
+        StartFreshGame(_dir.Path());
         static bool served = false;
         if (!served)
         {
@@ -57,10 +58,6 @@ protected:
                 return it == ShotLevels().end() ? std::nullopt : std::optional<std::string>(it->second);
             });
         }
-        Brindlemoss::Services::BrindlemossAdsManager::Reset();
-        Brindlemoss::Services::BrindlemossAbTestManager::Reset();
-        Sdk::GameAnalytics::Shutdown();
-        Sdk::GameAnalytics::Initialize(_dir.Path());
     }
 
     void Play(const std::string& level)
