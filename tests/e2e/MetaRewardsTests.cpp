@@ -42,6 +42,14 @@ protected:
 
     GameManager& Start() { return StartMainScene({"Test90_meadow", "Test91_meadow"}); }
 
+    // The first tap starts the level; a few frames later it is won.
+    void WinTheLevel(GameManager& game)
+    {
+        H().Tap({270, 300});
+        H().Step(5);
+        game.LevelCompleted(false, false, 0);
+    }
+
     Engine::GameObject& Ui(const std::string& path)
     {
         Engine::GameObject* object = H().World().Find("Canvas/" + path);
@@ -195,9 +203,7 @@ TEST_F(MetaRewards, SkippingTheChestAlsoMovesOnAndOtherLevelsShowTheWinWindow)
     GameManager& game = Start();
     game.AdsChestsMechanicEnabled = true;
     VideoReady(game);
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     H().Step(2);
     ASSERT_TRUE(Shown("AdsChests"));
     ASSERT_TRUE(TapButton("AdsChests/Panel/SkipButton", 2.5f));
@@ -207,9 +213,7 @@ TEST_F(MetaRewards, SkippingTheChestAlsoMovesOnAndOtherLevelsShowTheWinWindow)
     EXPECT_TRUE(game.Gui->ReadyToStart);
 
     // Level 7 is not a multiple of three: the win window as usual (as on level 3 with no video ready).
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     H().StepSeconds(3.5f);
     EXPECT_FALSE(Shown("AdsChests"));
     EXPECT_TRUE(Shown("WinWindow"));
@@ -220,9 +224,7 @@ TEST_F(MetaRewards, AChestVideoThatCannotBeShownBringsTheButtonsBackAndPaysNothi
     WriteStore([](Engine::PreferencesStore& p) { p.SetInt("clevel", 3); });
     GameManager& game = Start();
     auto& ads = VideoReady(game);
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     H().Step(2);
     ASSERT_TRUE(Shown("AdsChests"));
     ads.RewardedReady = false; // the video went away between the offer and the tap
@@ -242,9 +244,7 @@ TEST_F(MetaRewards, WithoutAVideoReadyTheThirdLevelShowsTheWinWindow)
     WriteStore([](Engine::PreferencesStore& p) { p.SetInt("clevel", 3); });
     GameManager& game = Start();
     game.CurrentAdsProvider = AdsProvider::NoAds; // no video is ever ready
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     H().StepSeconds(3.5f);
     EXPECT_FALSE(Shown("AdsChests"));
     EXPECT_TRUE(Shown("WinWindow"));
@@ -254,9 +254,7 @@ TEST_F(MetaRewards, KeysOpenThePrizeMachineAfterAWinAndItsBoxesPay)
 {
     WriteStore([](Engine::PreferencesStore& p) { p.SetInt("keys", 3); });
     GameManager& game = Start();
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     ASSERT_TRUE(TapButton("WinWindow/Panel/ContinueGroup/Panel/ContinueButton", 4.0f));
     H().StepSeconds(0.5f);
     ASSERT_TRUE(Shown("PrizeMachine"));
@@ -282,9 +280,7 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
     WriteStore([](Engine::PreferencesStore& p) { p.SetInt("keys", 3); });
     GameManager& game = Start();
     auto& ads = VideoReady(game);
-    H().Tap({270, 300});
-    H().Step(5);
-    game.LevelCompleted(false, false, 0);
+    WinTheLevel(game);
     ASSERT_TRUE(TapButton("WinWindow/Panel/ContinueGroup/Panel/ContinueButton", 4.0f));
     H().StepSeconds(0.5f);
     ASSERT_TRUE(Shown("PrizeMachine"));

@@ -182,6 +182,16 @@ protected:
         ASSERT_NE(GameManager::Instance(), nullptr);
     }
 
+    static void ExpectNone(const std::vector<std::string>& problems, const std::string& where)
+    {
+        std::string all;
+        for (const std::string& p : problems)
+        {
+            all += "\n  " + p;
+        }
+        EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << where << ":" << all;
+    }
+
     // The strip the banner advertisement covers (the game shows its backing whenever the start screen is up).
     const Engine::RectTransform* BannerStrip()
     {
@@ -377,12 +387,7 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
         }
         Show(view, false);
     }
-    std::string all;
-    for (const std::string& p : problems)
-    {
-        all += "\n  " + p;
-    }
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << language << ":" << all;
+    ExpectNone(problems, language);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitInLanguage, ::testing::ValuesIn(Languages()),
@@ -442,12 +447,7 @@ TEST_P(TextFitOfScreen, InEveryLanguageOnEveryScreenShapeItKeepsItsTextsInTheirB
         }
         _harness.reset();
     }
-    std::string all;
-    for (const std::string& p : problems)
-    {
-        all += "\n  " + p;
-    }
-    EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << screen << ":" << all;
+    ExpectNone(problems, screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenTemplates()),
