@@ -40,11 +40,14 @@ void Transform::UpdateWorld() const
     local[1] = Vec4(r[1] * _localScale.y, 0.0f);
     local[2] = Vec4(r[2] * _localScale.z, 0.0f);
     local[3] = Vec4(_localPosition, 1.0f);
-    if (const Transform* parent = Parent())
+    if (const GameObject* parentObject = _owner->Parent())
     {
-        _localToWorld = parent->LocalToWorld() * local;
-        _worldRotation = glm::normalize(parent->Rotation() * _localRotation);
-        _lossyScale = parent->LossyScale() * _localScale;
+        // The parent is brought up to date once and read directly, not through three accessors that each check it.
+        const Transform& parent = parentObject->GetTransform();
+        parent.UpdateWorld();
+        _localToWorld = parent._localToWorld * local;
+        _worldRotation = glm::normalize(parent._worldRotation * _localRotation);
+        _lossyScale = parent._lossyScale * _localScale;
     }
     else
     {
