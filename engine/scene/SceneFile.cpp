@@ -356,6 +356,26 @@ std::vector<std::string> FieldValue::MemberNames() const
 // ---------------------------------------------------------------------------------------------------------
 // Parsing
 
+namespace
+{
+
+// A parsed root takes the shape of a template or a scene, or is refused.
+std::shared_ptr<const SceneAsset> Checked(std::unique_ptr<SceneAsset::Impl> impl, std::string* error)
+{
+    const Json& root = impl->Root;
+    if (!root.is_object() || (root.contains("objects") && !root["objects"].is_array()))
+    {
+        if (error)
+        {
+            *error = impl->Label + ": expected an object, or {\"objects\": [...]}";
+        }
+        return nullptr;
+    }
+    return std::make_shared<const SceneAsset>(std::move(impl));
+}
+
+} // namespace
+
 std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::string label, std::string* error)
 {
     auto impl = std::make_unique<SceneAsset::Impl>();
@@ -388,16 +408,15 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
         }
         return nullptr;
     }
-    const Json& root = impl->Root;
-    if (!root.is_object() || (root.contains("objects") && !root["objects"].is_array()))
-    {
-        if (error)
-        {
-            *error = impl->Label + ": expected an object, or {\"objects\": [...]}";
-        }
-        return nullptr;
-    }
-    return std::make_shared<const SceneAsset>(std::move(impl));
+    return Checked(std::move(impl), error);
+}
+
+std::shared_ptr<const SceneAsset> SceneFromDocument(Json root, std::string label, std::string* error)
+{
+    auto impl = std::make_unique<SceneAsset::Impl>();
+    impl->Label = std::move(label);
+    impl->Root = std::move(root);
+    return Checked(std::move(impl), error);
 }
 
 // ---------------------------------------------------------------------------------------------------------
