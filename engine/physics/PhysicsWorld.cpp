@@ -795,17 +795,26 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             continue;
         }
         const Transform& transform = object->GetTransform();
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
-        if (actor->Offset != Vec3(0.0f))
-        {
-            position += rotation * actor->Offset;
-        }
-        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked.
-        if (glm::any(glm::lessThan(position + Vec3(actor->Bound + 0.1f), min)) ||
-            glm::any(glm::greaterThan(position - Vec3(actor->Bound + 0.1f), max)))
+        const bool centred = actor->Offset == Vec3(0.0f);
+        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
+        // centred one is placed for that without a full update of its transform, which most of them never need.
+        auto far = [&](Vec3 p) {
+            return glm::any(glm::lessThan(p + Vec3(actor->Bound + 0.1f), min)) ||
+                   glm::any(glm::greaterThan(p - Vec3(actor->Bound + 0.1f), max));
+        };
+        if (centred && far(transform.PositionUncached()))
         {
             continue;
+        }
+        const Quat rotation = transform.Rotation();
+        Vec3 position = transform.Position();
+        if (!centred)
+        {
+            position += rotation * actor->Offset;
+            if (far(position))
+            {
+                continue;
+            }
         }
         const int slot = static_cast<int>(i);
         if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))

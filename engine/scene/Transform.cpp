@@ -70,6 +70,25 @@ Vec3 Transform::Position() const
     return Vec3(_localToWorld[3]);
 }
 
+Vec3 Transform::PositionUncached() const
+{
+    if (!_dirty)
+    {
+        return Vec3(_localToWorld[3]);
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localPosition;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // The last column of parent * local, summed in the order the matrix product sums it.
+    const Mat4& m = parent._localToWorld;
+    const Vec4 p = m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f;
+    return Vec3(p);
+}
+
 Quat Transform::Rotation() const
 {
     UpdateWorld();
