@@ -78,7 +78,6 @@ struct Actor
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
     float Bound = 0.0f;   // radius about the pose that holds every shape
     bool Stale = false;   // a static collider far from bodies, parked out of Bullet's world while its object moves on
-    int StaleSkip = 0;    // steps a stale collider is not looked at
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
@@ -202,6 +201,14 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
+    // What every step asks of each slot, kept beside Actors so that the many slots with nothing to do are passed
+    // over without reaching into their actors.
+    struct SlotSummary
+    {
+        int StaleSkip = 0;    // steps a stale collider is not looked at (0 for every other slot)
+        bool Dynamic = false; // the actor's Dynamic, false where free
+    };
+    std::vector<SlotSummary> Slots; // as long as Actors
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
@@ -327,6 +334,7 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
         std::erase(OwnedSlots, slot);
     }
     Bullet.DestroyBody(slot);
+    Slots[static_cast<size_t>(slot)] = SlotSummary{};
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
     std::vector<ColliderRef> colliders = std::move(spare->Colliders);
     colliders.clear();
@@ -468,7 +476,9 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     if (Actors.size() <= static_cast<size_t>(slot))
     {
         Actors.resize(static_cast<size_t>(slot) + 1);
+        Slots.resize(Actors.size());
     }
+    Slots[static_cast<size_t>(slot)] = SlotSummary{0, actor->Dynamic};
     Actors[static_cast<size_t>(slot)] = std::move(actor);
     return slot;
 }
@@ -566,20 +576,22 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         return glm::any(glm::lessThan(p + Vec3(bound), regionMin)) || glm::any(glm::greaterThan(p - Vec3(bound), regionMax));
     };
 
+    const bool maySkip = !RecheckStale && !coverMin;
     for (size_t i = 0; i < Actors.size(); ++i)
     {
+        SlotSummary& summary = Slots[i];
+        if (summary.StaleSkip > 0 && maySkip)
+        {
+            // Not even its actor is looked at: most of a long track is here, far from every body.
+            --summary.StaleSkip;
+            continue;
+        }
         Actor* actor = Actors[i].get();
         if (!actor)
         {
             continue;
         }
         const int slot = static_cast<int>(i);
-        if (actor->Stale && actor->StaleSkip > 0 && !RecheckStale && !coverMin)
-        {
-            // Not even its object is looked up: most of a long track is here, far from every body.
-            --actor->StaleSkip;
-            continue;
-        }
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -627,7 +639,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            actor->StaleSkip = STALE_RECHECK_STEPS - 1;
+            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
             continue;
         }
         actor->Version = version;
@@ -636,6 +648,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             // Coming near again: placed without the velocity a jump from its old pose would give it.
             actor->Stale = false;
+            summary.StaleSkip = 0;
             Bullet.TeleportBody(slot, position, rotation, refreshBounds);
         }
         else
@@ -656,11 +669,11 @@ void PhysicsWorld::Impl::WriteBack()
 {
     for (size_t i = 0; i < Actors.size(); ++i)
     {
-        Actor* actor = Actors[i].get();
-        if (!actor || !actor->Dynamic)
+        if (!Slots[i].Dynamic)
         {
             continue;
         }
+        Actor* actor = Actors[i].get();
         const int slot = static_cast<int>(i);
         const bool awake = Bullet.IsAwake(slot);
         if (!awake && !actor->Awake)
@@ -782,17 +795,26 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             continue;
         }
         const Transform& transform = object->GetTransform();
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
-        if (actor->Offset != Vec3(0.0f))
-        {
-            position += rotation * actor->Offset;
-        }
-        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked.
-        if (glm::any(glm::lessThan(position + Vec3(actor->Bound + 0.1f), min)) ||
-            glm::any(glm::greaterThan(position - Vec3(actor->Bound + 0.1f), max)))
+        const bool centred = actor->Offset == Vec3(0.0f);
+        // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
+        // centred one is placed for that without a full update of its transform, which most of them never need.
+        auto far = [&](Vec3 p) {
+            return glm::any(glm::lessThan(p + Vec3(actor->Bound + 0.1f), min)) ||
+                   glm::any(glm::greaterThan(p - Vec3(actor->Bound + 0.1f), max));
+        };
+        if (centred && far(transform.PositionUncached()))
         {
             continue;
+        }
+        const Quat rotation = transform.Rotation();
+        Vec3 position = transform.Position();
+        if (!centred)
+        {
+            position += rotation * actor->Offset;
+            if (far(position))
+            {
+                continue;
+            }
         }
         const int slot = static_cast<int>(i);
         if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))

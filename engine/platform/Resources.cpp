@@ -70,6 +70,11 @@ void Resources::SetAssetsRoot(std::filesystem::path root)
     ++State().Generation;
 }
 
+std::optional<std::string> Resources::LoadFileText(std::string_view relativePath)
+{
+    return ReadFile(AssetsRoot() / relativePath);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view relativePath)
 {
     if (auto text = ReadFile(AssetsRoot() / relativePath))

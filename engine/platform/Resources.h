@@ -22,6 +22,8 @@ public:
     // Text of a file below the assets root ("localization/localization_english.json"), or of a generated
     // resource of that path when no file has it.
     static std::optional<std::string> LoadText(std::string_view relativePath);
+    // Text of a file below the assets root only, never a generated one.
+    static std::optional<std::string> LoadFileText(std::string_view relativePath);
 
     // A generator asked for paths that have no file ("templates/Level03_forest.json"); returns the text or
     // nothing. The level builder serves level templates and their track animations this way.

@@ -3,12 +3,6 @@
 namespace Engine
 {
 
-HandleTable& HandleTable::Get()
-{
-    static HandleTable table;
-    return table;
-}
-
 HandleTable::HandleTable()
 {
     // Slot 0 stays empty so that a default handle never resolves.

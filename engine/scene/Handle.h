@@ -26,7 +26,12 @@ struct HandleId
 class HandleTable
 {
 public:
-    static HandleTable& Get();
+    // Inline: every handle read asks for the table, so the call is worth sparing.
+    static HandleTable& Get()
+    {
+        static HandleTable table;
+        return table;
+    }
 
     HandleId Allocate(void* target);
     void Release(HandleId id);

@@ -5,11 +5,14 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -22,6 +25,7 @@ struct TemplateCache
     std::mutex Mutex;
     uint64_t Generation = 0;
     std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
+    std::vector<SceneAssets::TemplateMaker> Makers;
 
     // Drops the parses of an older generation of texts; call with Mutex held.
     void Refresh()
@@ -73,7 +77,31 @@ std::shared_ptr<const SceneAsset> ParseReporting(const std::string& text, const 
     return asset;
 }
 
+// The first document a maker gives for the template name.
+std::optional<nlohmann::json> Made(std::string_view name)
+{
+    std::vector<SceneAssets::TemplateMaker> makers;
+    {
+        std::lock_guard lock(Cache().Mutex);
+        makers = Cache().Makers;
+    }
+    for (const auto& maker : makers)
+    {
+        if (auto document = maker(name))
+        {
+            return document;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void SceneAssets::AddTemplateMaker(TemplateMaker maker)
+{
+    std::lock_guard lock(Cache().Mutex);
+    Cache().Makers.push_back(std::move(maker));
+}
 
 std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view name)
 {
@@ -91,6 +119,19 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     if (!IsTemplateName(name))
     {
         Log::Error("template '" + ClipText(name) + "' is not a template name inside templates/; not loaded");
+    }
+    else if (auto text = Resources::LoadFileText(relative))
+    {
+        asset = ParseReporting(*text, relative);
+    }
+    else if (std::optional<nlohmann::json> document = Made(name))
+    {
+        std::string error;
+        asset = SceneFromDocument(std::move(*document), relative, &error);
+        if (!asset)
+        {
+            Log::Error(error);
+        }
     }
     else if (auto text = Resources::LoadText(relative))
     {

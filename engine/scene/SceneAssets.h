@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string_view>
 
 namespace Engine
@@ -15,6 +18,13 @@ class SceneAssets
 {
 public:
     static std::shared_ptr<const SceneAsset> LoadTemplate(std::string_view name);
+
+    // A generator of templates that no file holds (the level builder): the document of the named template, or
+    // nothing. Asked where Resources would ask its text sources, so a file of that name still wins; what it
+    // makes is used as made, never written out as text to be parsed again. When every maker gives nothing, the
+    // text sources are asked as before.
+    using TemplateMaker = std::function<std::optional<nlohmann::json>(std::string_view name)>;
+    static void AddTemplateMaker(TemplateMaker maker);
     // Drops the cached parse of one template (objects built from it keep what they share); the next load
     // reads it again.
     static void Forget(std::string_view name);

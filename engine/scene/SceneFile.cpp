@@ -17,6 +17,8 @@
 namespace Engine
 {
 
+using namespace std::string_view_literals;
+
 using Json = nlohmann::json;
 
 struct SceneAsset::Impl
@@ -356,6 +358,26 @@ std::vector<std::string> FieldValue::MemberNames() const
 // ---------------------------------------------------------------------------------------------------------
 // Parsing
 
+namespace
+{
+
+// A parsed root takes the shape of a template or a scene, or is refused.
+std::shared_ptr<const SceneAsset> Checked(std::unique_ptr<SceneAsset::Impl> impl, std::string* error)
+{
+    const Json& root = impl->Root;
+    if (!root.is_object() || (root.contains("objects") && !root["objects"].is_array()))
+    {
+        if (error)
+        {
+            *error = impl->Label + ": expected an object, or {\"objects\": [...]}";
+        }
+        return nullptr;
+    }
+    return std::make_shared<const SceneAsset>(std::move(impl));
+}
+
+} // namespace
+
 std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::string label, std::string* error)
 {
     auto impl = std::make_unique<SceneAsset::Impl>();
@@ -388,16 +410,15 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
         }
         return nullptr;
     }
-    const Json& root = impl->Root;
-    if (!root.is_object() || (root.contains("objects") && !root["objects"].is_array()))
-    {
-        if (error)
-        {
-            *error = impl->Label + ": expected an object, or {\"objects\": [...]}";
-        }
-        return nullptr;
-    }
-    return std::make_shared<const SceneAsset>(std::move(impl));
+    return Checked(std::move(impl), error);
+}
+
+std::shared_ptr<const SceneAsset> SceneFromDocument(Json root, std::string label, std::string* error)
+{
+    auto impl = std::make_unique<SceneAsset::Impl>();
+    impl->Label = std::move(label);
+    impl->Root = std::move(root);
+    return Checked(std::move(impl), error);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -418,7 +439,7 @@ public:
         FileBuild file{asset.Label(), {}, {}};
         std::vector<std::unique_ptr<GameObject>> roots;
         const Json& root = asset.Data().Root;
-        if (root.contains("objects"))
+        if (root.contains("objects"sv))
         {
             for (const Json& node : root["objects"])
             {
@@ -507,11 +528,11 @@ private:
             return nullptr;
         }
         // A "name" that is not a text is reported with the object's other keys (ApplyObjectKeys).
-        const auto nameIt = node.find("name");
+        const auto nameIt = node.find("name"sv);
         const std::string name =
             nameIt != node.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
         std::unique_ptr<GameObject> object;
-        if (node.contains("template"))
+        if (node.contains("template"sv))
         {
             object = BuildInstance(file, node, depth);
         }
@@ -525,7 +546,7 @@ private:
         }
         ApplyObjectKeys(file, node, *object);
 
-        if (auto it = node.find("components"); it != node.end())
+        if (auto it = node.find("components"sv); it != node.end())
         {
             if (!it->is_array())
             {
@@ -535,11 +556,11 @@ private:
             {
                 for (const Json& entry : *it)
                 {
-                    AddComponentEntry(file, *object, entry, node.contains("template"));
+                    AddComponentEntry(file, *object, entry, node.contains("template"sv));
                 }
             }
         }
-        if (auto it = node.find("children"); it != node.end())
+        if (auto it = node.find("children"sv); it != node.end())
         {
             if (!it->is_array())
             {
@@ -590,8 +611,9 @@ private:
 
     void ApplyObjectKeys(FileBuild& file, const Json& node, GameObject& object)
     {
-        static const char* const KNOWN[] = {"name",     "tag",   "layer",      "active",   "position",
-                                            "rotation", "scale", "components", "children", "template"};
+        // Views, not C strings: each key is matched by length before any character is compared.
+        static constexpr std::string_view KNOWN[] = {"name",     "tag",   "layer",      "active",   "position",
+                                                     "rotation", "scale", "components", "children", "template"};
         for (auto it = node.begin(); it != node.end(); ++it)
         {
             const std::string& key = it.key();
@@ -603,11 +625,11 @@ private:
             const FieldValue value(&*it, &file.Context);
             try
             {
-                if (key == "tag")
+                if (key == "tag"sv)
                 {
                     object.SetTag(value.AsString());
                 }
-                else if (key == "layer")
+                else if (key == "layer"sv)
                 {
                     const int layer = value.AsInt();
                     if (layer < 0 || layer > 31)
@@ -616,23 +638,23 @@ private:
                     }
                     object.SetLayer(layer);
                 }
-                else if (key == "active")
+                else if (key == "active"sv)
                 {
                     object._activeSelf = value.AsBool();
                 }
-                else if (key == "position")
+                else if (key == "position"sv)
                 {
                     object._transform.SetLocalPosition(value.AsVec3());
                 }
-                else if (key == "rotation")
+                else if (key == "rotation"sv)
                 {
                     object._transform.SetLocalRotation(value.AsRotation());
                 }
-                else if (key == "scale")
+                else if (key == "scale"sv)
                 {
                     object._transform.SetLocalScale(value.AsVec3());
                 }
-                else if (key == "name")
+                else if (key == "name"sv)
                 {
                     value.AsString();
                 }
@@ -646,7 +668,7 @@ private:
 
     void AddComponentEntry(FileBuild& file, GameObject& object, const Json& entry, bool isInstance)
     {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        if (!entry.is_object() || !entry.contains("type"sv) || !entry["type"].is_string())
         {
             Report(file.Label, &object, "component entry needs a \"type\", got " + ShortDump(entry));
             return;
@@ -688,14 +710,14 @@ private:
             for (auto it = p.Entry->begin(); it != p.Entry->end(); ++it)
             {
                 const std::string& key = it.key();
-                if (key == "type")
+                if (key == "type"sv)
                 {
                     continue;
                 }
                 const FieldValue value(&*it, &file.Context);
                 try
                 {
-                    if (key == "enabled")
+                    if (key == "enabled"sv)
                     {
                         p.Target->_enabled = value.AsBool();
                         continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ private:
 
 // Parses text; on a syntax error returns nullptr and sets error to "<label>:<line>:<column>: <what>".
 std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::string label, std::string* error);
+// The same from a document made in memory, as ParseSceneText would read its text; a root of the wrong shape
+// gives nullptr and sets error to "<label>: <what>".
+std::shared_ptr<const SceneAsset> SceneFromDocument(nlohmann::json root, std::string label, std::string* error);
 
 // Builds the file's objects under parent (or as roots of scene when parent is null), sets their fields,
 // resolves references, then wakes them. Each unknown component, unknown field, bad value or missing

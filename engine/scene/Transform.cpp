@@ -40,11 +40,14 @@ void Transform::UpdateWorld() const
     local[1] = Vec4(r[1] * _localScale.y, 0.0f);
     local[2] = Vec4(r[2] * _localScale.z, 0.0f);
     local[3] = Vec4(_localPosition, 1.0f);
-    if (const Transform* parent = Parent())
+    if (const GameObject* parentObject = _owner->Parent())
     {
-        _localToWorld = parent->LocalToWorld() * local;
-        _worldRotation = glm::normalize(parent->Rotation() * _localRotation);
-        _lossyScale = parent->LossyScale() * _localScale;
+        // The parent is brought up to date once and read directly, not through three accessors that each check it.
+        const Transform& parent = parentObject->GetTransform();
+        parent.UpdateWorld();
+        _localToWorld = parent._localToWorld * local;
+        _worldRotation = glm::normalize(parent._worldRotation * _localRotation);
+        _lossyScale = parent._lossyScale * _localScale;
     }
     else
     {
@@ -65,6 +68,25 @@ Vec3 Transform::Position() const
 {
     UpdateWorld();
     return Vec3(_localToWorld[3]);
+}
+
+Vec3 Transform::PositionUncached() const
+{
+    if (!_dirty)
+    {
+        return Vec3(_localToWorld[3]);
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localPosition;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // The last column of parent * local, summed in the order the matrix product sums it.
+    const Mat4& m = parent._localToWorld;
+    const Vec4 p = m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f;
+    return Vec3(p);
 }
 
 Quat Transform::Rotation() const

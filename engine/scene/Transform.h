@@ -39,6 +39,9 @@ public:
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
     Vec3 Position() const;
+    // Position() to the bit, leaving this transform's own cached placement as it is (the parent's is brought up
+    // to date): for a query that looks at many objects and keeps few.
+    Vec3 PositionUncached() const;
     Quat Rotation() const;
     // World scale, ignoring shear from rotated non-uniform parents.
     Vec3 LossyScale() const;

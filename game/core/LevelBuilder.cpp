@@ -652,6 +652,11 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
 
 std::string BuildLevelTemplate(const LevelFile& level)
 {
+    return BuildLevelDocument(level).dump(1);
+}
+
+nlohmann::json BuildLevelDocument(const LevelFile& level)
+{
     const float length = level.Length;
     Json track{{"name", "Track"}, {"children", Json::array()}};
     // The ground runs under the whole track and the finish after it.
@@ -709,7 +714,27 @@ std::string BuildLevelTemplate(const LevelFile& level)
                                                {"Chest", name + "/Finish/ChestRoot/ChestHolder/Chest"}},
                                           Json{{"type", "Animator"}, {"controller", "levels/" + name + "_track"}}})},
               {"children", Json::array({std::move(track), std::move(finish)})}};
-    return root.dump(1);
+    // As its text would read back: a number that is not finite is written, and so read, as null.
+    NullNonFinite(root);
+    return root;
+}
+
+void NullNonFinite(nlohmann::json& value)
+{
+    if (value.is_number_float())
+    {
+        if (!std::isfinite(value.get<double>()))
+        {
+            value = nullptr;
+        }
+    }
+    else if (value.is_structured())
+    {
+        for (nlohmann::json& item : value)
+        {
+            NullNonFinite(item);
+        }
+    }
 }
 
 std::string BuildLevelTrackController(const LevelFile& level)
@@ -794,6 +819,26 @@ void RegisterLevelSource()
             return std::nullopt;
         }
         return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
+    });
+    // Level templates go to the scene loader as built. A level that fails to read is left to the text
+    // source above, which reports it.
+    Engine::SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
+        if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
+        {
+            return std::nullopt;
+        }
+        auto text = Engine::Resources::LoadText("levels/" + std::string(name) + ".json");
+        if (!text)
+        {
+            return std::nullopt;
+        }
+        std::string error;
+        auto level = ParseLevelFile(*text, std::string(name), error);
+        if (!level)
+        {
+            return std::nullopt;
+        }
+        return BuildLevelDocument(*level);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +94,11 @@ std::vector<float> HoppingPads(const LevelPiece& piece);
 // Reads a level file; a fault gives nothing and sets error to "<file>: <where>: <what>".
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error);
 
-// The level template (scene-file JSON) that a level file expands into.
+// The level template (scene-file JSON) that a level file expands into, as text and as a document.
 std::string BuildLevelTemplate(const LevelFile& level);
+nlohmann::json BuildLevelDocument(const LevelFile& level);
+// Sets every number of value that is not finite to null, as writing the document out and reading it back would.
+void NullNonFinite(nlohmann::json& value);
 // The track animation controller of a level: "LevelIdle" holds the track at its start, "GameRotation" carries it
 // past the ball to the end of the finish.
 std::string BuildLevelTrackController(const LevelFile& level);

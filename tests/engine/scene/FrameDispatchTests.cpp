@@ -212,3 +212,38 @@ TEST_F(FrameDispatch, ASetThatChangesNothingLeavesTheVersionAlone)
     EXPECT_NEAR(t.Position().x, 4.0f, 1e-5f);
     EXPECT_NEAR(t.LocalPosition().x, 1.5f, 1e-5f);
 }
+
+TEST_F(FrameDispatch, AnUncachedPositionIsThePositionToTheBitAndLaterChangesStillReachChildren)
+{
+    // Rotated, scaled and moved at every level, with awkward fractions, so that any other summation shows.
+    GameObject* root = _world.CreateObject("Root");
+    GameObject* middle = _world.CreateObject("Middle", root);
+    GameObject* leaf = _world.CreateObject("Leaf", middle);
+    GameObject* below = _world.CreateObject("Below", leaf);
+    root->GetTransform().SetLocalPosition(Vec3(0.1f, -3.3f, 17.7f));
+    root->GetTransform().SetLocalEulerAngles(Vec3(10.0f, 33.3f, -7.0f));
+    middle->GetTransform().SetLocalScale(Vec3(1.7f, 0.3f, 2.9f));
+    middle->GetTransform().SetLocalEulerAngles(Vec3(-45.0f, 12.5f, 80.1f));
+    middle->GetTransform().SetLocalPosition(Vec3(-0.7f, 0.37f, 1.0f / 3.0f));
+    const Vec3 leafAt[] = {{0.0f, 0.0f, 0.0f}, {1.0f / 7.0f, -2.9f, 1e-3f}, {123.456f, 0.001f, -77.7f}};
+    for (const Vec3& at : leafAt)
+    {
+        leaf->GetTransform().SetLocalPosition(at);
+        const Vec3 uncached = leaf->GetTransform().PositionUncached();
+        EXPECT_EQ(uncached, leaf->GetTransform().Position());
+        EXPECT_EQ(leaf->GetTransform().PositionUncached(), uncached) << "and the same once cached";
+    }
+    EXPECT_EQ(root->GetTransform().PositionUncached(), root->GetTransform().Position());
+
+    // A reader that looked at what lies below a leaf read only uncached still sees every later move as a change.
+    below->GetTransform().Position();
+    const uint64_t seen = below->GetTransform().Version();
+    for (float x : {5.0f, 6.0f})
+    {
+        root->GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+        leaf->GetTransform().PositionUncached();
+        EXPECT_GT(below->GetTransform().Version(), seen);
+    }
+    EXPECT_EQ(leaf->GetTransform().PositionUncached(), leaf->GetTransform().Position());
+    EXPECT_EQ(below->GetTransform().PositionUncached(), below->GetTransform().Position());
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -315,6 +316,37 @@ TEST_F(SceneFiles, TemplatesAreParsedOnceUntilTheCacheIsClearedOrTheyAreForgotte
     Instantiate("Other");
     EXPECT_NE(world.Find("Third"), nullptr) << "the forgotten template is read again";
     EXPECT_EQ(world.Find("OtherSecond"), nullptr) << "the other template's parse is kept";
+}
+
+TEST_F(SceneFiles, AMadeTemplateIsUsedAsMadeWhereNoFileHoldsItAndIsCheckedLikeText)
+{
+    // Makers stay for the whole run: this one answers only names no other test uses.
+    SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
+        if (name == "MadeOnly" || name == "MadeAndFiled")
+        {
+            return nlohmann::json{{"name", "Made"}, {"layer", 4}, {"children", {{{"name", "Part"}}}}};
+        }
+        if (name == "MadeBadly")
+        {
+            return nlohmann::json::array();
+        }
+        return std::nullopt;
+    });
+    Write("templates/MadeAndFiled.json", R"({"name": "Filed"})");
+    Runtime world;
+    LogCapture log;
+    GameObject* made = Instantiate("MadeOnly");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), "Made");
+    EXPECT_EQ(made->Layer(), 4);
+    EXPECT_NE(made->Find("Part"), nullptr);
+    GameObject* filed = Instantiate("MadeAndFiled");
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->Name(), "Filed") << "a file of the name wins over a maker";
+    EXPECT_EQ(Instantiate("MadeBadly"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "templates/MadeBadly.json: expected an object"), 1);
+    EXPECT_EQ(Instantiate("MadeByNobody"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "template 'MadeByNobody' not found"), 1);
 }
 
 TEST_F(SceneFiles, TemplateThatContainsItselfStops)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -287,6 +288,57 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
     for (const char* mechanic : mechanics)
     {
         EXPECT_GE(levelsUsing[mechanic], 2) << mechanic;
+    }
+}
+
+TEST(LevelContent, EveryLevelsDocumentIsWhatItsTextReadsBackAs)
+{
+    Brindlemoss::RegisterGameComponents();
+    std::vector<std::string> order;
+    {
+        Engine::Runtime world;
+        ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
+        order = LevelsManager::Instance()->Levels;
+    }
+    ASSERT_FALSE(order.empty());
+    for (const std::string& name : order)
+    {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
+        ASSERT_TRUE(text);
+        auto level = ParseLevelFile(*text, name, error);
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(BuildLevelDocument(*level), nlohmann::json::parse(BuildLevelTemplate(*level)));
+    }
+}
+
+TEST(LevelContent, NumbersThatAreNotFiniteBecomeNullAsTheirTextWouldReadBack)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        nlohmann::json In;
+        nlohmann::json Out;
+    } cases[] = {
+        {inf, nullptr},
+        {-inf, nullptr},
+        {nan, nullptr},
+        {1.5, 1.5},
+        {-0.0, -0.0},
+        {7, 7},
+        {"inf", "inf"},
+        {nlohmann::json::array({1.0, nan, nlohmann::json::array({inf})}), nlohmann::json::parse("[1.0, null, [null]]")},
+        {nlohmann::json{{"a", nan}, {"b", nlohmann::json{{"c", -inf}, {"d", 2.0}}}},
+         nlohmann::json::parse(R"({"a": null, "b": {"c": null, "d": 2.0}})")},
+    };
+    for (const auto& c : cases)
+    {
+        nlohmann::json value = c.In;
+        NullNonFinite(value);
+        EXPECT_EQ(value, c.Out) << c.In.dump();
+        EXPECT_EQ(value, nlohmann::json::parse(c.In.dump())) << c.In.dump();
     }
 }
 
