@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <limits>
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 using namespace Brindlemoss::Casual::SDK;
@@ -254,15 +251,28 @@ TEST(LevelContent, ACheckpointStartsTheFormationsAndRevealsAResumedLevelWouldMis
     EXPECT_EQ(trigger["ObjectsEnableTriggersToActivate"], nlohmann::json::array({"Level1_meadow/Track/Reveal3"}));
 }
 
-TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+namespace
+{
+
+// The level templates of the main scene's catalogue in the order a player meets them; empty when the scene does
+// not load.
+std::vector<std::string> CatalogueOrder()
 {
     Brindlemoss::RegisterGameComponents();
-    std::vector<std::string> order;
+    Engine::Runtime world;
+    if (!world.LoadSceneNow("main_scene_182_easy") || !LevelsManager::Instance())
     {
-        Engine::Runtime world;
-        ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
-        order = LevelsManager::Instance()->Levels;
+        return {};
     }
+    return LevelsManager::Instance()->Levels;
+}
+
+} // namespace
+
+TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+{
+    const std::vector<std::string> order = CatalogueOrder();
+    ASSERT_FALSE(order.empty()) << "the main scene's level catalogue";
     const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
     std::map<std::string, int> levelsUsing;
     for (const std::string& name : order)
@@ -293,14 +303,8 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
 
 TEST(LevelContent, EveryLevelsDocumentIsWhatItsTextReadsBackAs)
 {
-    Brindlemoss::RegisterGameComponents();
-    std::vector<std::string> order;
-    {
-        Engine::Runtime world;
-        ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
-        order = LevelsManager::Instance()->Levels;
-    }
-    ASSERT_FALSE(order.empty());
+    const std::vector<std::string> order = CatalogueOrder();
+    ASSERT_FALSE(order.empty()) << "the main scene's level catalogue";
     for (const std::string& name : order)
     {
         SCOPED_TRACE(name);
