@@ -773,6 +773,33 @@ std::string BuildLevelTrackController(const LevelFile& level)
     return controller.dump(1);
 }
 
+namespace
+{
+
+// The level file levels/<name>.json, read and parsed; nullopt when the name is not a plain one (a level name
+// never reaches outside the levels folder), there is no such file or it does not parse (logged when report).
+std::optional<LevelFile> ReadLevelNamed(std::string_view name, bool report)
+{
+    if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    auto text = Engine::Resources::LoadText("levels/" + std::string(name) + ".json");
+    if (!text)
+    {
+        return std::nullopt;
+    }
+    std::string error;
+    auto level = ParseLevelFile(*text, std::string(name), error);
+    if (!level && report)
+    {
+        Engine::Log::Error(error);
+    }
+    return level;
+}
+
+} // namespace
+
 void RegisterLevelSource()
 {
     static bool registered = false;
@@ -801,21 +828,9 @@ void RegisterLevelSource()
         {
             return std::nullopt;
         }
-        // Only plain names: a level name never reaches outside the levels folder.
-        if (name.empty() || name.find_first_of("/\\.") != std::string::npos)
-        {
-            return std::nullopt;
-        }
-        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
-        if (!text)
-        {
-            return std::nullopt;
-        }
-        std::string error;
-        auto level = ParseLevelFile(*text, name, error);
+        auto level = ReadLevelNamed(name, true);
         if (!level)
         {
-            Engine::Log::Error(error);
             return std::nullopt;
         }
         return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
@@ -823,17 +838,7 @@ void RegisterLevelSource()
     // Level templates go to the scene loader as built. A level that fails to read is left to the text
     // source above, which reports it.
     Engine::SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
-        if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
-        {
-            return std::nullopt;
-        }
-        auto text = Engine::Resources::LoadText("levels/" + std::string(name) + ".json");
-        if (!text)
-        {
-            return std::nullopt;
-        }
-        std::string error;
-        auto level = ParseLevelFile(*text, std::string(name), error);
+        auto level = ReadLevelNamed(name, false);
         if (!level)
         {
             return std::nullopt;
