@@ -381,6 +381,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
 
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.Headless = !windowed;
+    runtimeOptions.Unseen = !windowed;
     if (windowed)
     {
         runtimeOptions.ScreenWidth = backends.Window().DrawableWidth();

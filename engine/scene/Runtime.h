@@ -51,6 +51,9 @@ private:
 struct RuntimeOptions
 {
     bool Headless = true;
+    // Nothing of this world is ever drawn (the game program run headless). Work whose only effect is what a
+    // viewer would see may be left out; a world that might be drawn, for a screenshot say, keeps it.
+    bool Unseen = false;
     int ScreenWidth = 540;
     int ScreenHeight = 960;
     // Seconds of one physics step.

@@ -42,6 +42,14 @@ bool DetachedCollectible::Settled(const Engine::Rigidbody* body)
     return std::abs(velocity.x) < SETTLED_SPEED && std::abs(velocity.y) < SETTLED_SPEED;
 }
 
+void DetachedCollectible::Awake()
+{
+    if (GetRuntime().Options().Unseen)
+    {
+        Release();
+    }
+}
+
 void DetachedCollectible::Update()
 {
     if (_released)
@@ -57,13 +65,20 @@ void DetachedCollectible::Update()
     {
         return;
     }
+    Release();
+}
+
+void DetachedCollectible::Release()
+{
     _released = true;
     Engine::Runtime& world = GetRuntime();
-    if (body)
+    Engine::GameObject& cube = GetGameObject();
+    if (auto* body = cube.GetComponent<Engine::Rigidbody>())
     {
         world.Destroy(body);
     }
-    std::vector<Engine::Collider*> colliders;
+    static thread_local std::vector<Engine::Collider*> colliders;
+    colliders.clear();
     cube.GetComponents(colliders);
     for (Engine::Collider* collider : colliders)
     {

@@ -23,6 +23,9 @@ namespace Brindlemoss::Casual::Ball
 // up too. One still in the air, or sliding sideways, keeps them until it lies still or has fallen: frozen where it
 // was, it could hang in the air when the camera pulls back. The ball's layer in the run ignores shed cubes, and
 // the rules of the run never read them.
+//
+// In a world that is never drawn (the game run headless) no cube can be seen at all, so each gives up its physics
+// the moment it comes off the ball: the level plays out exactly as it would with the cubes tumbling.
 class DetachedCollectible : public Engine::Component
 {
     ENGINE_COMPONENT("DetachedCollectible")
@@ -42,9 +45,11 @@ public:
     bool PhysicsReleased() const { return _released; }
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
+    void Release();
     bool OutOfView(Engine::Vec3 position) const;
     static bool Settled(const Engine::Rigidbody* body);
 

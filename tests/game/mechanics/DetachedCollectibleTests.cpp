@@ -1,5 +1,6 @@
 // A shed cube gives up its physics only once it can no longer matter: out of view and lying still on the
-// track, or fallen far below it. A bare world has no camera, so the line along Z stands for the view's edge.
+// track, or fallen far below it. A bare world has no camera, so the line along Z stands for the view's edge. A
+// world that is never drawn lets every shed cube go at once.
 #include "game/mechanics/DetachedCollectible.h"
 
 #include "engine/physics/BoxCollider.h"
@@ -88,6 +89,28 @@ TEST_F(ShedCube, OnlyACubeLyingStillOutOfViewOrFallenFarBelowGivesUpItsPhysics)
     // In view, a cube keeps its physics however still it lies.
     EXPECT_TRUE(HasPhysics(lyingInView));
     EXPECT_FALSE(lyingInView.PhysicsReleased());
+}
+
+TEST(UnseenWorldShedCube, GivesUpItsPhysicsAtOnceWhereverItIs)
+{
+    Brindlemoss::RegisterGameComponents();
+    Engine::RuntimeOptions options;
+    options.Unseen = true;
+    Engine::Runtime world(options);
+    Engine::GameObject* cube = world.CreateObject("Cube");
+    cube->GetTransform().SetPosition({0.0f, 2.0f, 5.0f});
+    cube->AddComponent<Engine::BoxCollider>()->SetSize(Engine::Vec3(0.12f));
+    cube->AddComponent<Engine::Rigidbody>();
+    auto* shed = cube->AddComponent<DetachedCollectible>();
+    EXPECT_TRUE(shed->PhysicsReleased());
+    for (int i = 0; i < 30; ++i)
+    {
+        world.Frame(FRAME);
+    }
+    EXPECT_EQ(cube->GetComponent<Engine::Rigidbody>(), nullptr);
+    EXPECT_EQ(cube->GetComponent<Engine::Collider>(), nullptr);
+    // Never stepped: it stays where it came off, in the air, as nothing will ever see it there.
+    EXPECT_FLOAT_EQ(cube->GetTransform().Position().y, 2.0f);
 }
 
 } // namespace
