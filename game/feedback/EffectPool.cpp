@@ -134,6 +134,7 @@ Engine::GameObject* EffectPool::Spawn(const std::string& effect, Engine::GameObj
     transform.SetLocalRotation(instance->LocalRotation);
     transform.SetLocalScale(instance->LocalScale);
     instance->Busy = true;
+    ++kind.InUse;
     instance->ReturnAt = GetRuntime().TimeData().Elapsed + instance->Life;
     // The first use wakes the particles, which then play by themselves; a reused one plays them again.
     _systems.clear();
@@ -161,6 +162,8 @@ void EffectPool::Drop(Kind& kind)
 {
     // An instance that went with its parent (a replaced ball, a finished level) leaves the pool.
     std::erase_if(kind.Instances, [](const Instance& instance) { return !Alive(instance.Object.Get()); });
+    kind.InUse = static_cast<size_t>(
+        std::count_if(kind.Instances.begin(), kind.Instances.end(), [](const Instance& i) { return i.Busy; }));
 }
 
 void EffectPool::Update()
@@ -169,13 +172,19 @@ void EffectPool::Update()
     bool built = false;
     for (Kind& kind : _kinds)
     {
-        Drop(kind);
-        for (Instance& instance : kind.Instances)
+        // Idle instances wait under the holder, so only one in use can have gone with its parent.
+        if (kind.InUse > 0)
+        {
+            Drop(kind);
+        }
+        for (size_t i = 0; i < kind.Instances.size() && kind.InUse > 0; ++i)
         {
             // The same moment a delayed destroy would have come.
+            Instance& instance = kind.Instances[i];
             if (instance.Busy && instance.ReturnAt <= now + 1e-6)
             {
                 Return(instance);
+                --kind.InUse;
             }
         }
         if (!built && kind.Instances.size() < kind.Reserved)

@@ -63,6 +63,7 @@ private:
         std::string Template;
         bool Poolable = true; // false once a copy showed it does not remove itself
         size_t Reserved = 0;  // instances to build ahead of need
+        size_t InUse = 0;     // instances with Busy set: a frame passes over a kind with none
         std::vector<Instance> Instances;
     };
 
