@@ -9,6 +9,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -145,11 +146,64 @@ float Worth(const Sighting& seen, float dx, float radius)
     return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
 }
 
-// The buttons on the active objects of that name under object (itself included), depth first: the names are
-// compared first, as a person reads a label before reaching for it, so most objects are passed over at once.
-void NamedButtons(const Engine::GameObject& object, const std::string& name, std::vector<Engine::Button*>& out)
+// Where a touch can land: the root canvases a raycast walks now, and the objects above them. A touch's receiver
+// is the object it hits or one above that, so a button anywhere else is never the receiver of a touch: the search
+// for buttons leaves out the rest of the world (the level's thousands of objects) without changing what it finds.
+struct TouchableTrees
+{
+    std::vector<const Engine::GameObject*> Canvases;
+    std::vector<const Engine::GameObject*> Above;
+
+    void Gather(const Engine::Runtime& runtime)
+    {
+        Canvases.clear();
+        Above.clear();
+        for (const Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(runtime))
+        {
+            Canvases.push_back(&canvas->GetGameObject());
+            for (const Engine::GameObject* o = canvas->GetGameObject().Parent(); o; o = o->Parent())
+            {
+                Above.push_back(o);
+            }
+        }
+    }
+
+    bool IsCanvas(const Engine::GameObject& object) const
+    {
+        return std::find(Canvases.begin(), Canvases.end(), &object) != Canvases.end();
+    }
+
+    bool IsAbove(const Engine::GameObject& object) const
+    {
+        return std::find(Above.begin(), Above.end(), &object) != Above.end();
+    }
+
+    // Whether object lies inside one of the canvases (itself one, or below one).
+    bool Contains(const Engine::GameObject& object) const
+    {
+        for (const Engine::GameObject* o = &object; o; o = o->Parent())
+        {
+            if (IsCanvas(*o))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The buttons on the active objects of that name under object (itself included) that a touch could reach, depth
+// first: the names are compared first, as a person reads a label before reaching for it, so most objects are
+// passed over at once. inCanvas: object's parent lies inside one of the trees' canvases.
+void NamedButtons(const Engine::GameObject& object, const std::string& name, const TouchableTrees& trees, bool inCanvas,
+                  std::vector<Engine::Button*>& out)
 {
     if (!object.ActiveInHierarchy())
+    {
+        return;
+    }
+    inCanvas = inCanvas || trees.IsCanvas(object);
+    if (!inCanvas && !trees.IsAbove(object))
     {
         return;
     }
@@ -159,7 +213,7 @@ void NamedButtons(const Engine::GameObject& object, const std::string& name, std
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
     {
-        NamedButtons(object.Child(i), name, out);
+        NamedButtons(object.Child(i), name, trees, inCanvas, out);
     }
 }
 
@@ -228,6 +282,7 @@ bool AutoPlayer::AnswerConsent()
 
 void AutoPlayer::LateUpdate()
 {
+    _touchableTreesGathered = false;
     if (AnswerConsent())
     {
         return;
@@ -446,10 +501,21 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
     // The button must be on screen and pressable, as a person would see it. The list is kept between calls:
     // looking for buttons every frame allocates nothing once it has grown.
     static thread_local std::vector<Engine::Button*> buttons;
+    static thread_local TouchableTrees trees;
+    if (root && !root->ActiveInHierarchy())
+    {
+        return false;
+    }
+    // Touches only queue up until the next frame: what is on screen holds for the whole of this update.
+    if (!_touchableTreesGathered)
+    {
+        trees.Gather(GetRuntime());
+        _touchableTreesGathered = true;
+    }
     buttons.clear();
     if (root)
     {
-        NamedButtons(*root, name, buttons);
+        NamedButtons(*root, name, trees, root->Parent() && trees.Contains(*root->Parent()), buttons);
     }
     else
     {
@@ -457,7 +523,7 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
         {
             for (size_t i = 0; i < scene->RootCount(); ++i)
             {
-                NamedButtons(scene->Root(i), name, buttons);
+                NamedButtons(scene->Root(i), name, trees, false, buttons);
             }
         }
     }
