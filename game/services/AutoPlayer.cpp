@@ -492,10 +492,11 @@ bool AutoPlayer::HandleAdOnScreen()
         return true;
     }
     // A rewarded video: watched until its countdown says the reward is earned, or closed at once when declining.
+    static const std::string countdownPath = std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
+                                             Sdk::AdMediation::REWARDED_NAME + "/" +
+                                             Sdk::AdMediation::REWARDED_COUNTDOWN_NAME;
     bool finished = false;
-    if (const Engine::GameObject* countdown =
-            GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::REWARDED_NAME + "/" +
-                              Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
+    if (const Engine::GameObject* countdown = GetRuntime().Find(countdownPath))
     {
         const auto* label = countdown->GetComponent<Engine::Text>();
         finished = label && label->GetText() == Sdk::AdMediation::REWARD_EARNED_TEXT;
