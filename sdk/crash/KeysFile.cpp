@@ -52,8 +52,11 @@ public:
     void Post(std::string text, uint64_t generation)
     {
 #ifdef __EMSCRIPTEN__
-        WriteFileAtomically(_file, text);
-        g_written.store(generation);
+        if (!_file.empty())
+        {
+            WriteFileAtomically(_file, text);
+            g_written.store(generation);
+        }
 #else
         {
             std::lock_guard lock(_mutex);
