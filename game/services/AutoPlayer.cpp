@@ -9,6 +9,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -36,6 +37,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace Brindlemoss::Services
@@ -72,13 +75,17 @@ constexpr int SLOWEST_PLAN_EVERY_FRAMES = 9;
 constexpr float WIDEST_MISJUDGEMENT = 0.5f;
 
 // A stable number for a thing on the track, so that it is misjudged the same way each time it is looked at
-// and in every run with the same seed: a group of cubes by its group's name, anything else by its own.
-uint64_t Hash(const std::string& name, uint32_t seed)
+// and in every run with the same seed: a group of cubes by its group's name, anything else by its own. The
+// name is given in parts, read one after the other as one string.
+uint64_t Hash(std::initializer_list<std::string_view> name, uint32_t seed)
 {
     uint64_t h = 1469598103934665603ull ^ seed;
-    for (const char c : name)
+    for (const std::string_view part : name)
     {
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (const char c : part)
+        {
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
     }
     h ^= h >> 29;
     return h * 0xBF58476D1CE4E5B9ull;
@@ -106,50 +113,116 @@ struct Sighting
     float Dz;
     float HalfWidth;
     int Cubes = 0; // a hop pad: the cubes it would make jump away
+    // What it is worth to a lane passing closer than Reach across the track (nothing farther off), for a ball of
+    // the radius Judge was given; Judge leaves Counts false for a thing worth nothing to any lane.
+    bool Counts = false;
+    float Reach = 0.0f;
+    float Value = 0.0f;
+    // How far across the ball gets in time for it.
+    float InTimeAcross = 0.0f;
+
+    // The part of its worth that does not depend on the lane, for a ball of the given radius (it grows with the
+    // player root's size pulses).
+    void Judge(float radius)
+    {
+        const float dz = Dz;
+        InTimeAcross = dz * 0.35f + 0.2f;
+        if (What == Kind::Wall)
+        {
+            // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
+            Counts = dz < 7.0f;
+            Reach = HalfWidth + radius + 0.08f;
+            Value = -100.0f * (8.0f - std::max(dz, 0.0f));
+            return;
+        }
+        if (What == Kind::HopPad)
+        {
+            // Rolling over it makes its cubes jump out of reach just as the ball comes: go round it, and cut in
+            // only once the ball is clear of it (the pad's half depth and the ball's radius behind).
+            Counts = dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) && dz < 6.0f;
+            Reach = HalfWidth + radius + 0.05f;
+            Value = -static_cast<float>(Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f));
+            return;
+        }
+        Counts = !(dz < 0.2f); // passing it already: too late to reach
+        const float nearness = 1.0f / (1.0f + 0.25f * dz);
+        switch (What)
+        {
+            case Kind::Cube:
+                Reach = radius + HALF_CUBE;
+                Value = nearness;
+                return;
+            case Kind::Magnet:
+                // A magnet brings in the cubes around it: worth a few cubes.
+                Reach = radius + 0.2f;
+                Value = 3.0f * nearness;
+                return;
+            default:
+                Reach = 0.45f;
+                Value = 0.6f * nearness;
+                return;
+        }
+    }
 };
 
-// What a sighting is worth to a lane passing at distance dx from it, for a ball of the given radius (it
-// grows with the player root's size pulses).
-float Worth(const Sighting& seen, float dx, float radius)
+// Where a touch can land: the root canvases a raycast walks now, and the objects above them. A touch's receiver
+// is the object it hits or one above that, so a button anywhere else is never the receiver of a touch: the search
+// for buttons leaves out the rest of the world (the level's thousands of objects) without changing what it finds.
+struct TouchableTrees
 {
-    const float dz = seen.Dz;
-    if (seen.What == Sighting::Kind::Wall)
-    {
-        // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
-        return std::abs(dx) < seen.HalfWidth + radius + 0.08f && dz < 7.0f ? -100.0f * (8.0f - std::max(dz, 0.0f))
-                                                                           : 0.0f;
-    }
-    if (seen.What == Sighting::Kind::HopPad)
-    {
-        // Rolling over it makes its cubes jump out of reach just as the ball comes: go round it, and cut in only
-        // once the ball is clear of it (the pad's half depth and the ball's radius behind).
-        return std::abs(dx) < seen.HalfWidth + radius + 0.05f && dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) &&
-                       dz < 6.0f
-                   ? -static_cast<float>(seen.Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f))
-                   : 0.0f;
-    }
-    if (dz < 0.2f)
-    {
-        return 0.0f; // passing it already: too late to reach
-    }
-    const float nearness = 1.0f / (1.0f + 0.25f * dz);
-    if (seen.What == Sighting::Kind::Cube)
-    {
-        return std::abs(dx) < radius + HALF_CUBE ? nearness : 0.0f;
-    }
-    if (seen.What == Sighting::Kind::Magnet)
-    {
-        // A magnet brings in the cubes around it: worth a few cubes.
-        return std::abs(dx) < radius + 0.2f ? 3.0f * nearness : 0.0f;
-    }
-    return std::abs(dx) < 0.45f ? 0.6f * nearness : 0.0f;
-}
+    std::vector<const Engine::GameObject*> Canvases;
+    std::vector<const Engine::GameObject*> Above;
 
-// The buttons on the active objects of that name under object (itself included), depth first: the names are
-// compared first, as a person reads a label before reaching for it, so most objects are passed over at once.
-void NamedButtons(const Engine::GameObject& object, const std::string& name, std::vector<Engine::Button*>& out)
+    void Gather(const Engine::Runtime& runtime)
+    {
+        Canvases.clear();
+        Above.clear();
+        for (const Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(runtime))
+        {
+            Canvases.push_back(&canvas->GetGameObject());
+            for (const Engine::GameObject* o = canvas->GetGameObject().Parent(); o; o = o->Parent())
+            {
+                Above.push_back(o);
+            }
+        }
+    }
+
+    bool IsCanvas(const Engine::GameObject& object) const
+    {
+        return std::find(Canvases.begin(), Canvases.end(), &object) != Canvases.end();
+    }
+
+    bool IsAbove(const Engine::GameObject& object) const
+    {
+        return std::find(Above.begin(), Above.end(), &object) != Above.end();
+    }
+
+    // Whether object lies inside one of the canvases (itself one, or below one).
+    bool Contains(const Engine::GameObject& object) const
+    {
+        for (const Engine::GameObject* o = &object; o; o = o->Parent())
+        {
+            if (IsCanvas(*o))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The buttons on the active objects of that name under object (itself included) that a touch could reach, depth
+// first: the names are compared first, as a person reads a label before reaching for it, so most objects are
+// passed over at once. inCanvas: object's parent lies inside one of the trees' canvases.
+void NamedButtons(const Engine::GameObject& object, const std::string& name, const TouchableTrees& trees, bool inCanvas,
+                  std::vector<Engine::Button*>& out)
 {
     if (!object.ActiveInHierarchy())
+    {
+        return;
+    }
+    inCanvas = inCanvas || trees.IsCanvas(object);
+    if (!inCanvas && !trees.IsAbove(object))
     {
         return;
     }
@@ -159,7 +232,7 @@ void NamedButtons(const Engine::GameObject& object, const std::string& name, std
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
     {
-        NamedButtons(object.Child(i), name, out);
+        NamedButtons(object.Child(i), name, trees, inCanvas, out);
     }
 }
 
@@ -228,6 +301,7 @@ bool AutoPlayer::AnswerConsent()
 
 void AutoPlayer::LateUpdate()
 {
+    _touchableTreesGathered = false;
     if (AnswerConsent())
     {
         return;
@@ -418,10 +492,11 @@ bool AutoPlayer::HandleAdOnScreen()
         return true;
     }
     // A rewarded video: watched until its countdown says the reward is earned, or closed at once when declining.
+    static const std::string countdownPath = std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
+                                             Sdk::AdMediation::REWARDED_NAME + "/" +
+                                             Sdk::AdMediation::REWARDED_COUNTDOWN_NAME;
     bool finished = false;
-    if (const Engine::GameObject* countdown =
-            GetRuntime().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::REWARDED_NAME + "/" +
-                              Sdk::AdMediation::REWARDED_COUNTDOWN_NAME))
+    if (const Engine::GameObject* countdown = GetRuntime().Find(countdownPath))
     {
         const auto* label = countdown->GetComponent<Engine::Text>();
         finished = label && label->GetText() == Sdk::AdMediation::REWARD_EARNED_TEXT;
@@ -446,10 +521,21 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
     // The button must be on screen and pressable, as a person would see it. The list is kept between calls:
     // looking for buttons every frame allocates nothing once it has grown.
     static thread_local std::vector<Engine::Button*> buttons;
+    static thread_local TouchableTrees trees;
+    if (root && !root->ActiveInHierarchy())
+    {
+        return false;
+    }
+    // Touches only queue up until the next frame: what is on screen holds for the whole of this update.
+    if (!_touchableTreesGathered)
+    {
+        trees.Gather(GetRuntime());
+        _touchableTreesGathered = true;
+    }
     buttons.clear();
     if (root)
     {
-        NamedButtons(*root, name, buttons);
+        NamedButtons(*root, name, trees, root->Parent() && trees.Contains(*root->Parent()), buttons);
     }
     else
     {
@@ -457,7 +543,7 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
         {
             for (size_t i = 0; i < scene->RootCount(); ++i)
             {
-                NamedButtons(scene->Root(i), name, buttons);
+                NamedButtons(scene->Root(i), name, trees, false, buttons);
             }
         }
     }
@@ -590,17 +676,20 @@ float AutoPlayer::ChooseLane() const
         }
         // A careless eye puts things a little to one side of where they are.
         const Engine::GameObject* group = object.Parent() ? object.Parent() : &object;
-        const float misjudged = misjudgement > 0.0f
-                                    ? misjudgement * Unit(Hash(group->Name() + "/" + object.Name().substr(0, 4), Seed))
-                                    : 0.0f;
+        const auto misjudgedBy = [&] {
+            return misjudgement > 0.0f
+                       ? misjudgement *
+                             Unit(Hash({group->Name(), "/", std::string_view(object.Name()).substr(0, 4)}, Seed))
+                       : 0.0f;
+        };
         if (object.GetComponent<Casual::Ball::CollectibleController>())
         {
-            const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash(group->Name(), Seed)) : 0.0f;
+            const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash({group->Name()}, Seed)) : 0.0f;
             seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
         else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
         {
-            seen.push_back({Sighting::Kind::Coin, at.x + misjudged, at.z, 0.0f});
+            seen.push_back({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
         }
         else if (const auto* magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
                  magnet && !magnet->alreadyUsed)
@@ -614,7 +703,7 @@ float AutoPlayer::ChooseLane() const
             const Engine::GameObject& cubes = hop->CollectibleAnimator->GetGameObject();
             const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider);
             const float halfWidth = 0.5f * (box ? box->Size().x : 0.6f) * object.GetTransform().LossyScale().x;
-            seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudged, at.z, halfWidth,
+            seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
                             static_cast<int>(cubes.ChildCount())});
         }
         else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
@@ -624,9 +713,22 @@ float AutoPlayer::ChooseLane() const
             {
                 halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
             }
-            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudged, at.z, halfWidth});
+            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudgedBy(), at.z, halfWidth});
         }
     }
+
+    // What does not depend on the lane is worked out once; things worth nothing to any lane are left out (they
+    // would add nothing to any lane's score).
+    size_t counted = 0;
+    for (Sighting& s : seen)
+    {
+        s.Judge(radius);
+        if (s.Counts)
+        {
+            seen[counted++] = s;
+        }
+    }
+    seen.resize(counted);
 
     float bestLane = current;
     float bestScore = -1e9f;
@@ -636,7 +738,7 @@ float AutoPlayer::ChooseLane() const
         for (const Sighting& s : seen)
         {
             // The ball needs time to get across: far lanes count less for things close ahead.
-            const bool inTime = std::abs(lane - current) < s.Dz * 0.35f + 0.2f;
+            const bool inTime = std::abs(lane - current) < s.InTimeAcross;
             float reachable = inTime ? 1.0f : 0.3f;
             float dx = s.X - lane;
             if (s.What == Sighting::Kind::HopPad)
@@ -649,7 +751,11 @@ float AutoPlayer::ChooseLane() const
                     dx = s.X - std::clamp(s.X, std::min(current, lane), std::max(current, lane));
                 }
             }
-            score += reachable * Worth(s, dx, radius);
+            // A lane out of its reach gets nothing from it.
+            if (std::abs(dx) < s.Reach)
+            {
+                score += reachable * s.Value;
+            }
         }
         if (score > bestScore + 1e-4f)
         {

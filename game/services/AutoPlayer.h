@@ -138,6 +138,8 @@ private:
     float _consentPause = 0.0f;
     bool _consentSeen = false;
     bool _levelSeenRunning = false;
+    // Whether the canvases a touch can reach have been looked up in this update.
+    bool _touchableTreesGathered = false;
     // The scene's one ads chest window and one prize machine window, looked for once and not on every frame.
     Engine::Handle<Casual::SDK::AdsChestsWindowController> _chestsWindow;
     Engine::Handle<Casual::SDK::PrizeMachineWindowController> _machineWindow;

@@ -7,6 +7,7 @@
 #include "sdk/Dispatcher.h"
 #include "sdk/ServiceRecord.h"
 #include "sdk/crash/FatalSignalReport.h"
+#include "sdk/crash/KeysFile.h"
 
 #include <future>
 #include <memory>
@@ -68,6 +69,7 @@ void BringUp(const std::filesystem::path& dir)
     s.Up = true;
     s.Dir = dir;
     s.Record.Open(dir / "events.jsonl");
+    KeysFile::Open(dir / "keys.json");
     s.CrashCollection =
         ReadJsonFlag(ReadJsonObject(dir / "settings.json"), "crash_collection", false, dir / "settings.json");
     RefreshFatalDetails();
@@ -124,6 +126,7 @@ void CrashReporter::Shutdown()
     const uint64_t session = s.Session;
     FatalSignalReport::SetArmed(false);
     s.Record.Close();
+    KeysFile::Close();
     s = ServiceState{};
     s.Session = session + 1;
 }
@@ -192,9 +195,14 @@ void CrashReporter::SetCustomKeys(const std::vector<std::pair<std::string, std::
         s.Keys[key] = value;
         s.Record.Write({{"event", "key"}, {"key", key}, {"value", value}});
     }
-    // One rewrite of the file for the whole set.
-    WriteFileAtomically(s.Dir / "keys.json", nlohmann::json(s.Keys).dump(1) + "\n");
+    // One rewrite of the file for the whole set, on the writer's own thread.
+    KeysFile::Post(nlohmann::json(s.Keys).dump(1) + "\n");
     RefreshFatalDetails();
+}
+
+void CrashReporter::FlushKeysFile()
+{
+    KeysFile::Flush();
 }
 
 const std::map<std::string, std::string>& CrashReporter::CustomKeys()

@@ -19,9 +19,9 @@ enum class DependencyStatus
 // Stand-in for the crash reporter and its companion event analytics. Before it is up its dependencies are
 // checked in the background (DATA_DIR/crash must be writable); the answer comes on the main thread. Once
 // up it writes DATA_DIR/crash/events.jsonl (keys, exceptions, events, collection switches),
-// DATA_DIR/crash/keys.json (the current custom keys) and, when the process dies of a fatal signal,
-// DATA_DIR/crash/fatal-<unix time>.txt. Crash collection is off until switched on, and the switch is kept
-// in DATA_DIR/crash/settings.json across launches, as the platform keeps it.
+// DATA_DIR/crash/keys.json (the current custom keys, written off the main thread) and, when the process dies
+// of a fatal signal, DATA_DIR/crash/fatal-<unix time>.txt. Crash collection is off until switched on, and the
+// switch is kept in DATA_DIR/crash/settings.json across launches, as the platform keeps it.
 class CrashReporter
 {
 public:
@@ -39,6 +39,9 @@ public:
     // Several keys at once, in order: a line each in the events, and keys.json written once.
     static void SetCustomKeys(const std::vector<std::pair<std::string, std::string>>& keys);
     static const std::map<std::string, std::string>& CustomKeys();
+    // keys.json is written in the background, as the platform's reporter persists its keys: this returns once
+    // it holds the current keys. Shutdown, the end of the process and a fatal signal wait for it too.
+    static void FlushKeysFile();
     static void RecordException(const std::string& type, const std::string& message);
     static void LogEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params);
 };

@@ -1,5 +1,6 @@
 #include "sdk/crash/FatalSignalReport.h"
 
+#include "sdk/crash/KeysFile.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -97,9 +98,15 @@ void WriteAll(int fd, const char* data, size_t length)
 
 void OnFatalSignal(int sig)
 {
-    if (!g_handling && g_armed.load())
+    if (!g_handling)
     {
         g_handling = 1;
+        // The keys file catches up first, whether or not a report is written.
+        KeysFile::FlushFromSignalHandler();
+    }
+    if (g_handling == 1 && g_armed.load())
+    {
+        g_handling = 2;
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         char path[PATH_CAPACITY + 32];

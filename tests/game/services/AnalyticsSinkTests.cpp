@@ -18,6 +18,7 @@
 #include "sdk/crash/CrashReporter.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <memory>
@@ -201,6 +202,7 @@ TEST_F(AnalyticsSinks, CrashKeysNeedAKeyAndAValueAndRefreshTheTimeFromStart)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys.at("last_ads_unit_id"), "unit-7");
     EXPECT_NEAR(std::stod(keys.at("time_from_start")), 2.0, 0.05);
+    Sdk::CrashReporter::FlushKeysFile();
     std::ifstream saved(Dir() / "crash" / "keys.json");
     std::string text((std::istreambuf_iterator<char>(saved)), {});
     EXPECT_NE(text.find(R"("last_ads_unit_id": "unit-7")"), std::string::npos) << text;
@@ -216,6 +218,38 @@ TEST_F(AnalyticsSinks, CrashKeysNeedAKeyAndAValueAndRefreshTheTimeFromStart)
     ASSERT_EQ(keyLines.size(), 2u);
     EXPECT_NE(keyLines[0].find(R"("key":"time_from_start")"), std::string::npos) << keyLines[0];
     EXPECT_NE(keyLines[1].find(R"("key":"last_ads_unit_id","value":"unit-7")"), std::string::npos) << keyLines[1];
+}
+
+TEST_F(AnalyticsSinks, TheKeysFileCatchesUpWithTheLastSetOnAFlushAndAtShutdown)
+{
+    StartCrashReporter();
+    Sdk::CrashReporter::SetCrashCollectionEnabled(true);
+    const auto savedKeys = [&] {
+        std::ifstream in(Dir() / "crash" / "keys.json");
+        return nlohmann::json::parse(in);
+    };
+    // Sets in quick succession may be written as one; whatever was skipped, the file ends as the last set left it.
+    for (const bool flushFirst : {true, false})
+    {
+        SCOPED_TRACE(flushFirst ? "flushed" : "at shutdown");
+        for (int i = 0; i < 200; ++i)
+        {
+            Sdk::CrashReporter::SetCustomKeys({{"round", flushFirst ? "a" : "b"}, {"value", std::to_string(i)}});
+        }
+        if (flushFirst)
+        {
+            Sdk::CrashReporter::FlushKeysFile();
+            EXPECT_EQ(savedKeys(), nlohmann::json(Sdk::CrashReporter::CustomKeys()));
+        }
+        else
+        {
+            Sdk::CrashReporter::Shutdown();
+        }
+        const nlohmann::json saved = savedKeys();
+        EXPECT_EQ(saved.value("round", ""), flushFirst ? "a" : "b") << saved.dump();
+        EXPECT_EQ(saved.value("value", ""), "199") << saved.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "crash" / "keys.json.tmp")) << "no temporary left behind";
 }
 
 TEST_F(AnalyticsSinks, ImpressionsAndExceptionsReachTheCrashReporterOnlyWithConsent)

@@ -98,8 +98,13 @@ TEST(CrashReport, AProcessKilledByAFatalSignalLeavesAReportWithItsKeysWhenCollec
         if (!consent)
         {
             EXPECT_TRUE(reports.empty()) << "no report without consent";
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "crash" / "keys.json")) << "no keys without consent";
             continue;
         }
+        // The keys file, written in the background, has caught up with the last set before the process ended.
+        std::ifstream keys(dir.Path() / "crash" / "keys.json");
+        const std::string keysText((std::istreambuf_iterator<char>(keys)), {});
+        EXPECT_NE(keysText.find(R"("last_ads_unit_id": "unit-9")"), std::string::npos) << keysText;
         ASSERT_EQ(reports.size(), 1u);
         std::ifstream in(reports[0]);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
