@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -21,10 +22,75 @@ using namespace std::string_view_literals;
 
 using Json = nlohmann::json;
 
+namespace
+{
+
+// One component entry of a file, with its type and fields looked up.
+struct EntryPlan
+{
+    const Json* Entry = nullptr;
+    bool HasType = false;               // an object with a text "type"
+    std::string TypeName;
+    const ComponentType* Type = nullptr; // null: no such component type
+    struct Field
+    {
+        const std::string* Key;
+        const Json* Value;
+        bool Enabled;           // the "enabled" switch every component has
+        const FieldInfo* Info;  // null (and not Enabled): no such field
+    };
+    std::vector<Field> Fields; // in the entry's order, without "type"
+};
+
+// The keys an object entry may hold besides its components and children.
+enum class ObjectKey
+{
+    Unknown,
+    Name,
+    Tag,
+    Layer,
+    Active,
+    Position,
+    Rotation,
+    Scale,
+    Other // components, children, template: read apart
+};
+
+// One object entry of a file, its keys sorted out and its components' types resolved.
+struct ObjectPlan
+{
+    const Json* Node = nullptr;
+    std::string Name;              // empty when the entry has no text "name"
+    const Json* Template = nullptr; // the "template" value, when there is one
+    const Json* Components = nullptr;
+    const Json* Children = nullptr;
+    struct Key
+    {
+        ObjectKey Kind;
+        const std::string* Text;
+        const Json* Value;
+    };
+    std::vector<Key> Keys;          // in the entry's order
+    std::vector<EntryPlan> Entries; // when Components is a list
+    std::vector<ObjectPlan> ChildPlans; // when Children is a list
+};
+
+// A file's objects as the builder walks them, made once per parse (and again when component types are added).
+struct FilePlan
+{
+    uint64_t RegistryGeneration = 0;
+    std::vector<ObjectPlan> Roots;
+};
+
+} // namespace
+
 struct SceneAsset::Impl
 {
     std::string Label;
     Json Root;
+    // Made by the first build, kept while the parse is.
+    mutable std::mutex PlanMutex;
+    mutable std::shared_ptr<const FilePlan> Plan;
 };
 
 SceneAsset::SceneAsset(std::unique_ptr<Impl> impl)
@@ -422,6 +488,148 @@ std::shared_ptr<const SceneAsset> SceneFromDocument(Json root, std::string label
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Planning: what every build of a file would look up again (keys, component types, fields), looked up once.
+
+namespace
+{
+
+EntryPlan PlanEntry(const Json& entry)
+{
+    EntryPlan plan;
+    plan.Entry = &entry;
+    if (!entry.is_object())
+    {
+        return plan;
+    }
+    const auto typeIt = entry.find("type"sv);
+    if (typeIt == entry.end() || !typeIt->is_string())
+    {
+        return plan;
+    }
+    plan.HasType = true;
+    plan.TypeName = typeIt->get<std::string>();
+    plan.Type = TypeRegistry::Get().Find(plan.TypeName);
+    if (!plan.Type)
+    {
+        return plan;
+    }
+    plan.Fields.reserve(entry.size() - 1);
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+    {
+        const std::string& key = it.key();
+        if (key == "type"sv)
+        {
+            continue;
+        }
+        const bool enabled = key == "enabled"sv;
+        plan.Fields.push_back({&key, &*it, enabled, enabled ? nullptr : plan.Type->FindField(key)});
+    }
+    return plan;
+}
+
+ObjectKey KindOf(std::string_view key)
+{
+    // Views, not C strings: each key is matched by length before any character is compared.
+    static constexpr std::pair<std::string_view, ObjectKey> KNOWN[] = {
+        {"name", ObjectKey::Name},          {"tag", ObjectKey::Tag},           {"layer", ObjectKey::Layer},
+        {"active", ObjectKey::Active},      {"position", ObjectKey::Position}, {"rotation", ObjectKey::Rotation},
+        {"scale", ObjectKey::Scale},        {"components", ObjectKey::Other},  {"children", ObjectKey::Other},
+        {"template", ObjectKey::Other}};
+    for (const auto& [text, kind] : KNOWN)
+    {
+        if (text == key)
+        {
+            return kind;
+        }
+    }
+    return ObjectKey::Unknown;
+}
+
+ObjectPlan PlanObject(const Json& node)
+{
+    ObjectPlan plan;
+    plan.Node = &node;
+    if (!node.is_object())
+    {
+        return plan;
+    }
+    plan.Keys.reserve(node.size());
+    for (auto it = node.begin(); it != node.end(); ++it)
+    {
+        const std::string& key = it.key();
+        const Json& value = *it;
+        plan.Keys.push_back({KindOf(key), &key, &value});
+        if (key == "name"sv)
+        {
+            if (value.is_string())
+            {
+                plan.Name = value.get<std::string>();
+            }
+        }
+        else if (key == "template"sv)
+        {
+            plan.Template = &value;
+        }
+        else if (key == "components"sv)
+        {
+            plan.Components = &value;
+            if (value.is_array())
+            {
+                plan.Entries.reserve(value.size());
+                for (const Json& entry : value)
+                {
+                    plan.Entries.push_back(PlanEntry(entry));
+                }
+            }
+        }
+        else if (key == "children"sv)
+        {
+            plan.Children = &value;
+            if (value.is_array())
+            {
+                plan.ChildPlans.reserve(value.size());
+                for (const Json& child : value)
+                {
+                    plan.ChildPlans.push_back(PlanObject(child));
+                }
+            }
+        }
+    }
+    return plan;
+}
+
+// The plan of a parsed file, made on its first build; made again when component types were registered since,
+// as the types and fields it points at may have moved.
+std::shared_ptr<const FilePlan> PlanOf(const SceneAsset::Impl& data)
+{
+    const uint64_t generation = TypeRegistry::Get().Generation();
+    std::lock_guard lock(data.PlanMutex);
+    if (!data.Plan || data.Plan->RegistryGeneration != generation)
+    {
+        auto plan = std::make_shared<FilePlan>();
+        plan->RegistryGeneration = generation;
+        const Json& root = data.Root;
+        if (root.contains("objects"sv))
+        {
+            const Json& objects = root["objects"];
+            plan->Roots.reserve(objects.size());
+            for (const Json& node : objects)
+            {
+                plan->Roots.push_back(PlanObject(node));
+            }
+        }
+        else
+        {
+            plan->Roots.push_back(PlanObject(root));
+        }
+        data.Plan = std::move(plan);
+    }
+    return data.Plan;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
 // Building
 
 class SceneBuilder
@@ -436,23 +644,17 @@ public:
     // Builds every root of the file, detached from any scene, with fields set and references resolved.
     std::vector<std::unique_ptr<GameObject>> BuildFile(const SceneAsset& asset, int depth)
     {
-        FileBuild file{asset.Label(), {}, {}};
+        FileBuild file{asset.Label(), PlanOf(asset.Data()), {}, {}};
         std::vector<std::unique_ptr<GameObject>> roots;
-        const Json& root = asset.Data().Root;
-        if (root.contains("objects"sv))
+        roots.reserve(file.Plan->Roots.size());
+        for (const ObjectPlan& node : file.Plan->Roots)
         {
-            for (const Json& node : root["objects"])
+            if (auto object = BuildObject(file, node, depth))
             {
-                if (auto object = BuildObject(file, node, depth))
-                {
-                    roots.push_back(std::move(object));
-                }
+                roots.push_back(std::move(object));
             }
         }
-        else if (auto object = BuildObject(file, root, depth))
-        {
-            roots.push_back(std::move(object));
-        }
+        file.Context.Roots.reserve(roots.size());
         for (auto& r : roots)
         {
             file.Context.Roots.push_back(r.get());
@@ -464,6 +666,7 @@ public:
     void Attach(std::vector<std::unique_ptr<GameObject>> roots, Scene* scene, GameObject* parent,
                 std::vector<GameObject*>& built)
     {
+        built.reserve(built.size() + roots.size());
         for (auto& owned : roots)
         {
             GameObject* object = owned.get();
@@ -493,12 +696,13 @@ private:
     {
         GameObject* Object;
         Component* Target;
-        const Json* Entry;
+        const EntryPlan* Entry;
     };
 
     struct FileBuild
     {
-        std::string Label;
+        const std::string& Label;
+        std::shared_ptr<const FilePlan> Plan;
         BuildContext Context;
         std::vector<PendingComponent> Pending;
     };
@@ -520,21 +724,20 @@ private:
         }
     }
 
-    std::unique_ptr<GameObject> BuildObject(FileBuild& file, const Json& node, int depth)
+    std::unique_ptr<GameObject> BuildObject(FileBuild& file, const ObjectPlan& plan, int depth)
     {
+        const Json& node = *plan.Node;
         if (!node.is_object())
         {
             Report(file.Label, nullptr, "expected an object entry, got " + ShortDump(node));
             return nullptr;
         }
         // A "name" that is not a text is reported with the object's other keys (ApplyObjectKeys).
-        const auto nameIt = node.find("name"sv);
-        const std::string name =
-            nameIt != node.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
+        const std::string& name = plan.Name;
         std::unique_ptr<GameObject> object;
-        if (node.contains("template"sv))
+        if (plan.Template)
         {
-            object = BuildInstance(file, node, depth);
+            object = BuildInstance(file, *plan.Template, depth);
         }
         if (!object)
         {
@@ -544,33 +747,35 @@ private:
         {
             object->SetName(name);
         }
-        ApplyObjectKeys(file, node, *object);
+        ApplyObjectKeys(file, plan, *object);
 
-        if (auto it = node.find("components"sv); it != node.end())
+        if (plan.Components)
         {
-            if (!it->is_array())
+            if (!plan.Components->is_array())
             {
                 Report(file.Label, object.get(), "'components' must be a list");
             }
             else
             {
-                for (const Json& entry : *it)
+                const size_t first = file.Pending.size();
+                for (const EntryPlan& entry : plan.Entries)
                 {
-                    AddComponentEntry(file, *object, entry, node.contains("template"sv));
+                    AddComponentEntry(file, *object, entry, plan.Template != nullptr, first);
                 }
             }
         }
-        if (auto it = node.find("children"sv); it != node.end())
+        if (plan.Children)
         {
-            if (!it->is_array())
+            if (!plan.Children->is_array())
             {
                 Report(file.Label, object.get(), "'children' must be a list");
             }
             else
             {
-                for (const Json& childNode : *it)
+                object->_children.reserve(object->_children.size() + plan.ChildPlans.size());
+                for (const ObjectPlan& childPlan : plan.ChildPlans)
                 {
-                    if (auto child = BuildObject(file, childNode, depth))
+                    if (auto child = BuildObject(file, childPlan, depth))
                     {
                         child->_parent = object.get();
                         object->_children.push_back(std::move(child));
@@ -581,15 +786,14 @@ private:
         return object;
     }
 
-    std::unique_ptr<GameObject> BuildInstance(FileBuild& file, const Json& node, int depth)
+    std::unique_ptr<GameObject> BuildInstance(FileBuild& file, const Json& templateName, int depth)
     {
-        const Json& templateName = node["template"];
         if (!templateName.is_string())
         {
             Report(file.Label, nullptr, "'template' must be a template name, got " + ShortDump(templateName));
             return nullptr;
         }
-        const std::string name = templateName.get<std::string>();
+        const std::string& name = templateName.get_ref<const std::string&>();
         if (depth >= MAX_TEMPLATE_DEPTH)
         {
             Report(file.Label, nullptr, "template '" + name + "' nests deeper than 16 levels (a template that contains itself?)");
@@ -609,27 +813,25 @@ private:
         return std::move(roots.front());
     }
 
-    void ApplyObjectKeys(FileBuild& file, const Json& node, GameObject& object)
+    void ApplyObjectKeys(FileBuild& file, const ObjectPlan& plan, GameObject& object)
     {
-        // Views, not C strings: each key is matched by length before any character is compared.
-        static constexpr std::string_view KNOWN[] = {"name",     "tag",   "layer",      "active",   "position",
-                                                     "rotation", "scale", "components", "children", "template"};
-        for (auto it = node.begin(); it != node.end(); ++it)
+        for (const ObjectPlan::Key& entry : plan.Keys)
         {
-            const std::string& key = it.key();
-            if (std::find(std::begin(KNOWN), std::end(KNOWN), key) == std::end(KNOWN))
+            const std::string& key = *entry.Text;
+            if (entry.Kind == ObjectKey::Unknown)
             {
                 Report(file.Label, &object, "unknown key '" + key + "'");
                 continue;
             }
-            const FieldValue value(&*it, &file.Context);
+            const FieldValue value(entry.Value, &file.Context);
             try
             {
-                if (key == "tag"sv)
+                switch (entry.Kind)
                 {
+                case ObjectKey::Tag:
                     object.SetTag(value.AsString());
-                }
-                else if (key == "layer"sv)
+                    break;
+                case ObjectKey::Layer:
                 {
                     const int layer = value.AsInt();
                     if (layer < 0 || layer > 31)
@@ -637,26 +839,26 @@ private:
                         throw FieldError("expected a layer 0..31, got " + value.Describe());
                     }
                     object.SetLayer(layer);
+                    break;
                 }
-                else if (key == "active"sv)
-                {
+                case ObjectKey::Active:
                     object._activeSelf = value.AsBool();
-                }
-                else if (key == "position"sv)
-                {
+                    break;
+                case ObjectKey::Position:
                     object._transform.SetLocalPosition(value.AsVec3());
-                }
-                else if (key == "rotation"sv)
-                {
+                    break;
+                case ObjectKey::Rotation:
                     object._transform.SetLocalRotation(value.AsRotation());
-                }
-                else if (key == "scale"sv)
-                {
+                    break;
+                case ObjectKey::Scale:
                     object._transform.SetLocalScale(value.AsVec3());
-                }
-                else if (key == "name"sv)
-                {
+                    break;
+                case ObjectKey::Name:
                     value.AsString();
+                    break;
+                case ObjectKey::Unknown:
+                case ObjectKey::Other:
+                    break;
                 }
             }
             catch (const std::exception& e)
@@ -666,30 +868,29 @@ private:
         }
     }
 
-    void AddComponentEntry(FileBuild& file, GameObject& object, const Json& entry, bool isInstance)
+    // first: where this object's entries start in Pending (only they can have set one of its components).
+    void AddComponentEntry(FileBuild& file, GameObject& object, const EntryPlan& entry, bool isInstance, size_t first)
     {
-        if (!entry.is_object() || !entry.contains("type"sv) || !entry["type"].is_string())
+        if (!entry.HasType)
         {
-            Report(file.Label, &object, "component entry needs a \"type\", got " + ShortDump(entry));
+            Report(file.Label, &object, "component entry needs a \"type\", got " + ShortDump(*entry.Entry));
             return;
         }
-        const std::string typeName = entry["type"].get<std::string>();
-        const ComponentType* type = TypeRegistry::Get().Find(typeName);
-        if (!type)
+        if (!entry.Type)
         {
-            Report(file.Label, &object, "unknown component '" + typeName + "'");
+            Report(file.Label, &object, "unknown component '" + entry.TypeName + "'");
             return;
         }
         Component* target = nullptr;
         if (isInstance)
         {
             // Settings for a template's own component go to the first one of that type not yet set here.
+            const auto mine = file.Pending.begin() + static_cast<std::ptrdiff_t>(first);
             for (size_t i = 0; i < object.ComponentCount() && !target; ++i)
             {
                 Component& c = object.ComponentAt(i);
-                const bool taken = std::any_of(file.Pending.begin(), file.Pending.end(),
-                                               [&](const PendingComponent& p) { return p.Target == &c; });
-                if (!taken && typeName == c.TypeName())
+                if (entry.TypeName == c.TypeName() &&
+                    std::none_of(mine, file.Pending.end(), [&](const PendingComponent& p) { return p.Target == &c; }))
                 {
                     target = &c;
                 }
@@ -697,7 +898,7 @@ private:
         }
         if (!target)
         {
-            target = object.AttachComponent(type->Create(), false);
+            target = object.AttachComponent(entry.Type->Create(), false);
         }
         file.Pending.push_back({&object, target, &entry});
     }
@@ -706,30 +907,24 @@ private:
     {
         for (const PendingComponent& p : file.Pending)
         {
-            const ComponentType* type = TypeRegistry::Get().Find(p.Target->TypeName());
-            for (auto it = p.Entry->begin(); it != p.Entry->end(); ++it)
+            for (const EntryPlan::Field& field : p.Entry->Fields)
             {
-                const std::string& key = it.key();
-                if (key == "type"sv)
-                {
-                    continue;
-                }
-                const FieldValue value(&*it, &file.Context);
+                const std::string& key = *field.Key;
+                const FieldValue value(field.Value, &file.Context);
                 try
                 {
-                    if (key == "enabled"sv)
+                    if (field.Enabled)
                     {
                         p.Target->_enabled = value.AsBool();
                         continue;
                     }
-                    const FieldInfo* field = type ? type->FindField(key) : nullptr;
-                    if (!field)
+                    if (!field.Info)
                     {
                         Report(file.Label, p.Object,
                                std::string("unknown field '") + key + "' of " + p.Target->TypeName());
                         continue;
                     }
-                    field->Read(*p.Target, value);
+                    field.Info->Read(*p.Target, value);
                 }
                 catch (const std::exception& e)
                 {

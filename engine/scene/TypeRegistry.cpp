@@ -64,6 +64,7 @@ void TypeRegistry::Add(ComponentType type)
 {
     const std::string name = type.Name;
     _types.insert_or_assign(name, std::move(type));
+    ++_generation;
 }
 
 const ComponentType* TypeRegistry::Find(std::string_view name) const

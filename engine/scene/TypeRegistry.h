@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -348,11 +349,14 @@ public:
 
     const ComponentType* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
+    // Counts the registrations: what was looked up before a change may point at a type that has moved.
+    uint64_t Generation() const { return _generation; }
 
 private:
     void Add(ComponentType type);
 
     std::map<std::string, ComponentType, std::less<>> _types;
+    uint64_t _generation = 0;
 };
 
 } // namespace Engine

@@ -349,6 +349,68 @@ TEST_F(SceneFiles, AMadeTemplateIsUsedAsMadeWhereNoFileHoldsItAndIsCheckedLikeTe
     EXPECT_EQ(log.Count(LogLevel::Error, "template 'MadeByNobody' not found"), 1);
 }
 
+// A component type registered only after a file was first built (the Tunable of another test is a different one).
+class LateTunable : public Component
+{
+    ENGINE_COMPONENT("LateTunable")
+public:
+    int Target = 0;
+
+    static void Reflect(TypeBuilder<LateTunable>& t) { t.Field("Target", &LateTunable::Target); }
+};
+
+TEST_F(SceneFiles, AParseBuiltAgainGivesTheSameObjectsAndSeesTypesRegisteredSince)
+{
+    // Two components of one type in the template: an instance's settings go to them in order, each build.
+    Write("templates/Pair.json", R"({"name": "Pair", "components": [{"type": "Tunable", "Target": 1},
+        {"type": "Tunable", "Target": 2}]})");
+    std::string error;
+    auto asset = ParseSceneText(R"({"objects": [
+        {"template": "Pair", "name": "P1", "components": [{"type": "Tunable", "Label": "a"},
+            {"type": "Tunable", "Label": "b"}, {"type": "Tunable", "Label": "c"}]},
+        {"template": "Pair", "name": "P2", "components": [{"type": "Tunable", "Label": "d", "enabled": false}]},
+        {"name": "Late", "components": [{"type": "LateTunable", "Target": 9}]}]})",
+                                "rebuild.json", &error);
+    ASSERT_TRUE(asset) << error;
+    Runtime world;
+    LogCapture log;
+    auto labels = [](const GameObject& object) {
+        std::string text;
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
+        {
+            const auto& t = static_cast<const Tunable&>(object.ComponentAt(i));
+            text += std::to_string(t.Target) + t.Label + (t.Enabled() ? " " : "(off) ");
+        }
+        return text;
+    };
+    for (int build = 0; build < 3; ++build)
+    {
+        SCOPED_TRACE(build);
+        if (build == 2)
+        {
+            TypeRegistry::Get().Register<LateTunable>();
+        }
+        std::vector<std::string> errors;
+        auto roots = BuildSceneAsset(*asset, world, nullptr, nullptr, &errors);
+        ASSERT_EQ(roots.size(), 3u);
+        EXPECT_EQ(labels(*roots[0]), "1a 2b 1c ") << "one more than the template has is added";
+        EXPECT_EQ(labels(*roots[1]), "1d(off) 2default ");
+        auto* late = roots[2]->GetComponent<LateTunable>();
+        if (build < 2)
+        {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors.front().find("unknown component 'LateTunable'"), std::string::npos) << errors.front();
+            EXPECT_EQ(late, nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            ASSERT_NE(late, nullptr) << "a type registered after the first build is found";
+            EXPECT_EQ(late->Target, 9);
+        }
+    }
+}
+
 TEST_F(SceneFiles, TemplateThatContainsItselfStops)
 {
     Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
