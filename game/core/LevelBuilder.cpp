@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <type_traits>
 
 namespace Brindlemoss::Casual::SDK
@@ -50,6 +51,8 @@ Json TriggerVolume(const std::string& name, float z, Json component)
 std::vector<std::string> AddCubeGrid(Json& group, const LevelPiece& piece, bool collidersOn)
 {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(std::max(piece.Rows, 0) * std::max(piece.Columns, 0)));
+    Json* children = nullptr; // made with the first cube, as before
     const float width = static_cast<float>(piece.Columns - 1) * piece.Spacing;
     const float depth = static_cast<float>(piece.Rows - 1) * piece.Spacing;
     for (int r = 0; r < piece.Rows; ++r)
@@ -58,14 +61,29 @@ std::vector<std::string> AddCubeGrid(Json& group, const LevelPiece& piece, bool 
         {
             const float cx = -width / 2.0f + static_cast<float>(c) * piece.Spacing;
             const float cz = -depth / 2.0f + static_cast<float>(r) * piece.Spacing;
-            const std::string name = "Cube" + std::to_string(r) + "_" + std::to_string(c);
-            Json cube{{"template", "track/Cube"}, {"name", name}, {"position", Json::array({cx, CUBE_REST_HEIGHT, cz})}};
+            std::string name = "Cube" + std::to_string(r) + "_" + std::to_string(c);
+            // Levels hold hundreds of cubes: each entry is put together in place rather than from lists.
+            Json cube(Json::value_t::object);
+            auto& keys = cube.get_ref<Json::object_t&>();
+            keys.emplace("template", "track/Cube");
+            keys.emplace("name", name);
+            Json position(Json::value_t::array);
+            auto& xyz = position.get_ref<Json::array_t&>();
+            xyz.reserve(3);
+            xyz.emplace_back(cx);
+            xyz.emplace_back(CUBE_REST_HEIGHT);
+            xyz.emplace_back(cz);
+            keys.emplace("position", std::move(position));
             if (!collidersOn)
             {
-                cube["components"] = Json::array({Json{{"type", "BoxCollider"}, {"enabled", false}}});
+                keys.emplace("components", Json::array({Json{{"type", "BoxCollider"}, {"enabled", false}}}));
             }
-            group["children"].push_back(std::move(cube));
-            names.push_back(name);
+            if (!children)
+            {
+                children = &group["children"];
+            }
+            children->push_back(std::move(cube));
+            names.push_back(std::move(name));
         }
     }
     return names;
@@ -789,12 +807,33 @@ std::optional<LevelFile> ReadLevelNamed(std::string_view name, bool report)
     {
         return std::nullopt;
     }
+    // A level is read twice as it is built (its template, then its track animation): the last parse is kept
+    // for a file that still holds the same text.
+    static std::mutex lastMutex;
+    static std::string lastName;
+    static std::string lastText;
+    static std::optional<LevelFile> lastLevel;
+    {
+        std::lock_guard lock(lastMutex);
+        if (lastLevel && lastName == name && lastText == *text)
+        {
+            return lastLevel;
+        }
+    }
     std::string error;
     auto level = ParseLevelFile(*text, std::string(name), error);
-    if (!level && report)
+    if (!level)
     {
-        Engine::Log::Error(error);
+        if (report)
+        {
+            Engine::Log::Error(error);
+        }
+        return level;
     }
+    std::lock_guard lock(lastMutex);
+    lastName = name;
+    lastText = std::move(*text);
+    lastLevel = level;
     return level;
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -381,4 +383,33 @@ TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
     EXPECT_EQ(copter("Copter2")["RandomPath"], false);
     EXPECT_EQ(copter("Copter2")["SpecifiedPath"], 2);
     EXPECT_EQ(copter("Copter2")["PathesStateNames"].size(), CopterPaths().size());
+}
+
+TEST(LevelContent, ALevelFileEditedBetweenTwoReadsIsReadAgain)
+{
+    // A designer's content tree: the level file changes between the template's read and the track's.
+    RegisterLevelSource();
+    const auto previousRoot = Engine::Resources::AssetsRoot();
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("bmb-leveledit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "levels");
+    Engine::Resources::SetAssetsRoot(root);
+    auto write = [&](const std::string& text) { std::ofstream(root / "levels" / "Edited_meadow.json") << text; };
+    auto expected = [](const std::string& text, bool track) {
+        std::string error;
+        auto level = ParseLevelFile(text, "Edited_meadow", error);
+        EXPECT_TRUE(level) << error;
+        return level ? (track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level)) : std::string();
+    };
+    const std::string shorter = R"({"target": 1, "length": 40})";
+    const std::string longer = R"({"target": 1, "length": 90})";
+    write(shorter);
+    EXPECT_EQ(Engine::Resources::LoadText("templates/Edited_meadow.json"), expected(shorter, false));
+    EXPECT_EQ(Engine::Resources::LoadText("animations/levels/Edited_meadow_track.json"), expected(shorter, true));
+    write(longer);
+    EXPECT_EQ(Engine::Resources::LoadText("animations/levels/Edited_meadow_track.json"), expected(longer, true));
+    EXPECT_EQ(Engine::Resources::LoadText("templates/Edited_meadow.json"), expected(longer, false));
+    EXPECT_NE(expected(shorter, true), expected(longer, true));
+    Engine::Resources::SetAssetsRoot(previousRoot);
+    std::filesystem::remove_all(root);
 }
