@@ -80,6 +80,7 @@ struct FilePlan
 {
     uint64_t RegistryGeneration = 0;
     std::vector<ObjectPlan> Roots;
+    size_t EntryCount = 0; // component entries in the whole file
 };
 
 } // namespace
@@ -166,7 +167,11 @@ Vec4 ParseHexColour(const std::string& text)
     {
         throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + text + "\"");
     }
-    auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto digit = [&](size_t at) {
+        const char c = text[at];
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    auto channel = [&](size_t at) { return static_cast<float>(digit(at) * 16 + digit(at + 1)) / 255.0f; };
     return Vec4(channel(1), channel(3), channel(5), shortForm ? 1.0f : channel(7));
 }
 
@@ -304,7 +309,7 @@ Vec4 FieldValue::AsVec4() const
     const Json& j = NodeOf(_node);
     if (j.is_string())
     {
-        return ParseHexColour(j.get<std::string>());
+        return ParseHexColour(j.get_ref<const std::string&>());
     }
     if (!j.is_array() || (j.size() != 4 && j.size() != 3))
     {
@@ -545,6 +550,16 @@ ObjectKey KindOf(std::string_view key)
     return ObjectKey::Unknown;
 }
 
+size_t EntriesBelow(const ObjectPlan& plan)
+{
+    size_t count = plan.Entries.size();
+    for (const ObjectPlan& child : plan.ChildPlans)
+    {
+        count += EntriesBelow(child);
+    }
+    return count;
+}
+
 ObjectPlan PlanObject(const Json& node)
 {
     ObjectPlan plan;
@@ -622,6 +637,10 @@ std::shared_ptr<const FilePlan> PlanOf(const SceneAsset::Impl& data)
         {
             plan->Roots.push_back(PlanObject(root));
         }
+        for (const ObjectPlan& object : plan->Roots)
+        {
+            plan->EntryCount += EntriesBelow(object);
+        }
         data.Plan = std::move(plan);
     }
     return data.Plan;
@@ -645,6 +664,7 @@ public:
     std::vector<std::unique_ptr<GameObject>> BuildFile(const SceneAsset& asset, int depth)
     {
         FileBuild file{asset.Label(), PlanOf(asset.Data()), {}, {}};
+        file.Pending.reserve(file.Plan->EntryCount);
         std::vector<std::unique_ptr<GameObject>> roots;
         roots.reserve(file.Plan->Roots.size());
         for (const ObjectPlan& node : file.Plan->Roots)
