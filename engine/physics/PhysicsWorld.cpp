@@ -615,6 +615,14 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
+        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) && transform.LossyScaleUncached() == actor->Scale &&
+            outside(transform.PositionUncached(), actor->Bound) && outside(actor->SyncedPosition, actor->Bound))
+        {
+            // Still far, as most parked colliders are when looked at again: told from a position read without
+            // bringing the transform up to date (nothing else may need it), with the same outcome as below.
+            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
+            continue;
+        }
         if (transform.LossyScale() != actor->Scale && !Resize(slot, *actor, transform.LossyScale()))
         {
             actor->Version = version;

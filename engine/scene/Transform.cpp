@@ -101,6 +101,22 @@ Vec3 Transform::LossyScale() const
     return _lossyScale;
 }
 
+Vec3 Transform::LossyScaleUncached() const
+{
+    if (!_dirty)
+    {
+        return _lossyScale;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localScale;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    return parent._lossyScale * _localScale;
+}
+
 // A set that changes nothing (an animation holding its pose, a controller writing back what it read) leaves the
 // version alone: systems following the object, physics above all, see it as still.
 void Transform::SetLocalPosition(Vec3 p)

@@ -45,6 +45,8 @@ public:
     Quat Rotation() const;
     // World scale, ignoring shear from rotated non-uniform parents.
     Vec3 LossyScale() const;
+    // LossyScale() to the bit, leaving this transform's cached placement as it is, as PositionUncached does.
+    Vec3 LossyScaleUncached() const;
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetPositionAndRotation(Vec3 p, Quat q);
