@@ -8,6 +8,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerPairs.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -209,6 +210,9 @@ struct PhysicsWorld::Impl
         bool Dynamic = false; // the actor's Dynamic, false where free
     };
     std::vector<SlotSummary> Slots; // as long as Actors
+    // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
+    // behind it, more than half of Actors in a long run.
+    std::vector<int> LiveSlots;
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
@@ -335,6 +339,7 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
     }
     Bullet.DestroyBody(slot);
     Slots[static_cast<size_t>(slot)] = SlotSummary{};
+    LiveSlots.erase(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot));
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
     std::vector<ColliderRef> colliders = std::move(spare->Colliders);
     colliders.clear();
@@ -355,14 +360,14 @@ void PhysicsWorld::Impl::BuildActors(GameObject& object, ObjectRecord::ActorList
         for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
             Component& component = object.ComponentAt(i);
-            if (auto* collider = dynamic_cast<Collider*>(&component))
+            if (auto* collider = ComponentCast<Collider>(&component))
             {
                 if (collider->_serial != 0 && collider->IsTrigger() == (pass == 1))
                 {
                     colliders.push_back(collider);
                 }
             }
-            else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+            else if (auto* body = ComponentCast<Rigidbody>(&component); body && body->_registered && !owner)
             {
                 owner = body;
             }
@@ -379,7 +384,7 @@ void PhysicsWorld::Impl::BuildActors(GameObject& object, ObjectRecord::ActorList
         colliders.clear();
         for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
-            if (auto* collider = dynamic_cast<Collider*>(&object.ComponentAt(i)); collider && collider->_serial != 0)
+            if (auto* collider = ComponentCast<Collider>(&object.ComponentAt(i)); collider && collider->_serial != 0)
             {
                 colliders.push_back(collider);
             }
@@ -480,6 +485,7 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     }
     Slots[static_cast<size_t>(slot)] = SlotSummary{0, actor->Dynamic};
     Actors[static_cast<size_t>(slot)] = std::move(actor);
+    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), slot);
     return slot;
 }
 
@@ -577,21 +583,16 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
     };
 
     const bool maySkip = !RecheckStale && !coverMin;
-    for (size_t i = 0; i < Actors.size(); ++i)
+    for (const int slot : LiveSlots)
     {
-        SlotSummary& summary = Slots[i];
+        SlotSummary& summary = Slots[static_cast<size_t>(slot)];
         if (summary.StaleSkip > 0 && maySkip)
         {
             // Not even its actor is looked at: most of a long track is here, far from every body.
             --summary.StaleSkip;
             continue;
         }
-        Actor* actor = Actors[i].get();
-        if (!actor)
-        {
-            continue;
-        }
-        const int slot = static_cast<int>(i);
+        Actor* actor = Actors[static_cast<size_t>(slot)].get();
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -675,14 +676,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
 
 void PhysicsWorld::Impl::WriteBack()
 {
-    for (size_t i = 0; i < Actors.size(); ++i)
+    for (const int slot : LiveSlots)
     {
-        if (!Slots[i].Dynamic)
+        if (!Slots[static_cast<size_t>(slot)].Dynamic)
         {
             continue;
         }
-        Actor* actor = Actors[i].get();
-        const int slot = static_cast<int>(i);
+        Actor* actor = Actors[static_cast<size_t>(slot)].get();
         const bool awake = Bullet.IsAwake(slot);
         if (!awake && !actor->Awake)
         {
@@ -794,10 +794,10 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
     _impl->Flush();
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    for (size_t i = 0; i < _impl->Actors.size(); ++i)
+    for (const int slot : _impl->LiveSlots)
     {
-        const Actor* actor = _impl->Actors[i].get();
-        const GameObject* object = actor ? actor->Object.Get() : nullptr;
+        const Actor* actor = _impl->Actors[static_cast<size_t>(slot)].get();
+        const GameObject* object = actor->Object.Get();
         if (!object || ((layerMask >> object->Layer()) & 1u) == 0)
         {
             continue;
@@ -824,7 +824,6 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
                 continue;
             }
         }
-        const int slot = static_cast<int>(i);
         if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))
         {
             slots.push_back(slot);
