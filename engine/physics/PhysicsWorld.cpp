@@ -624,15 +624,19 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             summary.StaleSkip = STALE_RECHECK_STEPS - 1;
             continue;
         }
-        if (transform.LossyScale() != actor->Scale && !Resize(slot, *actor, transform.LossyScale()))
+        // Bullet takes no more of the placement than this; most of what moves here moves again before anything
+        // else looks at it.
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        transform.PlacementUncached(position, rotation, scale);
+        if (scale != actor->Scale && !Resize(slot, *actor, scale))
         {
             actor->Version = version;
             actor->StillSteps = 0;
             MarkDirty(*object); // rebuilt with the new sizes below
             continue;
         }
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
         if (actor->Offset != Vec3(0.0f))
         {
             position += rotation * actor->Offset;

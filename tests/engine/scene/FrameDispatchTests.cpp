@@ -232,8 +232,15 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
         leaf->GetTransform().SetLocalPosition(at);
         const Vec3 uncached = leaf->GetTransform().PositionUncached();
         const Vec3 uncachedScale = leaf->GetTransform().LossyScaleUncached();
+        Vec3 placedAt;
+        Quat placedTurned;
+        Vec3 placedScale;
+        leaf->GetTransform().PlacementUncached(placedAt, placedTurned, placedScale);
         EXPECT_EQ(uncached, leaf->GetTransform().Position());
         EXPECT_EQ(uncachedScale, leaf->GetTransform().LossyScale());
+        EXPECT_EQ(placedAt, leaf->GetTransform().Position());
+        EXPECT_EQ(placedTurned, leaf->GetTransform().Rotation());
+        EXPECT_EQ(placedScale, leaf->GetTransform().LossyScale());
         EXPECT_EQ(leaf->GetTransform().PositionUncached(), uncached) << "and the same once cached";
         EXPECT_EQ(leaf->GetTransform().LossyScaleUncached(), uncachedScale);
     }
@@ -248,6 +255,17 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
         root->GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
         leaf->GetTransform().PositionUncached();
         EXPECT_GT(below->GetTransform().Version(), seen);
+    }
+    // And one that keeps the version of what it read uncached sees the next move above it, each time.
+    for (float x : {7.0f, 8.0f})
+    {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        leaf->GetTransform().PlacementUncached(position, rotation, scale);
+        const uint64_t read = leaf->GetTransform().Version();
+        root->GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+        EXPECT_GT(leaf->GetTransform().Version(), read);
     }
     EXPECT_EQ(leaf->GetTransform().PositionUncached(), leaf->GetTransform().Position());
     EXPECT_EQ(below->GetTransform().PositionUncached(), below->GetTransform().Position());
