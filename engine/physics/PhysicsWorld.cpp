@@ -553,7 +553,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         }
         if (const GameObject* object = actor->Object.Get())
         {
-            const Vec3 p = object->GetTransform().Position();
+            // A body is moved again by its own step before anything looks at its placement.
+            const Vec3 p = object->GetTransform().PositionUncached();
             regionMin = glm::min(regionMin, p - Vec3(actor->Bound));
             regionMax = glm::max(regionMax, p + Vec3(actor->Bound));
             haveRegion = true;
@@ -818,8 +819,10 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         {
             continue;
         }
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        transform.PlacementUncached(position, rotation, scale);
         if (!centred)
         {
             position += rotation * actor->Offset;
