@@ -206,13 +206,13 @@ struct PhysicsWorld::Impl
     // over without reaching into their actors.
     struct SlotSummary
     {
-        int StaleSkip = 0;    // steps a stale collider is not looked at (0 for every other slot)
-        bool Dynamic = false; // the actor's Dynamic, false where free
+        int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
     };
     std::vector<SlotSummary> Slots; // as long as Actors
     // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
     // behind it, more than half of Actors in a long run.
     std::vector<int> LiveSlots;
+    std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
@@ -340,6 +340,10 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
     Bullet.DestroyBody(slot);
     Slots[static_cast<size_t>(slot)] = SlotSummary{};
     LiveSlots.erase(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot));
+    if (actor.Dynamic)
+    {
+        DynamicSlots.erase(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot));
+    }
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
     std::vector<ColliderRef> colliders = std::move(spare->Colliders);
     colliders.clear();
@@ -483,7 +487,11 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
         Actors.resize(static_cast<size_t>(slot) + 1);
         Slots.resize(Actors.size());
     }
-    Slots[static_cast<size_t>(slot)] = SlotSummary{0, actor->Dynamic};
+    Slots[static_cast<size_t>(slot)] = SlotSummary{};
+    if (actor->Dynamic)
+    {
+        DynamicSlots.insert(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot), slot);
+    }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
     LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), slot);
     return slot;
@@ -681,12 +689,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
 
 void PhysicsWorld::Impl::WriteBack()
 {
-    for (const int slot : LiveSlots)
+    for (const int slot : DynamicSlots)
     {
-        if (!Slots[static_cast<size_t>(slot)].Dynamic)
-        {
-            continue;
-        }
         Actor* actor = Actors[static_cast<size_t>(slot)].get();
         const bool awake = Bullet.IsAwake(slot);
         if (!awake && !actor->Awake)
