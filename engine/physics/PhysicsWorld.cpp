@@ -126,6 +126,14 @@ ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
     return desc;
 }
 
+// Whether the cube of half size r about p lies wholly outside the box [min, max]. The sums and comparisons of
+// glm's vector forms, one axis at a time, stopping at the first that decides: most colliders asked are far.
+bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
+           p.z - r > max.z;
+}
+
 BodyDynamics DynamicsOf(const Rigidbody& body)
 {
     using C = RigidbodyConstraints;
@@ -587,9 +595,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    auto outside = [&](Vec3 p, float bound) {
-        return glm::any(glm::lessThan(p + Vec3(bound), regionMin)) || glm::any(glm::greaterThan(p - Vec3(bound), regionMax));
-    };
+    auto outside = [&](Vec3 p, float bound) { return CubeOutside(p, bound, regionMin, regionMax); };
 
     const bool maySkip = !RecheckStale && !coverMin;
     for (const int slot : LiveSlots)
@@ -815,10 +821,7 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         const bool centred = actor->Offset == Vec3(0.0f);
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need.
-        auto far = [&](Vec3 p) {
-            return glm::any(glm::lessThan(p + Vec3(actor->Bound + 0.1f), min)) ||
-                   glm::any(glm::greaterThan(p - Vec3(actor->Bound + 0.1f), max));
-        };
+        auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
         if (centred && far(transform.PositionUncached()))
         {
             continue;
