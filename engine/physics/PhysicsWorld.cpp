@@ -569,7 +569,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         }
         if (const GameObject* object = actor->Object.Get())
         {
-            // A body is moved again by its own step before anything looks at its placement.
+            // Read without updating the transform: the step moves a dynamic body again before anyone looks.
             const Vec3 p = object->GetTransform().PositionUncached();
             regionMin = glm::min(regionMin, p - Vec3(actor->Bound));
             regionMax = glm::max(regionMax, p + Vec3(actor->Bound));
@@ -631,8 +631,9 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) && transform.LossyScaleUncached() == actor->Scale &&
-            outside(transform.PositionUncached(), actor->Bound) && outside(actor->SyncedPosition, actor->Bound))
+        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) &&
+            transform.LossyScaleUncached() == actor->Scale && outside(transform.PositionUncached(), actor->Bound) &&
+            outside(actor->SyncedPosition, actor->Bound))
         {
             // Still far, as most parked colliders are when looked at again: told from a position read without
             // bringing the transform up to date (nothing else may need it), with the same outcome as below.
