@@ -250,6 +250,31 @@ struct SphereBoxCreateFunc : btCollisionAlgorithmCreateFunc
     }
 };
 
+// Bullet's world, less one pass that costs every step and does nothing here: before each step it predicts every
+// awake dynamic body's pose to see whether it moves far enough to be swept, which only a body with a continuous
+// collision threshold ever is, and none has one. What that pass leaves behind, hit fractions back at 1, stays.
+struct StepWorld : btDiscreteDynamicsWorld
+{
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void createPredictiveContacts(btScalar timeStep) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
+            {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+        }
+    }
+};
+
 // A Bullet body with the shapes it uses. It leaves the Bullet world before it dies, and the body goes before
 // the shapes it points to (members are destroyed last to first).
 struct Body
@@ -378,7 +403,7 @@ struct BulletScene::Impl
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     PairFilter Filter;
-    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
+    StepWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
 
     LayerMatrix Collides{};
     Vec3 Gravity = DEFAULT_GRAVITY;

@@ -8,6 +8,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerPairs.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -125,6 +126,14 @@ ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
     return desc;
 }
 
+// Whether the cube of half size r about p lies wholly outside the box [min, max]. The sums and comparisons of
+// glm's vector forms, one axis at a time, stopping at the first that decides: most colliders asked are far.
+bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
+           p.z - r > max.z;
+}
+
 BodyDynamics DynamicsOf(const Rigidbody& body)
 {
     using C = RigidbodyConstraints;
@@ -205,10 +214,13 @@ struct PhysicsWorld::Impl
     // over without reaching into their actors.
     struct SlotSummary
     {
-        int StaleSkip = 0;    // steps a stale collider is not looked at (0 for every other slot)
-        bool Dynamic = false; // the actor's Dynamic, false where free
+        int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
     };
     std::vector<SlotSummary> Slots; // as long as Actors
+    // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
+    // behind it, more than half of Actors in a long run.
+    std::vector<int> LiveSlots;
+    std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
@@ -335,6 +347,11 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
     }
     Bullet.DestroyBody(slot);
     Slots[static_cast<size_t>(slot)] = SlotSummary{};
+    LiveSlots.erase(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot));
+    if (actor.Dynamic)
+    {
+        DynamicSlots.erase(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot));
+    }
     std::unique_ptr<Actor> spare = std::move(Actors[static_cast<size_t>(slot)]);
     std::vector<ColliderRef> colliders = std::move(spare->Colliders);
     colliders.clear();
@@ -355,14 +372,14 @@ void PhysicsWorld::Impl::BuildActors(GameObject& object, ObjectRecord::ActorList
         for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
             Component& component = object.ComponentAt(i);
-            if (auto* collider = dynamic_cast<Collider*>(&component))
+            if (auto* collider = ComponentCast<Collider>(&component))
             {
                 if (collider->_serial != 0 && collider->IsTrigger() == (pass == 1))
                 {
                     colliders.push_back(collider);
                 }
             }
-            else if (auto* body = dynamic_cast<Rigidbody*>(&component); body && body->_registered && !owner)
+            else if (auto* body = ComponentCast<Rigidbody>(&component); body && body->_registered && !owner)
             {
                 owner = body;
             }
@@ -379,7 +396,7 @@ void PhysicsWorld::Impl::BuildActors(GameObject& object, ObjectRecord::ActorList
         colliders.clear();
         for (size_t i = 0; i < object.ComponentCount(); ++i)
         {
-            if (auto* collider = dynamic_cast<Collider*>(&object.ComponentAt(i)); collider && collider->_serial != 0)
+            if (auto* collider = ComponentCast<Collider>(&object.ComponentAt(i)); collider && collider->_serial != 0)
             {
                 colliders.push_back(collider);
             }
@@ -478,8 +495,13 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
         Actors.resize(static_cast<size_t>(slot) + 1);
         Slots.resize(Actors.size());
     }
-    Slots[static_cast<size_t>(slot)] = SlotSummary{0, actor->Dynamic};
+    Slots[static_cast<size_t>(slot)] = SlotSummary{};
+    if (actor->Dynamic)
+    {
+        DynamicSlots.insert(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot), slot);
+    }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
+    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), slot);
     return slot;
 }
 
@@ -547,7 +569,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         }
         if (const GameObject* object = actor->Object.Get())
         {
-            const Vec3 p = object->GetTransform().Position();
+            // Read without updating the transform: the step moves a dynamic body again before anyone looks.
+            const Vec3 p = object->GetTransform().PositionUncached();
             regionMin = glm::min(regionMin, p - Vec3(actor->Bound));
             regionMax = glm::max(regionMax, p + Vec3(actor->Bound));
             haveRegion = true;
@@ -572,26 +595,19 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    auto outside = [&](Vec3 p, float bound) {
-        return glm::any(glm::lessThan(p + Vec3(bound), regionMin)) || glm::any(glm::greaterThan(p - Vec3(bound), regionMax));
-    };
+    auto outside = [&](Vec3 p, float bound) { return CubeOutside(p, bound, regionMin, regionMax); };
 
     const bool maySkip = !RecheckStale && !coverMin;
-    for (size_t i = 0; i < Actors.size(); ++i)
+    for (const int slot : LiveSlots)
     {
-        SlotSummary& summary = Slots[i];
+        SlotSummary& summary = Slots[static_cast<size_t>(slot)];
         if (summary.StaleSkip > 0 && maySkip)
         {
             // Not even its actor is looked at: most of a long track is here, far from every body.
             --summary.StaleSkip;
             continue;
         }
-        Actor* actor = Actors[i].get();
-        if (!actor)
-        {
-            continue;
-        }
-        const int slot = static_cast<int>(i);
+        Actor* actor = Actors[static_cast<size_t>(slot)].get();
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -615,15 +631,28 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (transform.LossyScale() != actor->Scale && !Resize(slot, *actor, transform.LossyScale()))
+        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) &&
+            transform.LossyScaleUncached() == actor->Scale && outside(transform.PositionUncached(), actor->Bound) &&
+            outside(actor->SyncedPosition, actor->Bound))
+        {
+            // Still far, as most parked colliders are when looked at again: told from a position read without
+            // bringing the transform up to date (nothing else may need it), with the same outcome as below.
+            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
+            continue;
+        }
+        // Bullet takes no more of the placement than this; most of what moves here moves again before anything
+        // else looks at it.
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        transform.PlacementUncached(position, rotation, scale);
+        if (scale != actor->Scale && !Resize(slot, *actor, scale))
         {
             actor->Version = version;
             actor->StillSteps = 0;
             MarkDirty(*object); // rebuilt with the new sizes below
             continue;
         }
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
         if (actor->Offset != Vec3(0.0f))
         {
             position += rotation * actor->Offset;
@@ -667,14 +696,9 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
 
 void PhysicsWorld::Impl::WriteBack()
 {
-    for (size_t i = 0; i < Actors.size(); ++i)
+    for (const int slot : DynamicSlots)
     {
-        if (!Slots[i].Dynamic)
-        {
-            continue;
-        }
-        Actor* actor = Actors[i].get();
-        const int slot = static_cast<int>(i);
+        Actor* actor = Actors[static_cast<size_t>(slot)].get();
         const bool awake = Bullet.IsAwake(slot);
         if (!awake && !actor->Awake)
         {
@@ -786,10 +810,10 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
     _impl->Flush();
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    for (size_t i = 0; i < _impl->Actors.size(); ++i)
+    for (const int slot : _impl->LiveSlots)
     {
-        const Actor* actor = _impl->Actors[i].get();
-        const GameObject* object = actor ? actor->Object.Get() : nullptr;
+        const Actor* actor = _impl->Actors[static_cast<size_t>(slot)].get();
+        const GameObject* object = actor->Object.Get();
         if (!object || ((layerMask >> object->Layer()) & 1u) == 0)
         {
             continue;
@@ -798,16 +822,15 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         const bool centred = actor->Offset == Vec3(0.0f);
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need.
-        auto far = [&](Vec3 p) {
-            return glm::any(glm::lessThan(p + Vec3(actor->Bound + 0.1f), min)) ||
-                   glm::any(glm::greaterThan(p - Vec3(actor->Bound + 0.1f), max));
-        };
+        auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
         if (centred && far(transform.PositionUncached()))
         {
             continue;
         }
-        const Quat rotation = transform.Rotation();
-        Vec3 position = transform.Position();
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        transform.PlacementUncached(position, rotation, scale);
         if (!centred)
         {
             position += rotation * actor->Offset;
@@ -816,7 +839,6 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
                 continue;
             }
         }
-        const int slot = static_cast<int>(i);
         if (_impl->Bullet.BoundsOverlapAt(slot, position, rotation, min, max, includeTriggers))
         {
             slots.push_back(slot);

@@ -89,6 +89,32 @@ Vec3 Transform::PositionUncached() const
     return Vec3(p);
 }
 
+void Transform::PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const
+{
+    if (!_dirty)
+    {
+        position = Vec3(_localToWorld[3]);
+        rotation = _worldRotation;
+        scale = _lossyScale;
+        return;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        position = _localPosition;
+        rotation = _localRotation;
+        scale = _localScale;
+        return;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // As UpdateWorld computes each of them.
+    const Mat4& m = parent._localToWorld;
+    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
+    rotation = glm::normalize(parent._worldRotation * _localRotation);
+    scale = parent._lossyScale * _localScale;
+}
+
 Quat Transform::Rotation() const
 {
     UpdateWorld();
@@ -99,6 +125,22 @@ Vec3 Transform::LossyScale() const
 {
     UpdateWorld();
     return _lossyScale;
+}
+
+Vec3 Transform::LossyScaleUncached() const
+{
+    if (!_dirty)
+    {
+        return _lossyScale;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localScale;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    return parent._lossyScale * _localScale;
 }
 
 // A set that changes nothing (an animation holding its pose, a controller writing back what it read) leaves the

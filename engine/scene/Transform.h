@@ -45,6 +45,11 @@ public:
     Quat Rotation() const;
     // World scale, ignoring shear from rotated non-uniform parents.
     Vec3 LossyScale() const;
+    // LossyScale() to the bit, leaving this transform's cached placement as it is, as PositionUncached does.
+    Vec3 LossyScaleUncached() const;
+    // Position(), Rotation() and LossyScale() to the bit in one read, leaving this transform's cached placement as
+    // it is: for a reader that needs no more of the placement than these, and looks once before the next move.
+    void PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const;
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetPositionAndRotation(Vec3 p, Quat q);

@@ -213,7 +213,7 @@ TEST_F(FrameDispatch, ASetThatChangesNothingLeavesTheVersionAlone)
     EXPECT_NEAR(t.LocalPosition().x, 1.5f, 1e-5f);
 }
 
-TEST_F(FrameDispatch, AnUncachedPositionIsThePositionToTheBitAndLaterChangesStillReachChildren)
+TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLaterChangesStillReachChildren)
 {
     // Rotated, scaled and moved at every level, with awkward fractions, so that any other summation shows.
     GameObject* root = _world.CreateObject("Root");
@@ -225,15 +225,27 @@ TEST_F(FrameDispatch, AnUncachedPositionIsThePositionToTheBitAndLaterChangesStil
     middle->GetTransform().SetLocalScale(Vec3(1.7f, 0.3f, 2.9f));
     middle->GetTransform().SetLocalEulerAngles(Vec3(-45.0f, 12.5f, 80.1f));
     middle->GetTransform().SetLocalPosition(Vec3(-0.7f, 0.37f, 1.0f / 3.0f));
+    leaf->GetTransform().SetLocalScale(Vec3(0.3f, 7.1f, 1.0f / 3.0f));
     const Vec3 leafAt[] = {{0.0f, 0.0f, 0.0f}, {1.0f / 7.0f, -2.9f, 1e-3f}, {123.456f, 0.001f, -77.7f}};
     for (const Vec3& at : leafAt)
     {
         leaf->GetTransform().SetLocalPosition(at);
         const Vec3 uncached = leaf->GetTransform().PositionUncached();
+        const Vec3 uncachedScale = leaf->GetTransform().LossyScaleUncached();
+        Vec3 placedAt;
+        Quat placedTurned;
+        Vec3 placedScale;
+        leaf->GetTransform().PlacementUncached(placedAt, placedTurned, placedScale);
         EXPECT_EQ(uncached, leaf->GetTransform().Position());
+        EXPECT_EQ(uncachedScale, leaf->GetTransform().LossyScale());
+        EXPECT_EQ(placedAt, leaf->GetTransform().Position());
+        EXPECT_EQ(placedTurned, leaf->GetTransform().Rotation());
+        EXPECT_EQ(placedScale, leaf->GetTransform().LossyScale());
         EXPECT_EQ(leaf->GetTransform().PositionUncached(), uncached) << "and the same once cached";
+        EXPECT_EQ(leaf->GetTransform().LossyScaleUncached(), uncachedScale);
     }
     EXPECT_EQ(root->GetTransform().PositionUncached(), root->GetTransform().Position());
+    EXPECT_EQ(root->GetTransform().LossyScaleUncached(), root->GetTransform().LossyScale());
 
     // A reader that looked at what lies below a leaf read only uncached still sees every later move as a change.
     below->GetTransform().Position();
@@ -243,6 +255,17 @@ TEST_F(FrameDispatch, AnUncachedPositionIsThePositionToTheBitAndLaterChangesStil
         root->GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
         leaf->GetTransform().PositionUncached();
         EXPECT_GT(below->GetTransform().Version(), seen);
+    }
+    // And one that keeps the version of what it read uncached sees the next move above it, each time.
+    for (float x : {7.0f, 8.0f})
+    {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        leaf->GetTransform().PlacementUncached(position, rotation, scale);
+        const uint64_t read = leaf->GetTransform().Version();
+        root->GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+        EXPECT_GT(leaf->GetTransform().Version(), read);
     }
     EXPECT_EQ(leaf->GetTransform().PositionUncached(), leaf->GetTransform().Position());
     EXPECT_EQ(below->GetTransform().PositionUncached(), below->GetTransform().Position());
