@@ -24,7 +24,10 @@ AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)
             return track;
         }
     }
-    _tracks.push_back({path, {}});
+    Track track;
+    track.Path = path;
+    track.FirstChannel = static_cast<uint32_t>(_channels.size());
+    _tracks.push_back(std::move(track));
     return _tracks.back();
 }
 
@@ -40,7 +43,18 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
         path.clear();
     }
     Track& track = TrackFor(path);
-    track.Curves.push_back(_curves.size());
+    // The new channel goes after the track's others; the tracks after it move up by one.
+    const uint32_t at = track.FirstChannel + track.Channels;
+    _channels.insert(_channels.begin() + at, Channel{target->Kind, curve.Constant(), curve.Evaluate(0.0f),
+                                                     static_cast<uint32_t>(_curves.size()), target->Setter});
+    ++track.Channels;
+    for (Track& other : _tracks)
+    {
+        if (&other != &track && other.FirstChannel >= at)
+        {
+            ++other.FirstChannel;
+        }
+    }
     switch (target->Kind)
     {
         case PropertyKind::PositionX:
@@ -119,11 +133,11 @@ void AnimationClip::Sample(const ClipBindings& targets, float t) const
         Vec3 euler = track.EulerAxes != 0 && track.EulerAxes != 7u ? transform.LocalEulerAngles() : Vec3(0.0f);
         bool hasActive = false;
         bool active = false;
-        for (size_t index : track.Curves)
+        const Channel* const end = _channels.data() + track.FirstChannel + track.Channels;
+        for (const Channel* channel = _channels.data() + track.FirstChannel; channel != end; ++channel)
         {
-            const AnimatedProperty& p = _curves[index];
-            const float value = p.Curve.Evaluate(t);
-            switch (p.Target.Kind)
+            const float value = channel->Constant ? channel->Value : _curves[channel->Curve].Curve.Evaluate(t);
+            switch (channel->Kind)
             {
                 case PropertyKind::PositionX:
                     position.x = value;
@@ -157,7 +171,7 @@ void AnimationClip::Sample(const ClipBindings& targets, float t) const
                     active = value >= 0.5f;
                     break;
                 case PropertyKind::Custom:
-                    (*p.Target.Setter)(*object, value);
+                    (*channel->Setter)(*object, value);
                     break;
             }
         }

@@ -5,6 +5,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,10 +79,22 @@ public:
     bool FirstReport(const std::string& key) const { return _reported.insert(key).second; }
 
 private:
+    // What Sample needs of one curve, kept together with the other curves of its track so that a step reads
+    // few places; a held value is read here rather than from the curve.
+    struct Channel
+    {
+        PropertyKind Kind = PropertyKind::Custom;
+        bool Constant = false;
+        float Value = 0.0f;                   // the curve's value when Constant
+        uint32_t Curve = 0;                   // index into _curves
+        const PropertySetter* Setter = nullptr; // for Custom
+    };
+
     struct Track
     {
         std::string Path;
-        std::vector<size_t> Curves; // indices into _curves
+        uint32_t FirstChannel = 0; // this track's channels are _channels[FirstChannel, FirstChannel + Channels)
+        uint32_t Channels = 0;
         bool Position = false;
         bool Scale = false;
         unsigned EulerAxes = 0; // bit per animated axis x, y, z; the others keep the object's angles
@@ -96,6 +109,7 @@ private:
     std::vector<AnimatedProperty> _curves;
     std::vector<AnimationEvent> _events;
     std::vector<Track> _tracks;
+    std::vector<Channel> _channels; // grouped by track, in the order each track's curves were added
     mutable std::set<std::string> _reported;
 };
 
