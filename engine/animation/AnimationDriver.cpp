@@ -27,6 +27,35 @@ void WarnNoReceiver(const AnimationClip& clip, const AnimationEvent& event, cons
     }
 }
 
+// std::fmod(time, length) for a length of float precision, without fmod's bit-by-bit loop, which grows with
+// the number of passes. The remainder time - n·length is exact for the right n (fmod's result always is), and
+// n·length is exact while n has fewer than 29 bits; time / length puts n within one of the right one, and a
+// wrong n leaves the difference outside [0, length).
+double PassRemainder(double time, double length)
+{
+    if (time < length)
+    {
+        return time; // within the first pass, as fmod gives it
+    }
+    double passes = std::floor(time / length);
+    if (!(passes < 0x1p28))
+    {
+        return std::fmod(time, length);
+    }
+    double rest = time - passes * length;
+    if (rest < 0.0)
+    {
+        passes -= 1.0;
+        rest = time - passes * length;
+    }
+    else if (rest >= length)
+    {
+        passes += 1.0;
+        rest = time - passes * length;
+    }
+    return rest >= 0.0 && rest < length ? rest : std::fmod(time, length);
+}
+
 } // namespace
 
 float ClipSampleTime(const AnimationClip& clip, double time)
@@ -38,7 +67,7 @@ float ClipSampleTime(const AnimationClip& clip, double time)
     }
     if (clip.Loop())
     {
-        return static_cast<float>(std::fmod(std::max(time, 0.0), length));
+        return static_cast<float>(PassRemainder(std::max(time, 0.0), length));
     }
     return static_cast<float>(std::clamp(time, 0.0, length));
 }
