@@ -80,6 +80,10 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     const double duration = data.Duration();
     LayerPlayback& playback = _layers[layer];
     playback.State = state;
+    playback.Clip = data.Clip.get();
+    playback.Speed = data.Speed;
+    playback.Loop = data.Loop();
+    playback.Duration = duration;
     playback.Time = normalizedTime * duration;
     playback.AtStart = true;
     playback.Bound = false;
@@ -257,7 +261,8 @@ void Animator::Advance(float dt)
     }
     const uint64_t epoch = PlaybackEpoch();
     const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
-    for (size_t layer = 0; layer < controller->Layers.size(); ++layer)
+    // As many as the controller has; a handler that changes that ends the step first.
+    for (size_t layer = 0; layer < _layers.size(); ++layer)
     {
         if (!AdvanceLayer(*controller, layer, step, epoch))
         {
@@ -268,30 +273,29 @@ void Animator::Advance(float dt)
 
 bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch)
 {
-    const AnimatorLayer& data = controller.Layers[layer];
     if (_anyTriggerSet)
     {
-        TakeTriggerTransition(data, layer);
+        TakeTriggerTransition(controller.Layers[layer], layer);
     }
     double remaining = dt;
     for (int exits = 0;; ++exits)
     {
         LayerPlayback& playback = _layers[layer];
-        const AnimatorState& state = data.States[static_cast<size_t>(playback.State)];
+        const float speed = playback.Speed;
         const double from = playback.Time;
         const bool includeFrom = playback.AtStart;
-        double to = from + remaining * state.Speed;
+        double to = from + remaining * speed;
         const bool exiting = exits < MAX_EXITS_PER_STEP && playback.ExitAt <= to;
         if (exiting)
         {
             // The rest of the step goes to the next state.
             to = std::max(playback.ExitAt, from);
-            remaining = state.Speed > 0.0f ? std::max(0.0, remaining - (to - from) / state.Speed) : remaining;
+            remaining = speed > 0.0f ? std::max(0.0, remaining - (to - from) / speed) : remaining;
         }
         playback.Time = to;
         playback.AtStart = false;
 
-        if (const AnimationClip* clip = state.Clip.get())
+        if (const AnimationClip* clip = playback.Clip)
         {
             if (clip->HasCurves())
             {
@@ -310,7 +314,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     }
                 }
             }
-            if (!FireEvents(*clip, state.Duration(), state.Loop(), from, to, includeFrom, epoch))
+            if (!FireEvents(*clip, playback.Duration, playback.Loop, from, to, includeFrom, epoch))
             {
                 return false;
             }
@@ -319,7 +323,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
         {
             return true;
         }
-        Enter(layer, state.Exit->To, 0.0);
+        Enter(layer, controller.Layers[layer].States[static_cast<size_t>(playback.State)].Exit->To, 0.0);
     }
 }
 

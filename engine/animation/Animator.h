@@ -81,6 +81,11 @@ private:
         bool Bound = false;
         ClipBindings Targets;
         std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
+        // The state's clip and pace, copied as it is entered: a step reads the controller only to change state.
+        const AnimationClip* Clip = nullptr;
+        float Speed = 1.0f;
+        bool Loop = false;
+        double Duration = 1.0;
     };
 
     void Use(std::shared_ptr<const AnimatorController> controller);
