@@ -26,6 +26,7 @@ AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)
     }
     Track track;
     track.Path = path;
+    track.Self = path.empty();
     track.FirstChannel = static_cast<uint32_t>(_channels.size());
     _tracks.push_back(std::move(track));
     return _tracks.back();
@@ -114,18 +115,19 @@ void AnimationClip::Bind(GameObject& root, ClipBindings& targets) const
     }
 }
 
-void AnimationClip::Sample(const ClipBindings& targets, float t) const
+void AnimationClip::Sample(GameObject& root, const ClipBindings& targets, float t) const
 {
     t = std::clamp(t, 0.0f, _length);
     const size_t count = std::min(targets.size(), _tracks.size());
     for (size_t i = 0; i < count; ++i)
     {
-        GameObject* object = targets[i].Get();
+        const Track& track = _tracks[i];
+        // Objects go at the end of the frame they are destroyed in, so root outlives this call.
+        GameObject* object = track.Self ? &root : targets[i].Get();
         if (!object)
         {
             continue;
         }
-        const Track& track = _tracks[i];
         Transform& transform = object->GetTransform();
         Vec3 position = track.Position ? transform.LocalPosition() : Vec3(0.0f);
         Vec3 scale = track.Scale ? transform.LocalScale() : Vec3(1.0f);

@@ -129,7 +129,7 @@ bool AnimationDriver::StillRunning(const Handle<AnimationDriver>& self, uint64_t
 bool AnimationDriver::SampleClip(const AnimationClip& clip, const ClipBindings& targets, float t, uint64_t epoch)
 {
     const Handle<AnimationDriver> self(this);
-    clip.Sample(targets, t);
+    clip.Sample(GetGameObject(), targets, t);
     // An "active" curve or a property setter may have switched this object off.
     return StillRunning(self, epoch);
 }
