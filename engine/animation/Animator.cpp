@@ -40,6 +40,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::Use(std::shared_ptr<const AnimatorController> controller)
 {
+    if (_advancing && _controller)
+    {
+        _retired.push_back(std::move(_controller));
+    }
     _controller = std::move(controller);
     ResetToDefaults();
     MarkPlaybackChanged();
@@ -253,12 +257,32 @@ bool Animator::TakeTriggerTransition(const AnimatorLayer& data, size_t layer)
 
 void Animator::Advance(float dt)
 {
-    // Handlers may replace the controller; this step keeps the one it began with alive.
-    const std::shared_ptr<const AnimatorController> controller = _controller;
-    if (!controller)
+    if (!_controller)
     {
         return;
     }
+    // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
+    // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
+    const AnimatorController* controller = _controller.get();
+    struct StepGuard
+    {
+        Animator& Self;
+
+        explicit StepGuard(Animator& self)
+            : Self(self)
+        {
+            Self._advancing = true;
+        }
+
+        ~StepGuard()
+        {
+            Self._advancing = false;
+            Self._retired.clear();
+        }
+
+        StepGuard(const StepGuard&) = delete;
+        StepGuard& operator=(const StepGuard&) = delete;
+    } guard(*this);
     const uint64_t epoch = PlaybackEpoch();
     const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
     // As many as the controller has; a handler that changes that ends the step first.

@@ -103,6 +103,8 @@ private:
     std::vector<bool> _triggers;
     bool _anyTriggerSet = false;
     float _speed = 1.0f;
+    bool _advancing = false; // within Advance
+    std::vector<std::shared_ptr<const AnimatorController>> _retired; // replaced within Advance, kept until it ends
 };
 
 } // namespace Engine
