@@ -9,10 +9,10 @@ namespace Engine
 {
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop, std::string source)
-    : _name(std::move(name))
-    , _source(std::move(source))
-    , _length(std::max(lengthSeconds, 0.0f))
+    : _length(std::max(lengthSeconds, 0.0f))
     , _loop(loop)
+    , _name(std::move(name))
+    , _source(std::move(source))
 {}
 
 AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)

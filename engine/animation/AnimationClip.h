@@ -138,25 +138,26 @@ private:
 
     struct Track
     {
-        std::string Path;
         uint32_t FirstChannel = 0; // this track's channels are _channels[FirstChannel, FirstChannel + Channels)
         uint32_t Channels = 0;
         bool Self = false; // the path "": the animated object itself
         bool Position = false;
         bool Scale = false;
         unsigned EulerAxes = 0; // bit per animated axis x, y, z; the others keep the object's angles
+        std::string Path;
     };
 
     Track& TrackFor(const std::string& path);
 
-    std::string _name;
-    std::string _source;
+    // What sampling reads first, together.
     float _length;
     bool _loop;
-    std::vector<AnimatedProperty> _curves;
-    std::vector<AnimationEvent> _events;
     std::vector<Track> _tracks;
     std::vector<Channel> _channels; // grouped by track, in the order each track's curves were added
+    std::vector<AnimatedProperty> _curves;
+    std::vector<AnimationEvent> _events;
+    std::string _name;
+    std::string _source;
     mutable std::set<std::string> _reported;
 };
 

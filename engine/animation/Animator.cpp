@@ -85,6 +85,8 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     LayerPlayback& playback = _layers[layer];
     playback.State = state;
     playback.Clip = data.Clip.get();
+    playback.HasCurves = data.Clip && data.Clip->HasCurves();
+    playback.HasEvents = data.Clip && !data.Clip->Events().empty();
     playback.Speed = data.Speed;
     playback.Loop = data.Loop();
     playback.Duration = duration;
@@ -321,7 +323,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
 
         if (const AnimationClip* clip = playback.Clip)
         {
-            if (clip->HasCurves())
+            if (playback.HasCurves)
             {
                 if (!playback.Bound)
                 {
@@ -338,7 +340,8 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     }
                 }
             }
-            if (!FireEvents(*clip, playback.Duration, playback.Loop, from, to, includeFrom, epoch))
+            if (playback.HasEvents &&
+                !FireEvents(*clip, playback.Duration, playback.Loop, from, to, includeFrom, epoch))
             {
                 return false;
             }

@@ -72,20 +72,23 @@ protected:
     void Advance(float dt) override;
 
 private:
+    // What a step reads comes first, so that it mostly shares one cache line.
     struct LayerPlayback
     {
-        int State = 0;
-        double Time = 0.0;   // seconds since the state began (at the state's own speed)
-        bool AtStart = true; // the next step includes the start instant, for events at exactly the start
+        double Time = 0.0; // seconds since the state began (at the state's own speed)
         double ExitAt = std::numeric_limits<double>::infinity(); // Time at which the exit transition fires
-        bool Bound = false;
-        ClipBindings Targets;
-        std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
         // The state's clip and pace, copied as it is entered: a step reads the controller only to change state.
         const AnimationClip* Clip = nullptr;
-        float Speed = 1.0f;
-        bool Loop = false;
         double Duration = 1.0;
+        float Speed = 1.0f;
+        int State = 0;
+        std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
+        bool AtStart = true;            // the next step includes the start instant, for events at exactly the start
+        bool Loop = false;
+        bool HasCurves = false; // of Clip
+        bool HasEvents = false; // of Clip
+        bool Bound = false;
+        ClipBindings Targets;
     };
 
     void Use(std::shared_ptr<const AnimatorController> controller);
