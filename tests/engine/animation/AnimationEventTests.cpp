@@ -179,7 +179,7 @@ TEST_F(AnimationEvents, HandlersMayChangeOrEndTheirOwnAnimator)
          [](Animator& a) { a.Play("Loop", 0, 0.0f); },
          {"1:Start", "1:Mid", "2:Start", "2:Mid"},
          true},
-        {"replacing its controller ends the step, and the one it began with lasts until then",
+        {"replacing its controller ends the step; the new one starts next frame",
          [](Animator& a) {
              AnimationLibrary::ForgetController("test_events"); // the animator holds the only reference
              a.SetController("test_events");
