@@ -76,6 +76,7 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
             break;
         case PropertyKind::Active:
         case PropertyKind::Custom:
+            _callsOut = true;
             break;
     }
     _curves.push_back({std::move(path), std::move(property), *target, std::move(curve)});

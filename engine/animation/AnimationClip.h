@@ -109,6 +109,10 @@ public:
 
     bool HasCurves() const { return !_curves.empty(); }
 
+    // Whether sampling may run code of the objects' own (a registered property's setter, an "active" change);
+    // transform channels never do.
+    bool SamplingCallsOut() const { return _callsOut; }
+
     // Resolves the clip's paths below root; a missing object is warned about once per clip and path and
     // its curves are skipped.
     ClipBindings Bind(GameObject& root) const;
@@ -152,6 +156,7 @@ private:
     // What sampling reads first, together.
     float _length;
     bool _loop;
+    bool _callsOut = false;
     std::vector<Track> _tracks;
     std::vector<Channel> _channels; // grouped by track, in the order each track's curves were added
     std::vector<AnimatedProperty> _curves;

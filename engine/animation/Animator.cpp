@@ -90,6 +90,7 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     playback.Speed = data.Speed;
     playback.Loop = data.Loop();
     playback.Duration = duration;
+    playback.Passes = 0.0;
     playback.Time = normalizedTime * duration;
     playback.AtStart = true;
     playback.Bound = false;
@@ -330,7 +331,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     clip->Bind(GetGameObject(), playback.Targets);
                     playback.Bound = true;
                 }
-                const float t = ClipSampleTime(*clip, to);
+                const float t = ClipSampleTime(*clip, to, playback.Passes);
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;

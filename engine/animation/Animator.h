@@ -80,6 +80,7 @@ private:
         // The state's clip and pace, copied as it is entered: a step reads the controller only to change state.
         const AnimationClip* Clip = nullptr;
         double Duration = 1.0;
+        double Passes = 0.0; // whole passes of a looping clip at the last sample
         float Speed = 1.0f;
         int State = 0;
         std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
