@@ -118,6 +118,8 @@ void AnimationClip::Bind(GameObject& root, ClipBindings& targets) const
 
 void AnimationClip::Sample(GameObject& root, const ClipBindings& targets, float t) const
 {
+    // The channels are a separate block; have it on its way while the first object is looked up.
+    __builtin_prefetch(_channels.data());
     t = std::clamp(t, 0.0f, _length);
     const size_t count = std::min(targets.size(), _tracks.size());
     for (size_t i = 0; i < count; ++i)

@@ -308,6 +308,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
     for (int exits = 0;; ++exits)
     {
         LayerPlayback& playback = _layers[layer];
+        __builtin_prefetch(playback.Clip); // read once the new time is known
         const float speed = playback.Speed;
         const double from = playback.Time;
         const bool includeFrom = playback.AtStart;
