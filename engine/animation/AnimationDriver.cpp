@@ -73,17 +73,16 @@ double PassRemainder(double time, double length, double& passes)
 float ClipSampleTime(const AnimationClip& clip, double time)
 {
     double passes = 0.0;
-    return ClipSampleTime(clip, time, passes);
+    return ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
 }
 
-float ClipSampleTime(const AnimationClip& clip, double time, double& passes)
+float ClipSampleTime(double length, bool loop, double time, double& passes)
 {
-    const double length = clip.Length();
     if (length <= 0.0)
     {
         return 0.0f;
     }
-    if (clip.Loop())
+    if (loop)
     {
         return static_cast<float>(PassRemainder(std::max(time, 0.0), length, passes));
     }

@@ -89,7 +89,7 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     playback.HasEvents = data.Clip && !data.Clip->Events().empty();
     playback.Speed = data.Speed;
     playback.Loop = data.Loop();
-    playback.Duration = duration;
+    playback.ClipLength = data.Clip ? data.Clip->Length() : 0.0;
     playback.Passes = 0.0;
     playback.Time = normalizedTime * duration;
     playback.AtStart = true;
@@ -332,7 +332,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     clip->Bind(GetGameObject(), playback.Targets);
                     playback.Bound = true;
                 }
-                const float t = ClipSampleTime(*clip, to, playback.Passes);
+                const float t = ClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;
@@ -343,7 +343,8 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                 }
             }
             if (playback.HasEvents &&
-                !FireEvents(*clip, playback.Duration, playback.Loop, from, to, includeFrom, epoch))
+                !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0, playback.Loop, from, to,
+                            includeFrom, epoch))
             {
                 return false;
             }

@@ -72,14 +72,14 @@ protected:
     void Advance(float dt) override;
 
 private:
-    // What a step reads comes first, so that it mostly shares one cache line.
-    struct LayerPlayback
+    // What a step reads comes first, in one cache line of its own.
+    struct alignas(64) LayerPlayback
     {
         double Time = 0.0; // seconds since the state began (at the state's own speed)
         double ExitAt = std::numeric_limits<double>::infinity(); // Time at which the exit transition fires
         // The state's clip and pace, copied as it is entered: a step reads the controller only to change state.
         const AnimationClip* Clip = nullptr;
-        double Duration = 1.0;
+        double ClipLength = 0.0;
         double Passes = 0.0; // whole passes of a looping clip at the last sample
         float Speed = 1.0f;
         int State = 0;

@@ -42,7 +42,7 @@ TEST(ClipTime, LoopingClipsSampleTheRemainderOfTheirPasses)
             const float sampled = ClipSampleTime(clip, time);
             ASSERT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0)
                 << "time " << time << ": " << sampled << " vs " << expected;
-            const float stepped = ClipSampleTime(clip, time, passes);
+            const float stepped = ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
             ASSERT_EQ(std::memcmp(&stepped, &expected, sizeof stepped), 0)
                 << "time " << time << " after a pass count of " << passes << ": " << stepped << " vs " << expected;
         }
