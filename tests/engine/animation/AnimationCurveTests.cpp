@@ -128,7 +128,7 @@ TEST(AnimationCurve, DegenerateCurves)
 }
 
 // A curve that holds one value skips the Hermite sum; it must still give what the sum gives, to the bit. The
-// first key's in tangent is never part of the sum, so a copy with one set there takes the full path.
+// first key's in tangent never enters the sum, so a copy with one set there takes the full path.
 TEST(AnimationCurve, HeldValuesMatchTheFullSumToTheBit)
 {
     struct Case
