@@ -9,10 +9,10 @@ namespace Engine
 {
 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop, std::string source)
-    : _name(std::move(name))
-    , _source(std::move(source))
-    , _length(std::max(lengthSeconds, 0.0f))
+    : _length(std::max(lengthSeconds, 0.0f))
     , _loop(loop)
+    , _name(std::move(name))
+    , _source(std::move(source))
 {}
 
 AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)
@@ -24,7 +24,11 @@ AnimationClip::Track& AnimationClip::TrackFor(const std::string& path)
             return track;
         }
     }
-    _tracks.push_back({path, {}});
+    Track track;
+    track.Path = path;
+    track.Self = path.empty();
+    track.FirstChannel = static_cast<uint32_t>(_channels.size());
+    _tracks.push_back(std::move(track));
     return _tracks.back();
 }
 
@@ -40,7 +44,18 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
         path.clear();
     }
     Track& track = TrackFor(path);
-    track.Curves.push_back(_curves.size());
+    // The new channel goes after the track's others; the tracks after it move up by one.
+    const uint32_t at = track.FirstChannel + track.Channels;
+    _channels.insert(_channels.begin() + at, Channel{target->Kind, curve.Constant(), curve.Evaluate(0.0f),
+                                                     static_cast<uint32_t>(_curves.size()), target->Setter});
+    ++track.Channels;
+    for (Track& other : _tracks)
+    {
+        if (&other != &track && other.FirstChannel >= at)
+        {
+            ++other.FirstChannel;
+        }
+    }
     switch (target->Kind)
     {
         case PropertyKind::PositionX:
@@ -61,6 +76,7 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
             break;
         case PropertyKind::Active:
         case PropertyKind::Custom:
+            _callsOut = true;
             break;
     }
     _curves.push_back({std::move(path), std::move(property), *target, std::move(curve)});
@@ -100,18 +116,21 @@ void AnimationClip::Bind(GameObject& root, ClipBindings& targets) const
     }
 }
 
-void AnimationClip::Sample(const ClipBindings& targets, float t) const
+void AnimationClip::Sample(GameObject& root, const ClipBindings& targets, float t) const
 {
+    // The channels are a separate block; have it on its way while the first object is looked up.
+    __builtin_prefetch(_channels.data());
     t = std::clamp(t, 0.0f, _length);
     const size_t count = std::min(targets.size(), _tracks.size());
     for (size_t i = 0; i < count; ++i)
     {
-        GameObject* object = targets[i].Get();
+        const Track& track = _tracks[i];
+        // Objects go at the end of the frame they are destroyed in, so root outlives this call.
+        GameObject* object = track.Self ? &root : targets[i].Get();
         if (!object)
         {
             continue;
         }
-        const Track& track = _tracks[i];
         Transform& transform = object->GetTransform();
         Vec3 position = track.Position ? transform.LocalPosition() : Vec3(0.0f);
         Vec3 scale = track.Scale ? transform.LocalScale() : Vec3(1.0f);
@@ -119,11 +138,11 @@ void AnimationClip::Sample(const ClipBindings& targets, float t) const
         Vec3 euler = track.EulerAxes != 0 && track.EulerAxes != 7u ? transform.LocalEulerAngles() : Vec3(0.0f);
         bool hasActive = false;
         bool active = false;
-        for (size_t index : track.Curves)
+        const Channel* const end = _channels.data() + track.FirstChannel + track.Channels;
+        for (const Channel* channel = _channels.data() + track.FirstChannel; channel != end; ++channel)
         {
-            const AnimatedProperty& p = _curves[index];
-            const float value = p.Curve.Evaluate(t);
-            switch (p.Target.Kind)
+            const float value = channel->Constant ? channel->Value : _curves[channel->Curve].Curve.Evaluate(t);
+            switch (channel->Kind)
             {
                 case PropertyKind::PositionX:
                     position.x = value;
@@ -157,7 +176,7 @@ void AnimationClip::Sample(const ClipBindings& targets, float t) const
                     active = value >= 0.5f;
                     break;
                 case PropertyKind::Custom:
-                    (*p.Target.Setter)(*object, value);
+                    (*channel->Setter)(*object, value);
                     break;
             }
         }

@@ -5,6 +5,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,8 +34,52 @@ struct AnimatedProperty
     AnimationCurve Curve;
 };
 
-// The objects a clip writes to, resolved from one animated object (one entry per distinct path).
-using ClipBindings = std::vector<Handle<GameObject>>;
+// The objects a clip writes to, resolved from one animated object (one entry per distinct path). The first
+// few are kept in place, so that a step of a small clip reads them where its player keeps its own state.
+class ClipBindings
+{
+public:
+    void clear()
+    {
+        _size = 0;
+        _more.clear();
+    }
+
+    // Room for count entries; rebinding then allocates nothing.
+    void reserve(size_t count)
+    {
+        if (count > INLINE)
+        {
+            _more.reserve(count - INLINE);
+        }
+    }
+
+    void emplace_back(GameObject* object)
+    {
+        if (_size < INLINE)
+        {
+            _inline[_size] = Handle<GameObject>(object);
+        }
+        else
+        {
+            _more.emplace_back(object);
+        }
+        ++_size;
+    }
+
+    size_t size() const { return _size; }
+
+    bool empty() const { return _size == 0; }
+
+    const Handle<GameObject>& operator[](size_t i) const { return i < INLINE ? _inline[i] : _more[i - INLINE]; }
+
+private:
+    static constexpr size_t INLINE = 3;
+
+    Handle<GameObject> _inline[INLINE];
+    std::vector<Handle<GameObject>> _more;
+    size_t _size = 0;
+};
 
 // Keyframed properties and events over Length seconds, played once or looping. Immutable once loaded and
 // shared by every animator that plays it.
@@ -64,6 +109,10 @@ public:
 
     bool HasCurves() const { return !_curves.empty(); }
 
+    // Whether sampling may run code of the objects' own (a registered property's setter, an "active" change);
+    // transform channels never do.
+    bool SamplingCallsOut() const { return _callsOut; }
+
     // Resolves the clip's paths below root; a missing object is warned about once per clip and path and
     // its curves are skipped.
     ClipBindings Bind(GameObject& root) const;
@@ -71,31 +120,49 @@ public:
     void Bind(GameObject& root, ClipBindings& targets) const;
     size_t TrackCount() const { return _tracks.size(); }
     // Writes every animated property at clip time t (seconds, clamped to [0, Length]). Transform channels of
-    // one object are written together; "active" goes last, since it may run the object's callbacks.
-    void Sample(const ClipBindings& targets, float t) const;
+    // one object are written together; "active" goes last, since it may run the object's callbacks. root is
+    // the object targets were bound from: it is alive while its player runs, so the path "" writes to it
+    // without looking its handle up.
+    void Sample(GameObject& root, const ClipBindings& targets, float t) const;
 
     // True the first time a given fault of this clip is reported, so that a looping clip warns once.
     bool FirstReport(const std::string& key) const { return _reported.insert(key).second; }
 
 private:
+    // What Sample needs of one curve, kept together with the other curves of its track so that a step reads
+    // few places; a held value is read here rather than from the curve.
+    struct Channel
+    {
+        PropertyKind Kind = PropertyKind::Custom;
+        bool Constant = false;
+        float Value = 0.0f;                   // the curve's value when Constant
+        uint32_t Curve = 0;                   // index into _curves
+        const PropertySetter* Setter = nullptr; // for Custom
+    };
+
     struct Track
     {
-        std::string Path;
-        std::vector<size_t> Curves; // indices into _curves
+        uint32_t FirstChannel = 0; // this track's channels are _channels[FirstChannel, FirstChannel + Channels)
+        uint32_t Channels = 0;
+        bool Self = false; // the path "": the animated object itself
         bool Position = false;
         bool Scale = false;
         unsigned EulerAxes = 0; // bit per animated axis x, y, z; the others keep the object's angles
+        std::string Path;
     };
 
     Track& TrackFor(const std::string& path);
 
-    std::string _name;
-    std::string _source;
+    // What sampling reads first, together.
     float _length;
     bool _loop;
+    bool _callsOut = false;
+    std::vector<Track> _tracks;
+    std::vector<Channel> _channels; // grouped by track, in the order each track's curves were added
     std::vector<AnimatedProperty> _curves;
     std::vector<AnimationEvent> _events;
-    std::vector<Track> _tracks;
+    std::string _name;
+    std::string _source;
     mutable std::set<std::string> _reported;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -35,12 +36,47 @@ void SetLinearTangents(std::vector<Keyframe>& keys, size_t i)
     keys[i].OutTangent = out;
 }
 
+// Whether v times any of the Hermite weights, summed as EvaluateKeys sums them, gives v back to the bit.
+// For +0 every term is a zero and one of them is +0. For a power of two of at least 1 every product is
+// exact and the weights h00 = (c + 1) and h01 = -c, c = 2s³ - 3s², add up to exactly 1 in float: for c
+// of at least 1/2 in size 1 + c is exact, and below that its rounding error is too small to move 1 + e
+// off 1. Other values may come out an ulp away somewhere between the keys.
+bool HeldExactly(float v)
+{
+    if (v == 0.0f)
+    {
+        return !std::signbit(v);
+    }
+    int exponent = 0;
+    return std::frexp(std::fabs(v), &exponent) == 0.5f && exponent >= 1 && exponent <= 100;
+}
+
 } // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys)
     : _keys(std::move(keys))
 {
     SortByTime(_keys);
+    Prepare();
+}
+
+void AnimationCurve::Prepare()
+{
+    _constant = true;
+    _constantValue = 0.0f;
+    if (_keys.empty())
+    {
+        return;
+    }
+    const float value = _keys.front().Value;
+    _constant = HeldExactly(value);
+    for (const Keyframe& k : _keys)
+    {
+        // Zero tangents add signed zeros only; the values must match to the bit, sign included.
+        _constant = _constant && std::memcmp(&k.Value, &value, sizeof value) == 0 && k.InTangent == 0.0f &&
+                    k.OutTangent == 0.0f;
+    }
+    _constantValue = value;
 }
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys)
@@ -67,10 +103,11 @@ AnimationCurve AnimationCurve::PiecewiseLinear(const std::vector<std::pair<float
     }
     AnimationCurve curve;
     curve._keys = std::move(keys);
+    curve.Prepare();
     return curve;
 }
 
-float AnimationCurve::Evaluate(float t) const
+float AnimationCurve::EvaluateKeys(float t) const
 {
     if (_keys.empty())
     {
@@ -84,9 +121,12 @@ float AnimationCurve::Evaluate(float t) const
     {
         return _keys.back().Value;
     }
-    // First key after t; keys of equal time make a step to the later one.
-    const auto next =
-        std::upper_bound(_keys.begin(), _keys.end(), t, [](float time, const Keyframe& k) { return time < k.Time; });
+    // First key after t; keys of equal time make a step to the later one. Two keys (the common case) have
+    // the second one.
+    const auto next = _keys.size() == 2 ? _keys.begin() + 1
+                                        : std::upper_bound(_keys.begin(), _keys.end(), t, [](float time, const Keyframe& k) {
+                                              return time < k.Time;
+                                          });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     const float duration = b.Time - a.Time;

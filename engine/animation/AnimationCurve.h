@@ -36,7 +36,10 @@ public:
     static AnimationCurve PiecewiseLinear(const std::vector<std::pair<float, float>>& points);
 
     // Value at time t (seconds); 0 for a curve without keys.
-    float Evaluate(float t) const;
+    float Evaluate(float t) const { return _constant ? _constantValue : EvaluateKeys(t); }
+
+    // True when Evaluate gives the same value at every time (a held value, or no keys).
+    bool Constant() const { return _constant; }
 
     const std::vector<Keyframe>& Keys() const { return _keys; }
 
@@ -46,7 +49,13 @@ public:
     float EndTime() const { return _keys.empty() ? 0.0f : _keys.back().Time; }
 
 private:
+    float EvaluateKeys(float t) const;
+    // Works out whether the keys make a constant; called whenever the keys are set.
+    void Prepare();
+
     std::vector<Keyframe> _keys;
+    bool _constant = true;
+    float _constantValue = 0.0f;
 };
 
 // Scene files and animation files write a curve as [[time, value, inTangent, outTangent], ...] or

@@ -27,18 +27,64 @@ void WarnNoReceiver(const AnimationClip& clip, const AnimationEvent& event, cons
     }
 }
 
+// std::fmod(time, length) for a length of float precision, without fmod's bit-by-bit loop, which grows with
+// the number of passes. The remainder time - n·length is exact for the right n (fmod's result always is), and
+// n·length is exact while n has fewer than 29 bits; any other n leaves the difference outside [0, length).
+// passes is a guess of n, kept by the caller from its last step (the same pass or the next one, mostly), and
+// comes back as n.
+double PassRemainder(double time, double length, double& passes)
+{
+    if (time < length)
+    {
+        passes = 0.0;
+        return time; // within the first pass, as fmod gives it
+    }
+    double rest = 0.0;
+    auto at = [&](double n) {
+        if (!(n >= 0.0 && n < 0x1p28))
+        {
+            return false;
+        }
+        rest = time - n * length;
+        if (rest >= 0.0 && rest < length)
+        {
+            passes = n;
+            return true;
+        }
+        return false;
+    };
+    const double guess = passes;
+    if (at(guess) || at(guess + 1.0))
+    {
+        return rest;
+    }
+    // time / length puts n within one of the right one.
+    const double estimate = std::floor(time / length);
+    if (at(estimate) || at(estimate - 1.0) || at(estimate + 1.0))
+    {
+        return rest;
+    }
+    passes = 0.0;
+    return std::fmod(time, length);
+}
+
 } // namespace
 
 float ClipSampleTime(const AnimationClip& clip, double time)
 {
-    const double length = clip.Length();
+    double passes = 0.0;
+    return ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
+}
+
+float ClipSampleTime(double length, bool loop, double time, double& passes)
+{
     if (length <= 0.0)
     {
         return 0.0f;
     }
-    if (clip.Loop())
+    if (loop)
     {
-        return static_cast<float>(std::fmod(std::max(time, 0.0), length));
+        return static_cast<float>(PassRemainder(std::max(time, 0.0), length, passes));
     }
     return static_cast<float>(std::clamp(time, 0.0, length));
 }
@@ -99,8 +145,14 @@ bool AnimationDriver::StillRunning(const Handle<AnimationDriver>& self, uint64_t
 
 bool AnimationDriver::SampleClip(const AnimationClip& clip, const ClipBindings& targets, float t, uint64_t epoch)
 {
+    if (!clip.SamplingCallsOut())
+    {
+        // Transform writes run nothing of anyone's, so this driver is as it was.
+        clip.Sample(GetGameObject(), targets, t);
+        return true;
+    }
     const Handle<AnimationDriver> self(this);
-    clip.Sample(targets, t);
+    clip.Sample(GetGameObject(), targets, t);
     // An "active" curve or a property setter may have switched this object off.
     return StillRunning(self, epoch);
 }

@@ -68,5 +68,9 @@ private:
 
 // Time within the clip at which a state that began `time` seconds ago samples it.
 float ClipSampleTime(const AnimationClip& clip, double time);
+// The same for a player that steps one state on: passes holds the count of whole passes of a looping clip from
+// the last call (0 to begin with), which spares the division while it stays right. The clip is given by its
+// length and whether it loops, which the player keeps at hand.
+float ClipSampleTime(double length, bool loop, double time, double& passes);
 
 } // namespace Engine

@@ -60,6 +60,19 @@ void AnimationSystem::Update(float scaledDt)
     const size_t count = _drivers.size();
     for (size_t i = 0; i < count; ++i)
     {
+        // The players live all over the heap and a step waits mostly on memory: ask for the next ones early
+        // (the one after next, and the object of the next, whose player was asked for a step ago).
+        if (i + 2 < count)
+        {
+            __builtin_prefetch(_drivers[i + 2]);
+        }
+        if (i + 1 < count && _drivers[i + 1])
+        {
+            // Its head, where the destroyed flag and the first members a step reads sit.
+            const char* object = reinterpret_cast<const char*>(&_drivers[i + 1]->GetGameObject());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+        }
         AnimationDriver* driver = _drivers[i];
         // An object destroyed this frame neither moves nor calls its handlers again before it goes.
         if (!driver || driver->GetGameObject().IsDestroyMarked())

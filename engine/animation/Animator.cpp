@@ -40,6 +40,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::Use(std::shared_ptr<const AnimatorController> controller)
 {
+    if (_advancing && _controller)
+    {
+        _retired.push_back(std::move(_controller));
+    }
     _controller = std::move(controller);
     ResetToDefaults();
     MarkPlaybackChanged();
@@ -80,6 +84,13 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     const double duration = data.Duration();
     LayerPlayback& playback = _layers[layer];
     playback.State = state;
+    playback.Clip = data.Clip.get();
+    playback.HasCurves = data.Clip && data.Clip->HasCurves();
+    playback.HasEvents = data.Clip && !data.Clip->Events().empty();
+    playback.Speed = data.Speed;
+    playback.Loop = data.Loop();
+    playback.ClipLength = data.Clip ? data.Clip->Length() : 0.0;
+    playback.Passes = 0.0;
     playback.Time = normalizedTime * duration;
     playback.AtStart = true;
     playback.Bound = false;
@@ -249,15 +260,36 @@ bool Animator::TakeTriggerTransition(const AnimatorLayer& data, size_t layer)
 
 void Animator::Advance(float dt)
 {
-    // Handlers may replace the controller; this step keeps the one it began with alive.
-    const std::shared_ptr<const AnimatorController> controller = _controller;
-    if (!controller)
+    if (!_controller)
     {
         return;
     }
+    // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
+    // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
+    const AnimatorController* controller = _controller.get();
+    struct StepGuard
+    {
+        Animator& Self;
+
+        explicit StepGuard(Animator& self)
+            : Self(self)
+        {
+            Self._advancing = true;
+        }
+
+        ~StepGuard()
+        {
+            Self._advancing = false;
+            Self._retired.clear();
+        }
+
+        StepGuard(const StepGuard&) = delete;
+        StepGuard& operator=(const StepGuard&) = delete;
+    } guard(*this);
     const uint64_t epoch = PlaybackEpoch();
     const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
-    for (size_t layer = 0; layer < controller->Layers.size(); ++layer)
+    // As many as the controller has; a handler that changes that ends the step first.
+    for (size_t layer = 0; layer < _layers.size(); ++layer)
     {
         if (!AdvanceLayer(*controller, layer, step, epoch))
         {
@@ -268,39 +300,39 @@ void Animator::Advance(float dt)
 
 bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch)
 {
-    const AnimatorLayer& data = controller.Layers[layer];
     if (_anyTriggerSet)
     {
-        TakeTriggerTransition(data, layer);
+        TakeTriggerTransition(controller.Layers[layer], layer);
     }
     double remaining = dt;
     for (int exits = 0;; ++exits)
     {
         LayerPlayback& playback = _layers[layer];
-        const AnimatorState& state = data.States[static_cast<size_t>(playback.State)];
+        __builtin_prefetch(playback.Clip); // read once the new time is known
+        const float speed = playback.Speed;
         const double from = playback.Time;
         const bool includeFrom = playback.AtStart;
-        double to = from + remaining * state.Speed;
+        double to = from + remaining * speed;
         const bool exiting = exits < MAX_EXITS_PER_STEP && playback.ExitAt <= to;
         if (exiting)
         {
             // The rest of the step goes to the next state.
             to = std::max(playback.ExitAt, from);
-            remaining = state.Speed > 0.0f ? std::max(0.0, remaining - (to - from) / state.Speed) : remaining;
+            remaining = speed > 0.0f ? std::max(0.0, remaining - (to - from) / speed) : remaining;
         }
         playback.Time = to;
         playback.AtStart = false;
 
-        if (const AnimationClip* clip = state.Clip.get())
+        if (const AnimationClip* clip = playback.Clip)
         {
-            if (clip->HasCurves())
+            if (playback.HasCurves)
             {
                 if (!playback.Bound)
                 {
                     clip->Bind(GetGameObject(), playback.Targets);
                     playback.Bound = true;
                 }
-                const float t = ClipSampleTime(*clip, to);
+                const float t = ClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;
@@ -310,7 +342,9 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     }
                 }
             }
-            if (!FireEvents(*clip, state.Duration(), state.Loop(), from, to, includeFrom, epoch))
+            if (playback.HasEvents &&
+                !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0, playback.Loop, from, to,
+                            includeFrom, epoch))
             {
                 return false;
             }
@@ -319,7 +353,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
         {
             return true;
         }
-        Enter(layer, state.Exit->To, 0.0);
+        Enter(layer, controller.Layers[layer].States[static_cast<size_t>(playback.State)].Exit->To, 0.0);
     }
 }
 

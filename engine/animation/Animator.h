@@ -72,15 +72,24 @@ protected:
     void Advance(float dt) override;
 
 private:
-    struct LayerPlayback
+    // What a step reads comes first, in one cache line of its own.
+    struct alignas(64) LayerPlayback
     {
-        int State = 0;
-        double Time = 0.0;   // seconds since the state began (at the state's own speed)
-        bool AtStart = true; // the next step includes the start instant, for events at exactly the start
+        double Time = 0.0; // seconds since the state began (at the state's own speed)
         double ExitAt = std::numeric_limits<double>::infinity(); // Time at which the exit transition fires
+        // The state's clip and pace, copied as it is entered: a step reads the controller only to change state.
+        const AnimationClip* Clip = nullptr;
+        double ClipLength = 0.0;
+        double Passes = 0.0; // whole passes of a looping clip at the last sample
+        float Speed = 1.0f;
+        int State = 0;
+        std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
+        bool AtStart = true;            // the next step includes the start instant, for events at exactly the start
+        bool Loop = false;
+        bool HasCurves = false; // of Clip
+        bool HasEvents = false; // of Clip
         bool Bound = false;
         ClipBindings Targets;
-        std::optional<float> SampledAt; // clip time last written, so a held pose is not rewritten
     };
 
     void Use(std::shared_ptr<const AnimatorController> controller);
@@ -98,6 +107,8 @@ private:
     std::vector<bool> _triggers;
     bool _anyTriggerSet = false;
     float _speed = 1.0f;
+    bool _advancing = false; // within Advance
+    std::vector<std::shared_ptr<const AnimatorController>> _retired; // replaced within Advance, kept until it ends
 };
 
 } // namespace Engine

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -123,6 +125,54 @@ TEST(AnimationCurve, DegenerateCurves)
         {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}, {2.0f, 5.0f, 0.0f, 0.0f}};
     EXPECT_EQ(step.Evaluate(0.999f), 0.0f);
     EXPECT_EQ(step.Evaluate(1.5f), 5.0f) << "two keys at one time make a step";
+}
+
+// A curve that holds one value skips the Hermite sum; it must still give what the sum gives, to the bit. The
+// first key's in tangent never enters the sum, so a copy with one set there takes the full path.
+TEST(AnimationCurve, HeldValuesMatchTheFullSumToTheBit)
+{
+    struct Case
+    {
+        const char* Name;
+        std::vector<Keyframe> Keys;
+        bool Constant;
+    };
+
+    const Case cases[] = {
+        {"zero", {{0.0f, 0.0f}, {1.0f, 0.0f}}, true},
+        {"one", {{0.0f, 1.0f}, {1.0f, 1.0f}}, true},
+        {"minus sixty-four over odd times", {{0.1f, -64.0f}, {0.37f, -64.0f}, {2.9f, -64.0f}}, true},
+        {"one with a step", {{0.0f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}}, true},
+        {"a half is not held exactly", {{0.0f, 0.5f}, {1.0f, 0.5f}}, false},
+        {"0.62 is not held exactly", {{0.0f, 0.62f}, {1.0f, 0.62f}}, false},
+        {"minus zero", {{0.0f, -0.0f}, {1.0f, -0.0f}}, false},
+        {"a tangent", {{0.0f, 1.0f, 0.0f, 0.5f}, {1.0f, 1.0f}}, false},
+        {"two values", {{0.0f, 1.0f}, {1.0f, 2.0f}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const AnimationCurve curve(c.Keys);
+        EXPECT_EQ(curve.Constant(), c.Constant);
+        std::vector<Keyframe> marked = c.Keys;
+        marked.front().InTangent = 1.0f;
+        const AnimationCurve full(marked);
+        ASSERT_FALSE(full.Constant());
+        const float start = curve.Keys().front().Time;
+        const float end = curve.Keys().back().Time;
+        std::vector<float> times = {start - 1.0f, start, std::nextafter(start, end), std::nextafter(end, start), end,
+                                    end + 1.0f};
+        for (int i = 0; i <= 20000; ++i)
+        {
+            times.push_back(start + (end - start) * static_cast<float>(i) / 20000.0f);
+        }
+        for (float t : times)
+        {
+            const float held = curve.Evaluate(t);
+            const float summed = full.Evaluate(t);
+            ASSERT_EQ(std::memcmp(&held, &summed, sizeof held), 0) << "t = " << t << ": " << held << " vs " << summed;
+        }
+    }
 }
 
 class CurveFields : public ::testing::Test

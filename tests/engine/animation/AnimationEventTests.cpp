@@ -179,6 +179,13 @@ TEST_F(AnimationEvents, HandlersMayChangeOrEndTheirOwnAnimator)
          [](Animator& a) { a.Play("Loop", 0, 0.0f); },
          {"1:Start", "1:Mid", "2:Start", "2:Mid"},
          true},
+        {"replacing its controller ends the step; the new one starts next frame",
+         [](Animator& a) {
+             AnimationLibrary::ForgetController("test_events"); // the animator holds the only reference
+             a.SetController("test_events");
+         },
+         {"1:Start", "1:Mid", "2:Start", "2:Mid"},
+         true},
         {"a change of speed lets the step go on",
          [](Animator& a) { a.SetSpeed(0.0f); },
          {"1:Start", "1:Mid", "1:End", "1:Start", "1:Mid", "1:End", "1:Start", "1:Mid"},

@@ -321,6 +321,70 @@ TEST_F(AnimatorPlayback, BuiltInAndRegisteredPropertiesReachTheirTarget)
     EXPECT_TRUE(clip.Curves().empty());
 }
 
+// Curves of one path are added apart from each other, and a clip reaches more objects than a player keeps
+// in place: each value must still land on its own object, before and after the state changes.
+TEST_F(AnimatorPlayback, EveryPathOfAClipReachesItsOwnObject)
+{
+    Runtime world;
+    GameObject* root = world.CreateObject("Root");
+    GameObject* a = world.CreateObject("A", root);
+    GameObject* b = world.CreateObject("B", a);
+    GameObject* c = world.CreateObject("C", root);
+    GameObject* d = world.CreateObject("D", root);
+
+    struct Curve
+    {
+        const char* Path;
+        const char* Property;
+        float Value;
+    };
+
+    auto clipOf = [](const char* name, std::initializer_list<Curve> curves) {
+        auto clip = std::make_shared<AnimationClip>(name, 1.0f, true, "code");
+        for (const Curve& curve : curves)
+        {
+            EXPECT_TRUE(clip->AddCurve(curve.Path, curve.Property, AnimationCurve::Linear(0.0f, curve.Value, 1.0f,
+                                                                                              curve.Value)));
+        }
+        return clip;
+    };
+    auto wide = clipOf("Wide", {{"A", "localPosition.x", 1.0f},
+                                {"D", "localPosition.x", 4.0f},
+                                {"A/B", "localPosition.x", 2.0f},
+                                {"", "localPosition.x", 9.0f},
+                                {"C", "localPosition.x", 3.0f},
+                                {"A", "localPosition.y", 10.0f},
+                                {"D", "localScale.z", 0.5f},
+                                {"Missing", "localPosition.x", 7.0f},
+                                {"", "localPosition.y", 90.0f}});
+    auto narrow = clipOf("Narrow", {{"C", "localPosition.z", 30.0f}, {"A/B", "localPosition.z", 20.0f}});
+    auto controller = std::make_shared<AnimatorController>();
+    controller->Name = "paths";
+    AnimatorState wideState;
+    wideState.Name = "Wide";
+    wideState.Clip = wide;
+    AnimatorState narrowState;
+    narrowState.Name = "Narrow";
+    narrowState.Clip = narrow;
+    controller->Layers.push_back({"Base", 0, {wideState, narrowState}, {}});
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetController(controller);
+
+    world.Frame(QUARTER);
+    EXPECT_EQ(root->GetTransform().LocalPosition(), Vec3(9.0f, 90.0f, 0.0f));
+    EXPECT_EQ(a->GetTransform().LocalPosition(), Vec3(1.0f, 10.0f, 0.0f));
+    EXPECT_EQ(b->GetTransform().LocalPosition(), Vec3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(c->GetTransform().LocalPosition(), Vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(d->GetTransform().LocalPosition(), Vec3(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(d->GetTransform().LocalScale(), Vec3(1.0f, 1.0f, 0.5f));
+
+    animator->Play("Narrow");
+    world.Frame(QUARTER);
+    EXPECT_EQ(b->GetTransform().LocalPosition(), Vec3(2.0f, 0.0f, 20.0f));
+    EXPECT_EQ(c->GetTransform().LocalPosition(), Vec3(3.0f, 0.0f, 30.0f));
+    EXPECT_EQ(a->GetTransform().LocalPosition(), Vec3(1.0f, 10.0f, 0.0f)) << "no longer animated";
+}
+
 TEST_F(AnimatorPlayback, DisabledAnimatorHoldsAndCostsNothing)
 {
     Animator* animator = AnimatedObject("Runner", "test_states");

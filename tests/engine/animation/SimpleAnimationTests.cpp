@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -16,6 +18,36 @@ using AnimationTesting::AnimationWorld;
 using AnimationTesting::EventReceiver;
 
 using SimpleAnimationPlayer = AnimationWorld;
+
+// A looping clip samples at the time into its current pass; that must be fmod's remainder to the bit, on pass
+// boundaries, just either side of them and after many passes, also when the pass count carried from the last
+// sample is stale (time jumping ahead or back).
+TEST(ClipTime, LoopingClipsSampleTheRemainderOfTheirPasses)
+{
+    for (const float length : {1.0f, 0.45f, 0.3f, 2.0f, 1.6f, 0.1f, 1.0f / 3.0f, 7e-4f})
+    {
+        SCOPED_TRACE(length);
+        const AnimationClip clip("loop", length, true);
+        std::vector<double> times = {0.0, -0.0, 1e-9, 1e9, 3.7e12};
+        for (int pass = 0; pass <= 3000; ++pass)
+        {
+            const double boundary = static_cast<double>(pass) * static_cast<double>(length);
+            times.insert(times.end(), {boundary, std::nextafter(boundary, 0.0), std::nextafter(boundary, 1e300),
+                                       boundary + 0.37 * length, boundary + 1.0 / 60.0});
+        }
+        double passes = 0.0;
+        for (double time : times)
+        {
+            const float expected = static_cast<float>(std::fmod(std::max(time, 0.0), static_cast<double>(length)));
+            const float sampled = ClipSampleTime(clip, time);
+            ASSERT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0)
+                << "time " << time << ": " << sampled << " vs " << expected;
+            const float stepped = ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
+            ASSERT_EQ(std::memcmp(&stepped, &expected, sizeof stepped), 0)
+                << "time " << time << " after a pass count of " << passes << ": " << stepped << " vs " << expected;
+        }
+    }
+}
 
 TEST_F(SimpleAnimationPlayer, PlaysItsClipOnceOrLoopingUntilStopped)
 {
