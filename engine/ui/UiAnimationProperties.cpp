@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationProperties.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -27,6 +28,36 @@ void WarnMissingOnce(const std::string& property, const GameObject& object, cons
     {
         Log::Warning("animation property '" + property + "' on '" + path + "': the object has no " + needs);
     }
+}
+
+// The canvas group of an object, remembered per object: windows fade through their group every frame, and a
+// lookup walks the object's components. An entry holds while its group lives on that object: components are
+// only ever added after the others, so the first group stays the first until it is deleted, and then its
+// handle reads as absent. Objects without a group are looked at afresh each time (one may be added).
+CanvasGroup* GroupOf(GameObject& object)
+{
+    struct Entry
+    {
+        HandleId Object;
+        Handle<CanvasGroup> Group;
+    };
+    constexpr unsigned SLOT_BITS = 6;
+    static thread_local Entry cache[1u << SLOT_BITS];
+    const HandleId id = object.GetHandleId();
+    Entry& entry = cache[(id.Index * 0x9E3779B1u) >> (32 - SLOT_BITS)];
+    if (entry.Object == id)
+    {
+        if (CanvasGroup* group = entry.Group.Get(); group && &group->GetGameObject() == &object)
+        {
+            return group;
+        }
+    }
+    CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    if (group)
+    {
+        entry = {id, Handle<CanvasGroup>(group)};
+    }
+    return group;
 }
 
 // The graphics of an object, in a list kept between calls: windows fade every frame, and a fade must not
@@ -78,7 +109,7 @@ void RegisterUiAnimationProperties()
 {
     AnimationProperties::Register("alpha", [](GameObject& object, float value) {
         // A window fades as a whole through its group; a lone graphic through its own colour.
-        if (auto* group = object.GetComponent<CanvasGroup>())
+        if (auto* group = GroupOf(object))
         {
             group->Alpha = value;
             return;
