@@ -3,12 +3,12 @@
 #include "engine/animation/AnimationProperties.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Handle.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,33 +30,27 @@ void WarnMissingOnce(const std::string& property, const GameObject& object, cons
     }
 }
 
-// The canvas group of an object, remembered per object: windows fade through their group every frame, and a
-// lookup walks the object's components. An entry holds while its group lives on that object: components are
-// only ever added after the others, so the first group stays the first until it is deleted, and then its
-// handle reads as absent. Objects without a group are looked at afresh each time (one may be added).
+// The canvas group of an object (or none), remembered per object: windows fade through their group every
+// frame, and a lookup walks the object's components. An answer holds while the object's components stay as
+// they were.
 CanvasGroup* GroupOf(GameObject& object)
 {
     struct Entry
     {
         HandleId Object;
-        Handle<CanvasGroup> Group;
+        uint32_t Version = 0;
+        CanvasGroup* Group = nullptr;
     };
     constexpr unsigned SLOT_BITS = 6;
     static thread_local Entry cache[1u << SLOT_BITS];
     const HandleId id = object.GetHandleId();
     Entry& entry = cache[(id.Index * 0x9E3779B1u) >> (32 - SLOT_BITS)];
-    if (entry.Object == id)
+    if (entry.Object == id && entry.Version == object.ComponentsVersion())
     {
-        if (CanvasGroup* group = entry.Group.Get(); group && &group->GetGameObject() == &object)
-        {
-            return group;
-        }
+        return entry.Group;
     }
     CanvasGroup* group = object.GetComponent<CanvasGroup>();
-    if (group)
-    {
-        entry = {id, Handle<CanvasGroup>(group)};
-    }
+    entry = {id, object.ComponentsVersion(), group};
     return group;
 }
 
