@@ -8,8 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ void WarnMissingOnce(const std::string& property, const GameObject& object, cons
     }
 }
 
+// Objects' components remembered by the channels below: a small table indexed by the object's handle.
+constexpr unsigned CACHE_SLOT_BITS = 6;
+
+size_t CacheSlot(HandleId id)
+{
+    return (id.Index * 0x9E3779B1u) >> (32 - CACHE_SLOT_BITS);
+}
+
 // The canvas group of an object (or none), remembered per object: windows fade through their group every
 // frame, and a lookup walks the object's components. An answer holds while the object's components stay as
 // they were.
@@ -41,10 +51,9 @@ CanvasGroup* GroupOf(GameObject& object)
         uint32_t Version = 0;
         CanvasGroup* Group = nullptr;
     };
-    constexpr unsigned SLOT_BITS = 6;
-    static thread_local Entry cache[1u << SLOT_BITS];
+    static thread_local Entry cache[1u << CACHE_SLOT_BITS];
     const HandleId id = object.GetHandleId();
-    Entry& entry = cache[(id.Index * 0x9E3779B1u) >> (32 - SLOT_BITS)];
+    Entry& entry = cache[CacheSlot(id)];
     if (entry.Object == id && entry.Version == object.ComponentsVersion())
     {
         return entry.Group;
@@ -55,12 +64,30 @@ CanvasGroup* GroupOf(GameObject& object)
 }
 
 // The graphics of an object, in a list kept between calls: windows fade every frame, and a fade must not
-// allocate. Valid until the next call.
-const std::vector<Graphic*>& GraphicsOf(GameObject& object)
+// allocate. An object with a single one (most have an image or a text) has it remembered like a group.
+// Valid until the next call.
+std::span<Graphic* const> GraphicsOf(GameObject& object)
 {
+    struct Entry
+    {
+        HandleId Object;
+        uint32_t Version = 0;
+        Graphic* Only = nullptr;
+    };
+    static thread_local Entry cache[1u << CACHE_SLOT_BITS];
     static thread_local std::vector<Graphic*> graphics;
+    const HandleId id = object.GetHandleId();
+    Entry& entry = cache[CacheSlot(id)];
+    if (entry.Object == id && entry.Version == object.ComponentsVersion())
+    {
+        return {&entry.Only, 1};
+    }
     graphics.clear();
     object.GetComponents(graphics);
+    if (graphics.size() == 1)
+    {
+        entry = {id, object.ComponentsVersion(), graphics.front()};
+    }
     return graphics;
 }
 
@@ -83,7 +110,7 @@ void RegisterRectChannel(const std::string& name, int axis, Vec2 (RectTransform:
 void RegisterColorChannel(const std::string& name, int channel)
 {
     AnimationProperties::Register(name, [name, channel](GameObject& object, float value) {
-        const std::vector<Graphic*>& graphics = GraphicsOf(object);
+        const std::span<Graphic* const> graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce(name, object, "Image or Text");
@@ -108,7 +135,7 @@ void RegisterUiAnimationProperties()
             group->Alpha = value;
             return;
         }
-        const std::vector<Graphic*>& graphics = GraphicsOf(object);
+        const std::span<Graphic* const> graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");
