@@ -131,7 +131,7 @@ TEST(UiVisibility, ClipsAnimateAlphaFillColourAndRects)
 }
 
 // The alpha channel remembers which objects fade through a group: a group added to a label that faded by its
-// colour, and then taken off again, must each be seen from the next sample on.
+// colour, then taken off again, and a graphic in place of the label, must each be seen from the next sample on.
 TEST(UiVisibility, AlphaFollowsAGroupAddedAndRemovedMidClip)
 {
     UiScene scene;
@@ -156,6 +156,11 @@ TEST(UiVisibility, AlphaFollowsAGroupAddedAndRemovedMidClip)
     scene.World().Frame(0.25f); // the group goes at the end of this frame
     scene.World().Frame(0.25f);
     EXPECT_NEAR(label->GetColor().a, 0.75f, 1e-5f) << "without the group the colour fades again";
+    scene.World().Destroy(label);
+    scene.World().Frame(0.25f);
+    auto* image = object.AddComponent<Image>();
+    scene.World().Frame(0.25f);
+    EXPECT_NEAR(image->GetColor().a, 0.625f, 1e-5f) << "a graphic that takes the place of another fades";
 }
 
 TEST(UiVisibility, DumpListsShownTextsAndImagesInDrawingOrder)
