@@ -132,6 +132,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, boo
     raw->_owner = this;
     raw->_id = HandleTable::Get().Allocate(raw);
     _components.push_back(std::move(component));
+    ++_componentsVersion;
     if (wake && _activeInHierarchy)
     {
         WakeComponents();

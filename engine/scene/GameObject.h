@@ -142,6 +142,9 @@ public:
     }
     size_t ComponentCount() const { return _components.size(); }
     Component& ComponentAt(size_t i) const { return *_components[i]; }
+    // Changes whenever a component is added to this object or taken off it: an answer about its components
+    // that was remembered together with this number still holds while it reads the same.
+    uint32_t ComponentsVersion() const { return _componentsVersion; }
 
     HandleId GetHandleId() const { return _id; }
     Handle<GameObject> GetHandle() { return Handle<GameObject>(this); }
@@ -163,6 +166,7 @@ private:
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;
     HandleId _id;
+    uint32_t _componentsVersion = 0;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;

@@ -549,11 +549,13 @@ void Runtime::DeleteMarked()
             if (Component* c = handle.Get())
             {
                 DeleteComponentNow(c);
-                auto& list = c->_owner->_components;
+                GameObject* owner = c->_owner;
+                auto& list = owner->_components;
                 auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
                 if (it != list.end())
                 {
                     list.erase(it);
+                    ++owner->_componentsVersion;
                 }
             }
         }

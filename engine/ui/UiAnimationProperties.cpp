@@ -8,7 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,13 +32,62 @@ void WarnMissingOnce(const std::string& property, const GameObject& object, cons
     }
 }
 
-// The graphics of an object, in a list kept between calls: windows fade every frame, and a fade must not
-// allocate. Valid until the next call.
-const std::vector<Graphic*>& GraphicsOf(GameObject& object)
+// Objects' components remembered by the channels below: a small table indexed by the object's handle.
+constexpr unsigned CACHE_SLOT_BITS = 6;
+
+size_t CacheSlot(HandleId id)
 {
+    return (id.Index * 0x9E3779B1u) >> (32 - CACHE_SLOT_BITS);
+}
+
+// The canvas group of an object (or none), remembered per object: windows fade through their group every
+// frame, and a lookup walks the object's components. An answer holds while the object's components stay as
+// they were.
+CanvasGroup* GroupOf(GameObject& object)
+{
+    struct Entry
+    {
+        HandleId Object;
+        uint32_t Version = 0;
+        CanvasGroup* Group = nullptr;
+    };
+    static thread_local Entry cache[1u << CACHE_SLOT_BITS];
+    const HandleId id = object.GetHandleId();
+    Entry& entry = cache[CacheSlot(id)];
+    if (entry.Object == id && entry.Version == object.ComponentsVersion())
+    {
+        return entry.Group;
+    }
+    CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    entry = {id, object.ComponentsVersion(), group};
+    return group;
+}
+
+// The graphics of an object, in a list kept between calls: windows fade every frame, and a fade must not
+// allocate. An object with a single one (most have an image or a text) has it remembered like a group.
+// Valid until the next call.
+std::span<Graphic* const> GraphicsOf(GameObject& object)
+{
+    struct Entry
+    {
+        HandleId Object;
+        uint32_t Version = 0;
+        Graphic* Only = nullptr;
+    };
+    static thread_local Entry cache[1u << CACHE_SLOT_BITS];
     static thread_local std::vector<Graphic*> graphics;
+    const HandleId id = object.GetHandleId();
+    Entry& entry = cache[CacheSlot(id)];
+    if (entry.Object == id && entry.Version == object.ComponentsVersion())
+    {
+        return {&entry.Only, 1};
+    }
     graphics.clear();
     object.GetComponents(graphics);
+    if (graphics.size() == 1)
+    {
+        entry = {id, object.ComponentsVersion(), graphics.front()};
+    }
     return graphics;
 }
 
@@ -58,7 +110,7 @@ void RegisterRectChannel(const std::string& name, int axis, Vec2 (RectTransform:
 void RegisterColorChannel(const std::string& name, int channel)
 {
     AnimationProperties::Register(name, [name, channel](GameObject& object, float value) {
-        const std::vector<Graphic*>& graphics = GraphicsOf(object);
+        const std::span<Graphic* const> graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce(name, object, "Image or Text");
@@ -78,12 +130,12 @@ void RegisterUiAnimationProperties()
 {
     AnimationProperties::Register("alpha", [](GameObject& object, float value) {
         // A window fades as a whole through its group; a lone graphic through its own colour.
-        if (auto* group = object.GetComponent<CanvasGroup>())
+        if (auto* group = GroupOf(object))
         {
             group->Alpha = value;
             return;
         }
-        const std::vector<Graphic*>& graphics = GraphicsOf(object);
+        const std::span<Graphic* const> graphics = GraphicsOf(object);
         if (graphics.empty())
         {
             WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");

@@ -730,37 +730,58 @@ float AutoPlayer::ChooseLane() const
     }
     seen.resize(counted);
 
-    float bestLane = current;
-    float bestScore = -1e9f;
+    // Every lane is scored at once, sighting by sighting: each lane still adds its sightings up in their order.
+    static thread_local std::vector<float> lanes;
+    static thread_local std::vector<float> scores;
+    lanes.clear();
+    scores.clear();
     for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
     {
-        float score = -0.15f * std::abs(lane - current); // moving costs a little: no dithering
-        for (const Sighting& s : seen)
+        lanes.push_back(lane);
+        scores.push_back(-0.15f * std::abs(lane - current)); // moving costs a little: no dithering
+    }
+    const size_t laneCount = lanes.size();
+    for (const Sighting& s : seen)
+    {
+        if (s.What == Sighting::Kind::HopPad)
         {
-            // The ball needs time to get across: far lanes count less for things close ahead.
-            const bool inTime = std::abs(lane - current) < s.InTimeAcross;
-            float reachable = inTime ? 1.0f : 0.3f;
-            float dx = s.X - lane;
-            if (s.What == Sighting::Kind::HopPad)
+            for (size_t l = 0; l < laneCount; ++l)
             {
-                // A pad counts in full, and one the ball cannot get past in time (or close ahead) counts where the
-                // ball's way across comes nearest to it: it would roll over the pad on its way.
-                reachable = 1.0f;
+                // A pad counts in full, and one the ball cannot get past in time (or close ahead) counts where
+                // the ball's way across comes nearest to it: it would roll over the pad on its way.
+                const float lane = lanes[l];
+                const bool inTime = std::abs(lane - current) < s.InTimeAcross;
+                float dx = s.X - lane;
                 if (!inTime || s.Dz < 2.0f)
                 {
                     dx = s.X - std::clamp(s.X, std::min(current, lane), std::max(current, lane));
                 }
+                if (std::abs(dx) < s.Reach)
+                {
+                    scores[l] += s.Value;
+                }
             }
-            // A lane out of its reach gets nothing from it.
-            if (std::abs(dx) < s.Reach)
-            {
-                score += reachable * s.Value;
-            }
+            continue;
         }
-        if (score > bestScore + 1e-4f)
+        for (size_t l = 0; l < laneCount; ++l)
         {
-            bestScore = score;
-            bestLane = lane;
+            // The ball needs time to get across: far lanes count less for things close ahead. A lane out of its
+            // reach gets nothing from it.
+            const float lane = lanes[l];
+            // Adding nothing rather than skipping the lane keeps the loop free of branches; it can only turn a
+            // score of -0 into +0, which compares the same.
+            const float reachable = std::abs(lane - current) < s.InTimeAcross ? 1.0f : 0.3f;
+            scores[l] += std::abs(s.X - lane) < s.Reach ? reachable * s.Value : 0.0f;
+        }
+    }
+    float bestLane = current;
+    float bestScore = -1e9f;
+    for (size_t l = 0; l < laneCount; ++l)
+    {
+        if (scores[l] > bestScore + 1e-4f)
+        {
+            bestScore = scores[l];
+            bestLane = lanes[l];
         }
     }
     return bestLane;

@@ -130,6 +130,39 @@ TEST(UiVisibility, ClipsAnimateAlphaFillColourAndRects)
         << "a property the object cannot take is reported once, not every frame";
 }
 
+// The alpha channel remembers which objects fade through a group: a group added to a label that faded by its
+// colour, then taken off again, and a graphic in place of the label, must each be seen from the next sample on.
+TEST(UiVisibility, AlphaFollowsAGroupAddedAndRemovedMidClip)
+{
+    UiScene scene;
+    Text* label = Label(scene, "Label", "LEVEL 3", nullptr);
+    GameObject& object = label->GetGameObject();
+    std::string error;
+    auto controller = AnimationLibrary::ParseController(R"({"layers": [{"name": "Base", "states": [
+        {"name": "Fade", "clip": {"length": 4, "curves": [
+            {"path": "", "property": "alpha", "keys": [[0, 1], [4, 0]]}
+        ]}}]}]})",
+                                                        "fade", "fade.json", &error);
+    ASSERT_NE(controller, nullptr) << error;
+    object.AddComponent<Animator>()->SetController(controller);
+
+    scene.World().Frame(0.25f);
+    EXPECT_NEAR(label->GetColor().a, 0.9375f, 1e-5f);
+    auto* group = object.AddComponent<CanvasGroup>();
+    scene.World().Frame(0.25f);
+    EXPECT_NEAR(group->Alpha, 0.875f, 1e-5f) << "a group added later takes the fade";
+    EXPECT_NEAR(label->GetColor().a, 0.9375f, 1e-5f) << "the colour stays where it was";
+    scene.World().Destroy(group);
+    scene.World().Frame(0.25f); // the group goes at the end of this frame
+    scene.World().Frame(0.25f);
+    EXPECT_NEAR(label->GetColor().a, 0.75f, 1e-5f) << "without the group the colour fades again";
+    scene.World().Destroy(label);
+    scene.World().Frame(0.25f);
+    auto* image = object.AddComponent<Image>();
+    scene.World().Frame(0.25f);
+    EXPECT_NEAR(image->GetColor().a, 0.625f, 1e-5f) << "a graphic that takes the place of another fades";
+}
+
 TEST(UiVisibility, DumpListsShownTextsAndImagesInDrawingOrder)
 {
     UiScene scene;
