@@ -7,40 +7,48 @@
 
 using namespace PhysicsTest;
 
+namespace
+{
+
+// A ball held on a small ground and a track that carries a trigger gate towards it at 12 units a second.
+struct GateComing
+{
+    explicit GateComing(Vec3 gateAt, Vec3 gateSize)
+    {
+        s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
+        ball = s.Ball("Ball", {0, 0.5f, 0});
+        ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+        GameObject* track = s.World.CreateObject("Track");
+        track->AddComponent<Mover>(Vec3(0, 0, -12));
+        gate = s.Box("Gate", gateAt, gateSize, track);
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        gate->AddComponent<TriggerLog>(log);
+    }
+
+    PhysicsScene s;
+    Rigidbody* ball = nullptr;
+    GameObject* gate = nullptr;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
 TEST(FarColliders, TriggerCarriedFromFarAwayFiresOnceWhenItReachesTheBall)
 {
-    PhysicsScene s;
-    s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
-    Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
-    ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
-    GameObject* track = s.World.CreateObject("Track");
-    track->AddComponent<Mover>(Vec3(0, 0, -12));
-    std::vector<std::string> log;
-    GameObject* gate = s.Box("Gate", {0, 0.5f, 40}, {2, 1, 0.3f}, track);
-    gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
-    gate->AddComponent<TriggerLog>(log);
-    s.Run(200); // 4 s: 48 units, past the ball
-    EXPECT_EQ(log, (std::vector<std::string>{"Gate<Ball"}));
-    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f) << "the ball was not kicked by the gate's arrival";
+    GateComing g({0, 0.5f, 40}, {2, 1, 0.3f});
+    g.s.Run(200); // 4 s: 48 units, past the ball
+    EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
+    EXPECT_NEAR(g.ball->GetTransform().Position().y, 0.5f, 0.02f) << "the ball was not kicked by the gate's arrival";
 }
 
 TEST(FarColliders, TriggerWidenedWhileFarArrivesAtItsNewSize)
 {
-    PhysicsScene s;
-    s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
-    Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
-    ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
-    GameObject* track = s.World.CreateObject("Track");
-    track->AddComponent<Mover>(Vec3(0, 0, -12));
-    std::vector<std::string> log;
     // Beside the ball's path at first (x 1..2); widened far away to x -1..4, across it.
-    GameObject* gate = s.Box("Gate", {1.5f, 0.5f, 40}, {1, 1, 0.3f}, track);
-    gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
-    gate->AddComponent<TriggerLog>(log);
-    s.Run(50); // 1 s: still 28 units away
-    gate->GetTransform().SetLocalScale(Vec3(5, 1, 1));
-    s.Run(150);
-    EXPECT_EQ(log, (std::vector<std::string>{"Gate<Ball"}));
+    GateComing g({1.5f, 0.5f, 40}, {1, 1, 0.3f});
+    g.s.Run(50); // 1 s: still 28 units away
+    g.gate->GetTransform().SetLocalScale(Vec3(5, 1, 1));
+    g.s.Run(150);
+    EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
 }
 
 TEST(FarColliders, MovingFloorArrivingFromAfarCarriesNoJumpInVelocity)
