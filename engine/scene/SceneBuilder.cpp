@@ -383,7 +383,9 @@ private:
             }
             else
             {
-                object->_children.reserve(object->_children.size() + plan.ChildPlans.size());
+                // Room for one more beside them: effects and dropped pieces are parented under built objects
+                // in play, and a list grown then would take from the heap in the middle of a level.
+                object->_children.reserve(object->_children.size() + plan.ChildPlans.size() + 1);
                 for (const ObjectPlan& childPlan : plan.ChildPlans)
                 {
                     if (auto child = BuildObject(file, childPlan, depth))
