@@ -269,14 +269,13 @@ std::vector<std::string> CatalogueOrder()
     return LevelsManager::Instance()->Levels;
 }
 
-} // namespace
-
-TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+// Every level of the catalogue, read and parsed, in the catalogue's order; one that does not read fails the test
+// naming it.
+template <class Visit>
+void ForEachCatalogueLevel(Visit&& visit)
 {
     const std::vector<std::string> order = CatalogueOrder();
     ASSERT_FALSE(order.empty()) << "the main scene's level catalogue";
-    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
-    std::map<std::string, int> levelsUsing;
     for (const std::string& name : order)
     {
         SCOPED_TRACE(name);
@@ -285,10 +284,21 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
         ASSERT_TRUE(text);
         auto level = ParseLevelFile(*text, name, error);
         ASSERT_TRUE(level) << error;
+        visit(*level);
+    }
+}
+
+} // namespace
+
+TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
+{
+    const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
+    std::map<std::string, int> levelsUsing;
+    ForEachCatalogueLevel([&](const LevelFile& level) {
         int firstMeetings = 0;
         for (const char* mechanic : mechanics)
         {
-            const bool uses = std::any_of(level->Pieces.begin(), level->Pieces.end(),
+            const bool uses = std::any_of(level.Pieces.begin(), level.Pieces.end(),
                                           [&](const LevelPiece& piece) { return piece.Type == mechanic; });
             if (uses && levelsUsing[mechanic]++ == 0)
             {
@@ -296,7 +306,7 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
             }
         }
         EXPECT_LE(firstMeetings, 1) << "a player meets one new mechanic at a time";
-    }
+    });
     for (const char* mechanic : mechanics)
     {
         EXPECT_GE(levelsUsing[mechanic], 2) << mechanic;
@@ -305,18 +315,9 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
 
 TEST(LevelContent, EveryLevelsDocumentIsWhatItsTextReadsBackAs)
 {
-    const std::vector<std::string> order = CatalogueOrder();
-    ASSERT_FALSE(order.empty()) << "the main scene's level catalogue";
-    for (const std::string& name : order)
-    {
-        SCOPED_TRACE(name);
-        std::string error;
-        auto text = Engine::Resources::LoadText("levels/" + name + ".json");
-        ASSERT_TRUE(text);
-        auto level = ParseLevelFile(*text, name, error);
-        ASSERT_TRUE(level) << error;
-        EXPECT_EQ(BuildLevelDocument(*level), nlohmann::json::parse(BuildLevelTemplate(*level)));
-    }
+    ForEachCatalogueLevel([](const LevelFile& level) {
+        EXPECT_EQ(BuildLevelDocument(level), nlohmann::json::parse(BuildLevelTemplate(level)));
+    });
 }
 
 TEST(LevelContent, NumbersThatAreNotFiniteBecomeNullAsTheirTextWouldReadBack)
