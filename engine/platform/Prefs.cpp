@@ -763,6 +763,64 @@ std::vector<std::string> PreferencesStore::Keys() const
     return keys;
 }
 
+PreferencesStore::Transaction::Transaction(PreferencesStore& store)
+    : _store(store)
+{
+    _store.EnterTransaction();
+}
+
+PreferencesStore::Transaction::~Transaction()
+{
+    _store.LeaveTransaction();
+}
+
+PreferencesStore::Transaction PreferencesStore::BeginTransaction()
+{
+    return Transaction(*this);
+}
+
+bool PreferencesStore::InTransaction() const
+{
+    return _transactionDepth > 0;
+}
+
+void PreferencesStore::EnterTransaction()
+{
+    if (_transactionDepth++ > 0 || !_connection)
+    {
+        return;
+    }
+    // IMMEDIATE takes the write lock now, so the commit at the end cannot fail for a reader turned writer.
+    const int code = sqlite3_exec(_connection->Database.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    _transactionOpen = code == SQLITE_OK;
+    if (!_transactionOpen)
+    {
+        ReportError(fmt::format("Preferences cannot group their writes ({}); each is committed on its own",
+                                Describe(_connection->Database.get(), code)));
+    }
+}
+
+void PreferencesStore::LeaveTransaction()
+{
+    if (--_transactionDepth > 0 || !_transactionOpen)
+    {
+        return;
+    }
+    _transactionOpen = false;
+    sqlite3* database = _connection->Database.get();
+    const int code = sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+    {
+        ReportError(fmt::format("Preferences were not saved: a group of writes failed to commit ({})",
+                                Describe(database, code)));
+        // A failed COMMIT may leave the transaction open; end it so that later writes commit on their own.
+        if (sqlite3_get_autocommit(database) == 0)
+        {
+            sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+}
+
 bool PreferencesStore::SavingOff() const
 {
     return _savingOff;

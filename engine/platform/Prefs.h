@@ -75,6 +75,28 @@ public:
     // Every key, sorted bytewise, for state dumps.
     std::vector<std::string> Keys() const;
 
+    // Groups the writes made while it lives into one commit, so that a process killed at any moment keeps all of
+    // them or none: a claim that pays coins and marks the day, a purchase that takes coins and adds a skin.
+    // Transactions nest; only the outermost one commits. Reads inside see the writes made so far. If the group
+    // cannot be opened (another process holds the file) its writes are committed one by one, as without it.
+    class [[nodiscard]] Transaction
+    {
+    public:
+        explicit Transaction(PreferencesStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PreferencesStore& _store;
+    };
+
+    // Starts a group of writes committed together when the returned object goes out of scope.
+    Transaction BeginTransaction();
+
+    // True while a Transaction of this store is alive.
+    bool InTransaction() const;
+
     // True when nothing reaches the disk: an in-memory store or the fallback after the data directory failed.
     bool IsInMemory() const;
     // True when Open could not reach a writable file and the store lives in memory instead (holding what a
@@ -82,8 +104,13 @@ public:
     bool SavingOff() const;
 
 private:
+    void EnterTransaction();
+    void LeaveTransaction();
+
     std::unique_ptr<Connection> _connection;
     bool _savingOff = false;
+    int _transactionDepth = 0;
+    bool _transactionOpen = false;
 };
 
 } // namespace Engine

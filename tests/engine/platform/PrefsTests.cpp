@@ -643,6 +643,71 @@ TEST_F(PreferencesStoreTest, FailedWriteIsLoggedWithTheKeyAndTheStoreCarriesOn)
     EXPECT_FALSE(store->HasKey("lost.key"));
 }
 
+// The child's side: commit a first group, then write a second one and wait inside it to be killed.
+[[noreturn]] void KilledInsideAGroup(const fs::path& dataDir, int reportFd)
+{
+    auto store = PreferencesStore::Open(dataDir);
+    {
+        auto claim = store->BeginTransaction();
+        store->SetInt("coins", 140);
+        store->SetInt("cday", 2);
+    }
+    {
+        auto claim = store->BeginTransaction();
+        store->SetInt("coins", 240);
+        {
+            auto inner = store->BeginTransaction();
+            store->SetInt("cday", 3);
+        }
+        store->SetString("lreward", "2027-01-04");
+        const char ready = store->GetInt("cday") == 3 ? 'r' : 'x';
+        if (write(reportFd, &ready, 1) != 1)
+        {
+            _exit(3);
+        }
+        pause();
+    }
+    _exit(0);
+}
+
+TEST_F(PreferencesStoreTest, AGroupOfWritesSurvivesAKillWholeOrNotAtAll)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(pipeFds[0]);
+        KilledInsideAGroup(_dataDir, pipeFds[1]);
+    }
+    close(pipeFds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
+    close(pipeFds[0]);
+    EXPECT_EQ(ready, 'r') << "a write inside a group reads back before the group ends";
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    auto store = PreferencesStore::Open(_dataDir);
+    EXPECT_EQ(store->GetInt("coins"), 140);
+    EXPECT_EQ(store->GetInt("cday"), 2);
+    EXPECT_FALSE(store->HasKey("lreward")) << "nothing of the group the kill cut short is kept";
+
+    {
+        auto claim = store->BeginTransaction();
+        store->SetInt("coins", 240);
+        store->SetString("lreward", "2027-01-04");
+        EXPECT_TRUE(store->InTransaction());
+    }
+    EXPECT_FALSE(store->InTransaction());
+    store.reset();
+    store = PreferencesStore::Open(_dataDir);
+    EXPECT_EQ(store->GetInt("coins"), 240);
+    EXPECT_EQ(store->GetString("lreward"), "2027-01-04");
+}
+
 TEST(PreferencesStoreCurrent, IsTheStoreLastSetAndAnInMemoryOneBefore)
 {
     auto own = PreferencesStore::OpenInMemory();
