@@ -111,7 +111,8 @@ TEST_F(Localization, MalformedTableIsOneErrorLineAndEnglishTakesOver)
         BrindlemossLocalization::Initialize();
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Joined();
         EXPECT_TRUE(log.Contains(c.Expected)) << log.Joined();
-        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT), "Best: {0}");
+        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT),
+                  "Best streak: {0}");
     }
 }
 
