@@ -29,13 +29,6 @@ void DailyDayController::Reflect(Engine::TypeBuilder<DailyDayController>& t)
 void DailyDayController::Start()
 {
     Group();
-    if (Engine::Text* label = DayLabel.Get())
-    {
-        const std::string format =
-            Services::BrindlemossLocalization::GetLocalizationText(Services::LocalizationKeys::DAY_FORMAT)
-                .value_or("Day {0}");
-        label->SetText(Services::SdkLogger::Format(format, DayNumber));
-    }
 }
 
 Engine::CanvasGroup* DailyDayController::Group()
@@ -73,6 +66,13 @@ void DailyDayController::InitializeDay(const DailyRewardEntity& daySettings)
     if (Engine::CanvasGroup* group = Group())
     {
         group->Alpha = !active && DayNumber < toClaim ? PASSED_DAY_ALPHA : 1.0f;
+    }
+    if (Engine::Text* label = DayLabel.Get())
+    {
+        const std::string format =
+            Services::BrindlemossLocalization::GetLocalizationText(Services::LocalizationKeys::DAY_FORMAT)
+                .value_or("Day {0}");
+        label->SetText(Services::SdkLogger::Format(format, DayNumber));
     }
     if (Engine::Text* label = CoinsReward.Get())
     {
