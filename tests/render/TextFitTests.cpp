@@ -653,17 +653,33 @@ protected:
         });
         return found;
     }
-
-    // Whether the language's table writes its words in Latin letters (then English cannot be told apart).
-    static bool WrittenInLatin()
-    {
-        const auto sample = BrindlemossLocalization::GetLocalizationText("tap_to_start").value_or("Tap");
-        return !EnglishWords(sample).empty();
-    }
 };
 
 class TextFitOfMessagesInLanguage : public TextFitOfMessages, public ::testing::WithParamInterface<std::string>
 {};
+
+class EnglishLeftInLanguage : public TextFitOfMessages, public ::testing::WithParamInterface<std::string>
+{};
+
+// The languages whose table writes "Tap to start" without a Latin letter: in them an English word left on the
+// screen can be told apart.
+std::vector<std::string> LanguagesInOtherLetters()
+{
+    std::vector<std::string> names;
+    for (const std::string& language : Languages())
+    {
+        std::ifstream in(Engine::Resources::AssetsRoot() / "localization" / ("localization_" + language + ".json"));
+        const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t key = table.find("\"tap_to_start\"");
+        const size_t open = key == std::string::npos ? key : table.find('"', table.find(':', key));
+        const size_t close = open == std::string::npos ? open : table.find('"', open + 1);
+        if (close != std::string::npos && EnglishWords(table.substr(open + 1, close - open - 1)).empty())
+        {
+            names.push_back(language);
+        }
+    }
+    return names;
+}
 
 // Each hint next to the counter and the score it shows beside in a run, the lose window with each cause and the
 // coins line, and the retry's notice on the start screen keep their texts in their boxes and apart.
@@ -688,14 +704,10 @@ TEST_P(TextFitOfMessagesInLanguage, EveryHintAndLoseLineFitsBesideWhatShowsWithI
 
 // In a language written in other letters, no window, message or floating text shows a word in English: every
 // text the player reads came from the language's table (the game's title and words used as they stand aside).
-TEST_P(TextFitOfMessagesInLanguage, NoEnglishWordIsLeftOnAnyWindowMessageOrFloatingText)
+TEST_P(EnglishLeftInLanguage, NoWordIsLeftOnAnyWindowMessageOrFloatingText)
 {
     const std::string language = GetParam();
     Load(language);
-    if (WrittenInLatin())
-    {
-        GTEST_SKIP() << language << " is written in Latin letters: an English word left in it cannot be told apart";
-    }
     std::vector<std::string> found;
     for (const View& view : Views())
     {
@@ -765,6 +777,9 @@ TEST_P(TextFitOfMessagesInLanguage, NoEnglishWordIsLeftOnAnyWindowMessageOrFloat
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitOfMessagesInLanguage, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(LanguagesInOtherLetters, EnglishLeftInLanguage, ::testing::ValuesIn(LanguagesInOtherLetters()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The English-word check finds what a player would see: a label left in English on a Russian screen, and an
