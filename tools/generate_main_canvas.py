@@ -377,7 +377,7 @@ chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)),
 # others above the middle, apart from the chapter praise.
 def hint_window(name, anchor, y, txt):
     return window(name, "window_hidden", [
-        panel("Bubble", rt(anchor,anchor,(0,y),(480,84)), "#073b4ce6", 24, [
+        panel("Bubble", rt(anchor,anchor,(0,y),(500,84)), "#073b4ce6", 24, [
             text("Label", rt((0,0),(1,1),(0,0),(-32,-12)), txt, 28, "#ffffff")])])
 HINTS = [("HintCubes", (0.5,1), -290, "Collect {0} cubes", None),
          ("HintCopter", (0.5,0.5), 120, "The copter drops cubes: collect them!", "hint_copter"),
