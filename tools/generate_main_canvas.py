@@ -37,6 +37,8 @@ main_screen = window("MainScreen", "window_shown", [
     obj("BonusHeader", [rt((0.5,1),(0.5,1),(0,-310),(300,90))], [
         text("BonusText", stretch(), "Bonus level", 52, "#ffd166", "MiddleCenter", True)], active=False),
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
+    # A retry that asks for fewer cubes than the level's own target says so (PlayerHints).
+    obj("TargetNotice", [rt((0.5,0),(0.5,0),(0,315),(480,52)), {"type":"Text","text":"Target lowered to 0","fontSize":32,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
@@ -63,6 +65,8 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
     [obj("Panel", [stretch()], [
         obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-70),(300,64)), {"type":"Text","text":"0","fontSize":54,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                           {"type":"Animator","controller":"score_pulse"}]),
+        # The score runs on over the levels won in a row and drops to 0 at a loss: its label says so.
+        text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-112),(260,22)), "Streak score", 20, "#ffffffcc", bold=False),
         obj("Progress", [rt((0.5,1),(0.5,1),(0,-140),(420,44))], [
             obj("Bar", [rt((0,0),(1,1),(0,0),(-100,-18)), {"type":"Image","color":"#00000055","raycastTarget":False},{"type":"PanelStyle","cornerRadius":12,"color":"#00000055"},
                         {"type":"Slider","fillRect":"Canvas/Score/Panel/Progress/Bar/Fill","interactable":False}], [
@@ -152,10 +156,13 @@ win = window("WinWindow", "window_hidden", [
 win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
     image("Dim", stretch(), "#00000066"),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,110),(460,240)), "#ffffff", 36, [
-        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-60),(420,80)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+    # What ended the run under the title (PlayerHints), and once, what a lost run costs.
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,130),(460,320)), "#ffffff", 36, [
+        obj("LoseTitle", [rt((0.5,1),(0.5,1),(0,-55),(420,70)), {"type":"Text","text":"Level failed","fontSize":44,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+        obj("LoseCause", [rt((0.5,1),(0.5,1),(0,-122),(420,64)), {"type":"Text","text":"Too few cubes to open the gate","fontSize":26,"color":"#073b4c","alignment":"MiddleCenter","bold":False,"raycastTarget":False}]),
         obj("LoseBigTitle", [rt((0.5,0.5),(0.5,0.5),(0,0),(420,160)), {"type":"Text","text":"Level failed","fontSize":60,"color":"#ef476f","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
-        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,-40),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])]),
+        obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,-30),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
+        obj("CoinsNote", [rt((0.5,0),(0.5,0),(0,50),(420,64)), {"type":"Text","text":"Coins are kept only when you finish the level","fontSize":22,"color":"#f77f00","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False)]),
     obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
     obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
@@ -247,7 +254,7 @@ def day_tile(n):
     p = W + "Dailies/Panel/Card/Days/Day%d/" % n
     return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(108,136)), {"type":"CanvasGroup","alpha":1},
         {"type":"DailyDayController","DayNumber":n,"ActiveDayBG":p+"ActiveBG","NotActiveDayBG":p+"NotActiveBG",
-         "CoinsReward":p+"CoinsGroup/Amount","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
+         "CoinsReward":p+"CoinsGroup/Amount","DayLabel":p+"DayLabel","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
         panel("NotActiveBG", stretch(), "#e3eaf2", 18),
         panel("ActiveBG", stretch(), "#ffd166", 18),
         text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(100,28)), "Day %d" % n, 22, "#073b4c"),
@@ -365,6 +372,22 @@ chapter = window("ChapterProgress", "window_hidden", [])
 # The praise at a chapter's end, while the removal copter takes the cubes away.
 chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                      {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"chapter_praise"}])
+# First-time hints (PlayerHints), one small window each, in the order of PlayerHints::Hint. Nothing on them takes a
+# touch: the level's steering goes on under them. The cube target's sits under the counter it explains; the
+# others above the middle, apart from the chapter praise.
+def hint_window(name, anchor, y, txt):
+    return window(name, "window_hidden", [
+        panel("Bubble", rt(anchor,anchor,(0,y),(500,84)), "#073b4ce6", 24, [
+            text("Label", rt((0,0),(1,1),(0,0),(-32,-12)), txt, 28, "#ffffff")])])
+HINTS = [("HintCubes", (0.5,1), -290, "Collect {0} cubes", None),
+         ("HintCopter", (0.5,0.5), 120, "The copter drops cubes: collect them!", "hint_copter"),
+         ("HintChapter", (0.5,0.5), 120, "Chapter end: the copter takes your cubes. Collect new ones!", "hint_chapter"),
+         ("HintGate", (0.5,0.5), 120, "The gate opens only with {0} cubes", None)]
+hint_windows = [hint_window(n, a, y, t) for n, a, y, t, _ in HINTS]
+hints = obj("Hints", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10)), {"type":"PlayerHints","HintWindows":[W+n for n, *_ in HINTS],
+    "CubesHintText":W+"HintCubes/Panel/Bubble/Label","GateHintText":W+"HintGate/Panel/Bubble/Label",
+    "LoseCause":W+"LoseWindow/Panel/Card/LoseCause","CoinsNote":W+"LoseWindow/Panel/Card/CoinsNote",
+    "TargetNotice":W+"MainScreen/Panel/TargetNotice"}])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
 no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
 no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
@@ -422,14 +445,18 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
   ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),
   ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
-  ("percent_completed",W+"ChapterPraise")]
+  ("percent_completed",W+"ChapterPraise"),
+  ("score_caption",W+"Score/Panel/ScoreCaption"),("lose_cubes",W+"LoseWindow/Panel/Card/LoseCause"),
+  ("coins_kept_note",W+"LoseWindow/Panel/Card/CoinsNote")] + [
+  ("skin",DW+"Days/Day%d/CarGroup/Label" % n) for n in range(1, DAILY_DAYS + 1)] + [
+  (k,W+n+"/Panel/Bubble/Label") for n, _, _, _, k in HINTS if k]
 # Expand: the 540x960 layout shows whole on every screen shape (21:9 phones, 4:3 tablets, landscape windows),
 # and the extra room of a longer, wider or landscape screen goes around it.
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
     {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
-  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
+  "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise] + hint_windows + [hints, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen (a label may set its own).
 def fit_texts(o):

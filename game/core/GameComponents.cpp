@@ -21,6 +21,8 @@
 #include "game/interface/GuiController.h"
 #include "game/interface/BackButtonController.h"
 #include "game/interface/LocalizationController.h"
+#include "game/interface/LocalizedTextMesh.h"
+#include "game/interface/PlayerHints.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/ScreenJoystick.h"
 #include "game/mechanics/AnimatedColletiblesTrigger.h"
@@ -114,6 +116,8 @@ void RegisterGameComponents()
     registry.Register<ScoreController>();
     registry.Register<SkipOrReviveCountdownHandler>();
     registry.Register<Services::LocalizationController>();
+    registry.Register<Services::LocalizedTextMesh>();
+    registry.Register<PlayerHints>();
     registry.Register<ScreenJoystick>();
     registry.Register<BackButtonController>();
     // Mechanics.

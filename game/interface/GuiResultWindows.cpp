@@ -9,6 +9,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/SdkLogger.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/PlayerHints.h"
 #include "game/interface/ScoreController.h"
 #include "game/interface/WindowRules.h"
 #include "game/mechanics/PlayerController.h"
@@ -417,6 +418,10 @@ Engine::Routine GuiController::DelayedLoseShow()
     if (ScoreController* score = _ScoreController.Get())
     {
         score->UpdateAdditionalScore();
+    }
+    if (PlayerHints* hints = PlayerHints::Instance())
+    {
+        hints->ShowLoseDetails();
     }
     ShowHideScore(false);
     ShowHideChapterProgress(false);

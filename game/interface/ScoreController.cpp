@@ -95,7 +95,7 @@ void ScoreController::ResetData(int maxProgressValue)
     SetText(CurLevel, std::to_string(level));
     SetText(NextLevel, std::to_string(level + 1));
     SetText(Score, std::to_string(game ? game->CurrentScore : 0));
-    SetText(AdditionalScore, Score ? Score->GetText() : std::string());
+    SetText(AdditionalScore, LabelledScore());
     ResetProgress(maxProgressValue);
     ShowHideAdditionalInfo(false);
     for (const auto& part : CompletedParts)
@@ -120,7 +120,12 @@ void ScoreController::ResetProgress(int maxProgressValue)
     MaxSliderValue = maxProgressValue;
     SetText(oldCurLevel, SdkLogger::Format("{0} / {1}", CurrentSliderValue, MaxSliderValue));
     SetText(AdditionalScore1, SdkLogger::Format("{0}/{1}", CurrentSliderValue, MaxSliderValue));
-    const std::string caption = SdkLogger::Format("{0} {1}", _levelText, game ? game->CurrentLevel : 1);
+    // A bonus level has one name wherever it shows: the one its start screen's header gives it.
+    const LevelController* level = game ? game->CurrentLevelController.Get() : nullptr;
+    const std::string caption =
+        level && level->IsBonusLevel
+            ? BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BONUS_LEVEL).value_or("Bonus level")
+            : SdkLogger::Format("{0} {1}", _levelText, game ? game->CurrentLevel : 1);
     SetText(AdditionalCurLevel, caption);
     SetText(AdditionalCurLevel2, caption);
     SetProgressBar(MaxSliderValue != 0 ? static_cast<float>(CurrentSliderValue) / static_cast<float>(MaxSliderValue)
@@ -131,7 +136,7 @@ void ScoreController::UpdateScore()
 {
     const GameManager* game = GameManager::Instance();
     SetText(Score, std::to_string(game ? game->CurrentScore : 0));
-    SetText(AdditionalScore, Score ? Score->GetText() : std::string());
+    SetText(AdditionalScore, LabelledScore());
     ResizeScore();
 }
 
@@ -185,11 +190,23 @@ void ScoreController::UpdateAdditionalScore()
 {
     const GameManager* game = GameManager::Instance();
     const LevelController* level = game ? game->CurrentLevelController.Get() : nullptr;
+    // Over the target the counter showed during the run, so the lose window and the counter give one number (a
+    // retry's lowered target included).
     if (level)
     {
-        SetText(AdditionalScore1,
-                SdkLogger::Format("{0}/{1}", level->GetTotalAccumulatedLevel(), level->GetMaxScore()));
+        SetText(AdditionalScore1, SdkLogger::Format("{0}/{1}", level->GetTotalAccumulatedLevel(), MaxSliderValue));
     }
+}
+
+std::string ScoreController::LabelledScore()
+{
+    if (_scoreLocaled.empty())
+    {
+        _scoreLocaled =
+            BrindlemossLocalization::GetLocalizationText(LocalizationKeys::SCORE_FORMAT).value_or(std::string());
+    }
+    const GameManager* game = GameManager::Instance();
+    return SdkLogger::Format(_scoreLocaled.empty() ? std::string("{0}") : _scoreLocaled, game ? game->CurrentScore : 0);
 }
 
 void ScoreController::ShowBestScore()

@@ -17,7 +17,8 @@ namespace Brindlemoss::Casual::SDK
 {
 
 // The numbers of the level being played: level numbers, score, best score, and the cube progress towards the
-// target as a bar and as "cubes / maximum" texts, plus a praise line.
+// target as a bar and as "cubes / maximum" texts, plus a praise line. The score runs on over the levels won in a
+// row and drops to 0 at a loss, and the best score is the highest such run: their labels say "streak".
 class ScoreController : public Engine::Component
 {
     ENGINE_COMPONENT("ScoreController")
@@ -69,8 +70,11 @@ private:
     void ResizeScore();
     void SetProgressBar(float fraction);
     int CubesOnBall() const;
+    // The score with its label ("Streak score: 120"), for the result windows.
+    std::string LabelledScore();
 
     std::string _bestScoreLocaled;
+    std::string _scoreLocaled;
     std::string _levelText;
 };
 

@@ -192,6 +192,7 @@ void PlayerController::LoseIfFallenOffTrack()
     std::snprintf(line, sizeof line, "Level %d: the ball fell %.1f below the track; the level is lost",
                   game->CurrentLevel, static_cast<double>(below));
     Engine::Log::Warning(line);
+    FellOffTrack = true;
     SDK::GameEndHelper::EndLevel(true);
 }
 
@@ -303,6 +304,7 @@ void PlayerController::ResetPlayer()
         mechanics->ResetCatapultFlight();
     }
     GetTransform().SetPosition({0.0f, 0.2f, 0.0f});
+    FellOffTrack = false;
     RemoveAllCollectibles(false, false);
     if (AttractionController* holder = Attraction.Get())
     {

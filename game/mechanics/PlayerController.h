@@ -65,6 +65,8 @@ public:
     bool Jumping = false;
     bool NeedStopJumping = false;
     bool finishChestRunning = false;
+    // The level was lost because the ball fell off the track; cleared when the ball is put back at the start.
+    bool FellOffTrack = false;
     float _defaultPlayerAnimatorSpeed = 1.0f;
     bool ScaleBoostActivated = false;
     bool ForceDecreaseSize = false;

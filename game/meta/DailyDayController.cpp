@@ -5,7 +5,10 @@
 #include "engine/ui/Text.h"
 
 #include "game/core/GameManager.h"
+#include "game/core/SdkLogger.h"
 #include "game/meta/SkinsController.h"
+#include "game/services/BrindlemossLocalization.h"
+#include "game/services/LocalizationKeys.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -16,6 +19,7 @@ void DailyDayController::Reflect(Engine::TypeBuilder<DailyDayController>& t)
         .Field("ActiveDayBG", &DailyDayController::ActiveDayBG)
         .Field("NotActiveDayBG", &DailyDayController::NotActiveDayBG)
         .Field("CoinsReward", &DailyDayController::CoinsReward)
+        .Field("DayLabel", &DailyDayController::DayLabel)
         .Field("CoinsGroup", &DailyDayController::CoinsGroup)
         .Field("CarGroup", &DailyDayController::CarGroup)
         .Field("SkinIcon", &DailyDayController::SkinIcon)
@@ -62,6 +66,13 @@ void DailyDayController::InitializeDay(const DailyRewardEntity& daySettings)
     if (Engine::CanvasGroup* group = Group())
     {
         group->Alpha = !active && DayNumber < toClaim ? PASSED_DAY_ALPHA : 1.0f;
+    }
+    if (Engine::Text* label = DayLabel.Get())
+    {
+        const std::string format =
+            Services::BrindlemossLocalization::GetLocalizationText(Services::LocalizationKeys::DAY_FORMAT)
+                .value_or("Day {0}");
+        label->SetText(Services::SdkLogger::Format(format, DayNumber));
     }
     if (Engine::Text* label = CoinsReward.Get())
     {

@@ -27,6 +27,8 @@ public:
     Engine::Handle<Engine::GameObject> ActiveDayBG;
     Engine::Handle<Engine::GameObject> NotActiveDayBG;
     Engine::Handle<Engine::Text> CoinsReward;
+    // The day's caption (optional), "Day {0}" in the player's language.
+    Engine::Handle<Engine::Text> DayLabel;
     Engine::Handle<Engine::GameObject> CoinsGroup;
     Engine::Handle<Engine::GameObject> CarGroup;
     // The skin's picture inside CarGroup (optional): it shows the skin the day gives.

@@ -9,6 +9,8 @@
 #include "game/core/SdkLogger.h"
 #include "game/feedback/AudioManager.h"
 #include "game/meta/DailyDayController.h"
+#include "game/services/BrindlemossLocalization.h"
+#include "game/services/LocalizationKeys.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,7 +164,10 @@ std::string DailyWindowController::CountdownText(float secondsLeft)
     const int seconds = static_cast<int>(total % 60);
     char time[48];
     std::snprintf(time, sizeof time, "%lld:%02d:%02d", hours, minutes, seconds);
-    return SdkLogger::Format(COUNTDOWN_FORMAT, std::string(time));
+    const std::string format =
+        Services::BrindlemossLocalization::GetLocalizationText(Services::LocalizationKeys::DAILY_COUNTDOWN_FORMAT)
+            .value_or(COUNTDOWN_FORMAT);
+    return SdkLogger::Format(format, std::string(time));
 }
 
 } // namespace Brindlemoss::Casual::SDK

@@ -52,7 +52,8 @@ public:
 
     void StartStopTimer(bool start) { TimerStarted = start; }
 
-    // "NEW IN 5:03:09": hours without a leading zero, minutes and seconds with two digits.
+    // "NEW IN 5:03:09" (the table's "new_in" format, COUNTDOWN_FORMAT without one): hours without a leading
+    // zero, minutes and seconds with two digits.
     static std::string CountdownText(float secondsLeft);
 
 protected:

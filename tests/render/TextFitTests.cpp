@@ -17,10 +17,14 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/TextMesh3D.h"
 
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelController.h"
 #include "game/interface/GuiController.h"
+#include "game/interface/PlayerHints.h"
+#include "game/interface/ScoreController.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -509,6 +513,292 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
             return p.find("TapToStart") != std::string::npos && p.find(c.Expected) != std::string::npos;
         })) << problems.front();
     }
+}
+
+// ---- Messages: the first-time hints, the lose window's lines and the retry's notice ----
+
+namespace
+{
+
+using Brindlemoss::Casual::SDK::PlayerHints;
+
+// One state of the screen in which the hints' or the lose window's texts show, put up and taken down again.
+struct MessageState
+{
+    std::string Name;
+    std::function<void(bool show)> Apply;
+};
+
+// Words in Latin letters that a player of a language written otherwise would read as English left behind: every
+// run of two Latin letters or more, except names and words used as they stand there.
+std::vector<std::string> EnglishWords(const std::string& text)
+{
+    static const std::set<std::string> ALLOWED = {
+        "Brindlemoss", "Ball", // the game's title
+        "OK",                  // Japanese writes it so
+    };
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (word.size() >= 2 && !ALLOWED.count(word))
+        {
+            words.push_back(word);
+        }
+        word.clear();
+    };
+    for (const char c : text)
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        {
+            word += c;
+        }
+        else
+        {
+            flush();
+        }
+    }
+    flush();
+    return words;
+}
+
+} // namespace
+
+class TextFitOfMessages : public TextFit
+{
+protected:
+    // The states in which the new words show: each hint over the counter and the score as in a run, the lose
+    // window with each cause and the coins line, and the start screen of a retry with its lowered target.
+    std::vector<MessageState> MessageStates()
+    {
+        auto* gui = GameManager::Instance()->Gui.Get();
+        auto* hints = PlayerHints::Instance();
+        std::vector<MessageState> states;
+        if (!gui || !hints)
+        {
+            return states;
+        }
+        Engine::Handle<GuiController> g(gui);
+        for (size_t i = 0; i < PlayerHints::HINT_COUNT && i < hints->HintWindows.size(); ++i)
+        {
+            Engine::Animator* window = hints->HintWindows[i].Get();
+            states.push_back({"hint" + std::to_string(i) + "_in_play", [this, g, window, i](bool show) {
+                                  // A target of three digits, the longest a level asks for.
+                                  g->_ScoreController->ResetData(show ? 188 : 1);
+                                  Settle(*g->MainScreenAnimator, !show);
+                                  if (show)
+                                  {
+                                      PlayerHints::Instance()->ShowHint(static_cast<PlayerHints::Hint>(i));
+                                  }
+                                  Settle(*window, show);
+                                  _harness->Step(2);
+                              }});
+        }
+        const std::pair<const char*, PlayerHints::LossCause> causes[] = {
+            {"obstacle", PlayerHints::LossCause::Obstacle},
+            {"fell", PlayerHints::LossCause::Fell},
+            {"cubes", PlayerHints::LossCause::TooFewCubes},
+        };
+        for (const auto& [name, cause] : causes)
+        {
+            const PlayerHints::LossCause c = cause;
+            states.push_back({std::string("lose_") + name, [this, g, c](bool show) {
+                                  Settle(*g->MainScreenAnimator, !show);
+                                  Settle(*g->ScoreAnimator, !show);
+                                  PlayerHints::Instance()->WriteLoseDetails(c, show);
+                                  Settle(*g->LoseWindow, show);
+                                  _harness->Step();
+                                  Settle(*g->ContinueGroupLose, show);
+                                  _harness->Step(2);
+                              }});
+        }
+        states.push_back({"start_lowered_target", [this, g](bool show) {
+                              GameManager* game = GameManager::Instance();
+                              const int own = game->CurrentLevelController->NeededProgression;
+                              game->ChangedLevelMaximum = show ? std::max(own - 6, 2) : 1;
+                              g->_ScoreController->ResetData(show ? game->ChangedLevelMaximum : own);
+                              if (g->SavingOffNotice)
+                              {
+                                  g->SavingOffNotice->SetActive(show);
+                              }
+                              _harness->Step(2);
+                          }});
+        return states;
+    }
+
+    // The visible labels that hold English words, in the canvas named root (the main scene's by default).
+    std::vector<std::string> EnglishLabels(const std::string& where, const std::string& rootName = "Canvas")
+    {
+        std::vector<std::string> found;
+        Renderer().RenderFrame(World(), SHAPES[0].Width, SHAPES[0].Height);
+        TextFitCheck::Walk(World(), [&](const Engine::GameObject& o) {
+            const auto* text = o.GetComponent<Engine::Text>();
+            if (!text || !TextFitCheck::Visible(o, *text) || !text->Drawn().Valid)
+            {
+                return;
+            }
+            // The ad network draws its own creatives (banner, ad cards) in its own canvas: not the game's words.
+            const Engine::GameObject* root = &o;
+            while (root->Parent())
+            {
+                root = root->Parent();
+            }
+            if (root->Name() != rootName)
+            {
+                return;
+            }
+            for (const std::string& word : EnglishWords(text->GetText()))
+            {
+                found.push_back(where + ": " + o.Path() + " '" + text->GetText() + "' has '" + word + "'");
+            }
+        });
+        return found;
+    }
+};
+
+class TextFitOfMessagesInLanguage : public TextFitOfMessages, public ::testing::WithParamInterface<std::string>
+{};
+
+class EnglishLeftInLanguage : public TextFitOfMessages, public ::testing::WithParamInterface<std::string>
+{};
+
+// The languages whose table writes "Tap to start" without a Latin letter: in them an English word left on the
+// screen can be told apart.
+std::vector<std::string> LanguagesInOtherLetters()
+{
+    std::vector<std::string> names;
+    for (const std::string& language : Languages())
+    {
+        std::ifstream in(Engine::Resources::AssetsRoot() / "localization" / ("localization_" + language + ".json"));
+        const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t key = table.find("\"tap_to_start\"");
+        const size_t open = key == std::string::npos ? key : table.find('"', table.find(':', key));
+        const size_t close = open == std::string::npos ? open : table.find('"', open + 1);
+        if (close != std::string::npos && EnglishWords(table.substr(open + 1, close - open - 1)).empty())
+        {
+            names.push_back(language);
+        }
+    }
+    return names;
+}
+
+// Each hint next to the counter and the score it shows beside in a run, the lose window with each cause and the
+// coins line, and the retry's notice on the start screen keep their texts in their boxes and apart.
+TEST_P(TextFitOfMessagesInLanguage, EveryHintAndLoseLineFitsBesideWhatShowsWithIt)
+{
+    const std::string language = GetParam();
+    Load(language);
+    const std::vector<MessageState> states = MessageStates();
+    ASSERT_EQ(states.size(), PlayerHints::HINT_COUNT + 4);
+    std::vector<std::string> problems;
+    for (const MessageState& state : states)
+    {
+        state.Apply(true);
+        for (std::string& p : Check(language, {state.Name, {}, false}))
+        {
+            problems.push_back(std::move(p));
+        }
+        state.Apply(false);
+    }
+    ExpectNone(problems, language);
+}
+
+// In a language written in other letters, no window, message or floating text shows a word in English: every
+// text the player reads came from the language's table (the game's title and words used as they stand aside).
+TEST_P(EnglishLeftInLanguage, NoWordIsLeftOnAnyWindowMessageOrFloatingText)
+{
+    const std::string language = GetParam();
+    Load(language);
+    std::vector<std::string> found;
+    for (const View& view : Views())
+    {
+        Show(view, true);
+        for (std::string& f : EnglishLabels(view.Name))
+        {
+            found.push_back(std::move(f));
+        }
+        Show(view, false);
+    }
+    for (const MessageState& state : MessageStates())
+    {
+        state.Apply(true);
+        for (std::string& f : EnglishLabels(state.Name))
+        {
+            found.push_back(std::move(f));
+        }
+        state.Apply(false);
+    }
+    // Floating texts: every effect template with words on it, as the game spawns it.
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(Engine::Resources::AssetsRoot() / "templates" / "effects", ec))
+    {
+        const std::string name = "effects/" + entry.path().stem().string();
+        Engine::GameObject* effect = Engine::Instantiate(name);
+        if (!effect)
+        {
+            continue;
+        }
+        std::vector<Engine::TextMesh3D*> texts;
+        effect->GetComponentsInChildren(texts, true);
+        for (const Engine::TextMesh3D* text : texts)
+        {
+            for (const std::string& word : EnglishWords(text->Text))
+            {
+                found.push_back(name + " '" + text->Text + "' has '" + word + "'");
+            }
+        }
+        World().Destroy(effect);
+    }
+    _harness->Step();
+    // The screens made from templates (consent, loading); the developer panel (--dev only) speaks to developers.
+    for (const std::string& screen : ScreenTemplates())
+    {
+        if (screen == "BRINDLEMOSS_DEV_CANVAS")
+        {
+            continue;
+        }
+        Engine::GameObject* root = Engine::Instantiate(screen);
+        ASSERT_NE(root, nullptr) << screen;
+        const std::string rootName = root->Name();
+        _harness->Step(2);
+        for (std::string& f : EnglishLabels(screen, rootName))
+        {
+            found.push_back(std::move(f));
+        }
+        World().Destroy(root);
+        _harness->Step();
+    }
+    std::string all;
+    for (const std::string& f : found)
+    {
+        all += "\n  " + f;
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " English texts in " << language << ":" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitOfMessagesInLanguage, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(LanguagesInOtherLetters, EnglishLeftInLanguage, ::testing::ValuesIn(LanguagesInOtherLetters()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The English-word check finds what a player would see: a label left in English on a Russian screen, and an
+// English floating text.
+TEST_F(TextFitOfMessages, FindsAnEnglishLabelLeftOnARussianScreen)
+{
+    Load("russian");
+    Engine::Text* tap = World().Find("Canvas/MainScreen/Panel/TapToStart")->GetComponent<Engine::Text>();
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(EnglishLabels("start"), std::vector<std::string>{}) << "the start screen is Russian before planting";
+    const std::string russian = tap->GetText();
+    tap->SetText("Tap to start");
+    _harness->Step();
+    const std::vector<std::string> found = EnglishLabels("start");
+    tap->SetText(russian);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_NE(found.front().find("TapToStart 'Tap to start' has 'Tap'"), std::string::npos) << found.front();
+    EXPECT_EQ(EnglishWords("Brindlemoss Ball x3: 300 +100 OK"), std::vector<std::string>{});
+    EXPECT_EQ(EnglishWords("+ SIZE"), std::vector<std::string>{"SIZE"});
 }
 
 } // namespace

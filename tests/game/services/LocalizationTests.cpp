@@ -111,7 +111,8 @@ TEST_F(Localization, MalformedTableIsOneErrorLineAndEnglishTakesOver)
         BrindlemossLocalization::Initialize();
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Joined();
         EXPECT_TRUE(log.Contains(c.Expected)) << log.Joined();
-        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT), "Best: {0}");
+        EXPECT_EQ(BrindlemossLocalization::GetLocalizationText(LocalizationKeys::BEST_SCORE_FORMAT),
+                  "Best streak: {0}");
     }
 }
 
@@ -142,6 +143,35 @@ std::set<std::string> Placeholders(const std::string& text)
     return found;
 }
 
+// Runs of two Latin letters or more outside the {n} placeholders, but for the game's title and words used as
+// they stand in other scripts ("OK" in Japanese).
+std::vector<std::string> EnglishWords(const std::string& text)
+{
+    static const std::set<std::string> ALLOWED = {"Brindlemoss", "Ball", "OK"};
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (word.size() >= 2 && !ALLOWED.count(word))
+        {
+            words.push_back(word);
+        }
+        word.clear();
+    };
+    for (const char c : text)
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        {
+            word += c;
+        }
+        else
+        {
+            flush();
+        }
+    }
+    flush();
+    return words;
+}
+
 std::map<std::string, std::string> ReadTable(const std::filesystem::path& file)
 {
     std::ifstream in(file);
@@ -161,7 +191,8 @@ std::map<std::string, std::string> ReadTable(const std::filesystem::path& file)
 
 // Every table the game ships has exactly the English keys, each a text that is not empty, with the same {n}
 // placeholders as the English one: a table with a missing key shows the scene's English text, and one that
-// drops a placeholder shows a reward or a best score without its number.
+// drops a placeholder shows a reward or a best score without its number. A table in other letters than Latin
+// has no English word in it (what reaches the screen is checked in the text-fit tests).
 TEST_F(Localization, EveryTableHasEveryKeyAndTheSamePlaceholdersAsEnglish)
 {
     const auto folder = Engine::Resources::AssetsRoot() / "localization";
@@ -189,6 +220,15 @@ TEST_F(Localization, EveryTableHasEveryKeyAndTheSamePlaceholdersAsEnglish)
         for (const auto& [key, text] : table)
         {
             EXPECT_TRUE(english.count(key)) << "key " << key << " is not in the English table";
+        }
+        // A table written in other letters holds no English word: one left there reaches the screen as it stands.
+        const auto sample = table.find("tap_to_start");
+        if (sample != table.end() && EnglishWords(sample->second).empty())
+        {
+            for (const auto& [key, text] : table)
+            {
+                EXPECT_EQ(EnglishWords(text), std::vector<std::string>{}) << key << ": '" << text << "'";
+            }
         }
     }
     // At least the twelve languages the game is published in.
