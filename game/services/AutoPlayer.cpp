@@ -491,6 +491,8 @@ bool AutoPlayer::HandleAdOnScreen()
     {
         return false;
     }
+    // An ad over a level in play (a chapter's interstitial): a person lifts the steering finger to reach it.
+    ReleaseFinger();
     if (*format == Sdk::AdFormat::Interstitial)
     {
         PressButton(Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME);
