@@ -16,6 +16,7 @@ same table, byte for byte, on one machine or on a Dask cluster (--scheduler tcp:
 import argparse
 import datetime
 import json
+import math
 import os
 import random
 import sys
@@ -381,19 +382,21 @@ def draw_chart(path, title, groups, cohorts, digits):
     group_width = len(cohorts) * (bar + inner) - inner
     width = max(left + len(groups) * (group_width + gap) + 30, 640)
     plot_h = 300
-    height = top + plot_h + 140
+    height = top + plot_h + 90
     c = Canvas(width, height)
     c.text(left, 18, title, scale=2)
     c.text(left, 40, "BARS: VALUE AND 95%% INTERVAL. UNDER: DIFFERENCE FROM %s" % cohorts[0], colour="#666666", scale=1)
-    peak = max([r["high"] or r["value"] or 0 for _, rows in groups for r in rows] + [1e-9])
-    peak *= 1.15
+    highest = max([r["high"] or r["value"] or 0 for _, rows in groups for r in rows] + [1e-9]) * 1.1
+    step = 10 ** math.floor(math.log10(highest / 4))
+    step *= next(m for m in (1, 2, 2.5, 5, 10) if highest / (step * m) <= 5)
+    peak = step * math.ceil(highest / step)
     y0 = top + plot_h
 
     def y_of(v):
         return y0 - plot_h * (v / peak)
 
-    for k in range(5):
-        v = peak * k / 4
+    for k in range(int(round(peak / step)) + 1):
+        v = step * k
         y = y_of(v)
         c.line(left, y, width - 20, y, "#e5e5e5")
         label = _number(v, digits)
@@ -441,7 +444,8 @@ def draw_charts(out_dir, table, cohorts, chapters):
         title = "%s once level %s is won" % ("coins held" if what == "coins" else "skins owned",
                                              " and ".join(str(v) for v in HOLDING_LEVELS))
         charts.append(("%s-by-level" % what, title, groups, digits))
-    groups = [(ch["name"][:14], by_key["short-%d" % ch["last"]]["rows"]) for ch in chapters]
+    groups = [("%s %d-%d" % (ch["name"][:14], ch["first"], ch["last"]), by_key["short-%d" % ch["last"]]["rows"])
+              for ch in chapters]
     charts.append(("chapters-short", "players short of the end of each chapter (%)", groups, 1))
     paths = []
     for key, title, groups, digits in charts:
