@@ -380,7 +380,7 @@ def draw_chart(path, title, groups, cohorts, digits):
     under its bar: dark when its interval leaves out 0, grey when it does not."""
     bar, inner, gap, left, top = 46, 6, 34, 90, 70
     group_width = len(cohorts) * (bar + inner) - inner
-    width = max(left + len(groups) * (group_width + gap) + 30, 640)
+    width = max(left + len(groups) * (group_width + gap) + 30, left + Canvas.text_width(title) + 30, 640)
     plot_h = 300
     height = top + plot_h + 90
     c = Canvas(width, height)
@@ -441,8 +441,8 @@ def draw_charts(out_dir, table, cohorts, chapters):
         charts.append((key, m["title"], [("", m["rows"])], m["digits"]))
     for what, digits in (("coins", 0), ("skins", 2)):
         groups = [("LEVEL %d" % level, by_key["%s-at-%d" % (what, level)]["rows"]) for level in HOLDING_LEVELS]
-        title = "%s once level %s is won" % ("coins held" if what == "coins" else "skins owned",
-                                             " and ".join(str(v) for v in HOLDING_LEVELS))
+        title = "%s once levels %s are won" % ("coins held" if what == "coins" else "skins owned",
+                                               " and ".join(str(v) for v in HOLDING_LEVELS))
         charts.append(("%s-by-level" % what, title, groups, digits))
     groups = [("%s %d-%d" % (ch["name"][:14], ch["first"], ch["last"]), by_key["short-%d" % ch["last"]]["rows"])
               for ch in chapters]
