@@ -9,8 +9,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import cohort_report  # noqa: E402
+import level_report  # noqa: E402
 import studio_runner  # noqa: E402
 from studio_runner import ToolError  # noqa: E402
+
+FAKE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_game.py")
 
 
 def write(folder, name, text):
@@ -179,6 +182,51 @@ class PlayerRecords(unittest.TestCase):
                 f.write('{"t": 6}\n')
             self.assertEqual([r["t"] for r in reader.new_records()], [5, 6])
             self.assertEqual(reader.new_records(), [])
+
+
+class Games(unittest.TestCase):
+    """The tasks as a worker runs them, on a stand-in program that takes the same options."""
+
+    def setUp(self):
+        self.environment = dict(os.environ)
+
+    def tearDown(self):
+        os.environ.clear()
+        os.environ.update(self.environment)
+
+    def journey(self, last, wall=0):
+        os.environ["FAKE_GAME_WALL"] = str(wall)
+        return level_report.journey({"binary": FAKE_GAME, "cohort": "v183ads30", "assets": None, "skill": 0.5,
+                                     "seed": 4, "last": last})
+
+    def test_a_journey_goes_on_from_one_save_until_the_last_level_is_won_or_the_tries_run_out(self):
+        cases = [
+            ("no wall", 6, 0, list(range(1, 7))),
+            ("a wall at level 3", 5, 3, [1, 2] + [3] * (level_report.JOURNEY_TRIES_PER_LEVEL * 5 - 2)),
+        ]
+        for name, last, wall, levels in cases:
+            with self.subTest(name):
+                outcome = self.journey(last, wall)
+                self.assertIsNone(outcome["error"])
+                self.assertEqual([r["level"] for r in outcome["runs"]], levels)
+                self.assertEqual(outcome["stopped_at"], wall or last + 1)
+
+    def test_a_player_plays_its_days_on_one_data_directory_and_a_broken_day_is_named(self):
+        job = {"index": 4, "cohort": "v183ads45", "binary": FAKE_GAME, "assets": None, "skill": 0.5, "share": 0.3,
+               "session": 3, "days": [{"now": "2027-03-01T09:00:00", "seed": 11},
+                                      {"now": "2027-03-02T21:30:00", "seed": 12}]}
+        os.environ["FAKE_GAME_WALL"] = "5"
+        tally = cohort_report.play_player(job)
+        self.assertNotIn("error", tally)
+        # Day 2 goes on from day 1's save (levels 4, 5, 5) and only its own records are added.
+        self.assertEqual((tally["levels"], tally["lost"], tally["furthest"]), (6, 2, 4))
+        self.assertEqual(tally["interstitials"], 6)
+        self.assertEqual(tally["lost_then_interstitial"], 2)
+        self.assertEqual(tally["seconds"], 2 * 39.0, "the summaries of both days")
+        os.environ["FAKE_GAME_BREAK_ON"] = "2027-03-02"
+        broken = cohort_report.play_player(job)
+        self.assertIn("player 4 (v183ads45), day 2 (--seed 12 --now 2027-03-02T21:30:00): exit 3 after 1 of 3 "
+                      "levels: fake game: broken on purpose", broken["error"])
 
 
 def player(**values):
