@@ -249,7 +249,8 @@ class Statistics(unittest.TestCase):
                             player(interstitials=6, seconds=180.0, furthest=3, levels=9)]}
         table = cohort_report.summarise(players, ["control", "twin", "more"], self.CHAPTERS, 1, 200)
         rows = self.rows(table, "interstitials-per-minute")
-        self.assertAlmostEqual(rows["control"]["value"], 5 / 4.0, msg="5 interstitials in 4 minutes, not 2 and 1 a minute")
+        self.assertAlmostEqual(rows["control"]["value"], 5 / 4.0,
+                               msg="5 interstitials in 4 minutes, not the mean of 2 and 1 a minute")
         self.assertEqual((rows["twin"]["diff"], rows["twin"]["diff_low"], rows["twin"]["diff_high"]), (0, 0, 0))
         self.assertAlmostEqual(rows["more"]["diff"], 5 / 4.0)
         # Each resample weighs the players differently: the interval spans the players' own rates.
