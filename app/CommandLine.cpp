@@ -42,7 +42,8 @@ const char* UsageText()
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
            "  --dev                 editor mode: logs always on\n"
            "  --autoplay-ads MODE   take or skip: the built-in player accepts or declines every rewarded offer\n"
-           "                        (default skip); it always closes interstitials through their close button\n"
+           "                        (default skip); a share from 0 to 1 takes that share of them, drawn on the\n"
+           "                        seed; it always closes interstitials through their close button\n"
            "  --scene NAME          start in this scene instead of the game's first one\n"
            "  --now DATETIME        the clock's local date and time at start (2027-01-05T23:59:50); it runs on\n"
            "                        from there\n"
@@ -194,17 +195,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
         else if (arg == "--autoplay-ads")
         {
-            const std::string* v = value("take or skip");
+            const std::string* v = value("take, skip or a share from 0 to 1");
             if (!v)
             {
                 return std::nullopt;
             }
-            if (*v != "take" && *v != "skip")
+            float share = 0.0f;
+            if (*v == "take" || *v == "skip")
             {
-                error = "--autoplay-ads needs take or skip, got '" + *v + "'";
+                share = *v == "take" ? 1.0f : 0.0f;
+            }
+            else if (!ParseFloat(*v, share) || !(share >= 0.0f && share <= 1.0f))
+            {
+                error = "--autoplay-ads needs take, skip or a share from 0 to 1, got '" + *v + "'";
                 return std::nullopt;
             }
-            options.AutoplayTakesOffers = *v == "take";
+            options.AutoplayTakesOffers = share > 0.0f;
+            options.AutoplayOfferShare = share;
         }
         else if (arg == "--fixed-dt")
         {

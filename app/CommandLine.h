@@ -18,7 +18,8 @@ struct CommandLine
     std::filesystem::path DataDir;     // empty: the default place
     int AutoplayLevels = 0;            // 0: no autoplay
     float AutoplaySkill = 1.0f;        // the built-in player's skill, 0 (careless) .. 1 (best)
-    bool AutoplayTakesOffers = false;  // --autoplay-ads take
+    bool AutoplayTakesOffers = false;  // --autoplay-ads take (or a share above 0)
+    float AutoplayOfferShare = 1.0f;   // --autoplay-ads 0.3: the share of offers taken when taking them
     std::optional<uint32_t> Seed;
     int64_t Frames = -1;               // -1: until the game ends
     std::optional<float> FixedDt;      // seconds per frame

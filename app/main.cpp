@@ -426,6 +426,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         player->Skill = options->AutoplaySkill;
         player->Seed = seed;
         player->TakeRewardedOffers = options->AutoplayTakesOffers;
+        player->OfferShare = options->AutoplayOfferShare;
         // BRINDLEMOSS_REPORT_MEMORY=1 (scripts/soak) writes the resident memory after level 10 and the last to stderr.
         const bool reportMemory = std::getenv("BRINDLEMOSS_REPORT_MEMORY") != nullptr;
         player->OnLevel = [&, reportMemory, levels = options->AutoplayLevels](

@@ -1,4 +1,5 @@
 # Shared by scripts/play, scripts/test and scripts/bench: the packages the build needs and how to get them.
+# (python3-distributed is Dask, which the studio tools, scripts/level-report and scripts/cohort-report, run on.)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
   fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
+  python3-distributed
 )
 # The browser build (scripts/web) and its test: the compiler, what builds the libraries from Debian's
 # source packages (dpkg-source, tclsh for SQLite's amalgamation), the font cutter and the headless browser

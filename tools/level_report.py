@@ -1,52 +1,47 @@
 #!/usr/bin/env python3
-"""The level report: the built-in player plays every level of the catalogue at several skills over many
-seeds, in parallel processes, and the results come out as a table per level and a chart (PNG).
+"""The level report: the built-in player plays every level of the catalogue at several skills over many seeds,
+on Dask (a local cluster on this machine's cores, or --scheduler tcp://HOST:PORT), and the results come out as
+a table per level and a chart (PNG) with the chapters marked.
 
 Each run is a fresh data directory whose saved progress stands at the level to play, so every level is met
-as a player meets it the first time (no retry with a lowered target). See --help for the options.
+as a player meets it the first time (no retry with a lowered target). With --journey, each seed and skill
+instead plays from one fresh save through the levels in the order a player meets them, a lost level retried
+as a player must; the win rate is then per try, and "reach" the share of seeds that got to the level.
+--cohort NAME plays in that A/B cohort. See --help for the options.
 """
 
 import argparse
 import collections
-import concurrent.futures
 import json
 import os
-import re
 import sqlite3
 import statistics
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import studio_runner  # noqa: E402
 from png_canvas import Canvas  # noqa: E402
+from studio_runner import ROOT, ToolError, read_catalogue  # noqa: E402,F401
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The clock of a journey's launches: the daily reward is claimed once, on the first.
+JOURNEY_NOW = "2027-03-01T10:00:00"
+# A journey gives up after this many tries a level on average (a player stuck on one level).
+JOURNEY_TRIES_PER_LEVEL = 3
 TIERS = [("Tier0", 0), ("Tier1", 1), ("Tier2", 5), ("Tier3", 10), ("Tier4", 20), ("Tier5", 30), ("Jackpot", 50)]
 TIER_OF_COINS = {coins: name for name, coins in TIERS}
 TIER_COLOURS = ["#d9d9d9", "#bde0fe", "#a2d2ff", "#80ed99", "#ffd166", "#f77f00", "#d62828"]
 SKILL_COLOURS = ["#1b4965", "#e76f51", "#8d99ae", "#2a9d8f", "#9b5de5", "#f15bb5"]
 
 
-def read_catalogue(assets):
-    """The level list and the introduction's length, as the main scene's level catalogue has them."""
-    with open(os.path.join(assets, "scenes", "main_scene_182_easy.json"), encoding="utf-8") as f:
-        text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
-    scene = json.loads(text)
-    stack = list(scene.get("objects", []))
-    while stack:
-        obj = stack.pop()
-        for component in obj.get("components", []):
-            if component.get("type") == "LevelsManager":
-                return component.get("Levels", []), int(component.get("IndexForStartLoop", 0)), component.get(
-                    "BonusVisual", "b"
-                )
-        stack.extend(obj.get("children", []))
-    raise SystemExit("the main scene has no level catalogue")
+def write_cohort(data, cohort):
+    if cohort:
+        with open(os.path.join(data, "remote_config.json"), "w", encoding="utf-8") as f:
+            json.dump({"cohort": cohort}, f)
 
 
 def play(job):
-    binary, level_number, skill, seed = job
+    """One level alone, from a save standing at it."""
     with tempfile.TemporaryDirectory(prefix="level-report-") as data:
         store = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
         store.execute(
@@ -54,27 +49,53 @@ def play(job):
             "CHECK (type IN ('int','float','string')), value)"
         )
         # Standing at the level, consent already given: nothing but the level is played.
-        for key, value in (("clevel", level_number), ("gdpr_status", 4), ("gdpr_target", 4)):
+        for key, value in (("clevel", job["level"]), ("gdpr_status", 4), ("gdpr_target", 4)):
             store.execute("INSERT INTO prefs (key, type, value) VALUES (?, 'int', ?)", (key, value))
         store.commit()
         store.close()
+        write_cohort(data, job["cohort"])
         # A run that has not ended after ten simulated minutes is stuck (a ball that never reaches an end).
-        args = [binary, "--headless", "--autoplay", "1", "--seed", str(seed), "--autoplay-skill", str(skill),
-                "--frames", str(60 * 600)]
-        done = subprocess.run(
-            args + ["--data-dir", data], capture_output=True, text=True, timeout=600, check=False
-        )
-    for line in done.stdout.splitlines():
-        if line.startswith("{") and '"level"' in line:
-            return level_number, skill, seed, json.loads(line)
-    return level_number, skill, seed, {"error": "no result (stuck, or the game failed: exit %d)" % done.returncode}
+        arguments = ["--autoplay", "1", "--seed", str(job["seed"]), "--autoplay-skill", str(job["skill"]),
+                     "--frames", str(60 * 600)]
+        lines, _, code, _ = studio_runner.run_game(job["binary"], data, arguments, job["assets"], timeout=600)
+    if lines:
+        return {"runs": [lines[0]]}
+    return {"runs": [], "error": "no result (stuck, or the game failed: exit %d)" % code}
+
+
+def journey(job):
+    """From one fresh save through the levels up to job["last"], in the order a player meets them: the game is
+    launched again (the next seed of the journey) until that level is won or the tries run out."""
+    runs = []
+    error = None
+    with tempfile.TemporaryDirectory(prefix="level-journey-") as data:
+        write_cohort(data, job["cohort"])
+        tries = JOURNEY_TRIES_PER_LEVEL * job["last"]
+        next_level = 1
+        launch = 0
+        while next_level <= job["last"] and len(runs) < tries:
+            count = min(job["last"] - next_level + 1, tries - len(runs))
+            arguments = ["--autoplay", str(count), "--seed", str(job["seed"] * 1000 + launch), "--autoplay-skill",
+                         str(job["skill"]), "--now", JOURNEY_NOW, "--frames", str(60 * (120 + 600 * count))]
+            lines, _, code, last_error = studio_runner.run_game(job["binary"], data, arguments, job["assets"])
+            launch += 1
+            for line in lines:
+                runs.append(line)
+                if line.get("result") == "won":
+                    next_level = max(next_level, int(line.get("level", 0)) + 1)
+            if code != 0 or len(lines) < count:
+                error = "launch %d stopped after %d of %d levels (exit %d)%s" % (
+                    launch, len(lines), count, code, ": " + last_error if last_error else "")
+                break
+    return {"runs": runs, "error": error, "stopped_at": next_level}
 
 
 def percent(part, whole):
     return 100.0 * part / whole if whole else 0.0
 
 
-def summarise(levels, intro, bonus_token, skills, results):
+def summarise(levels, intro, bonus_token, skills, results, reached=None, seeds=0):
+    """Per level and skill; with reached (journeys), the share of the seeds that got to each level."""
     rows = []
     for index, name in enumerate(levels):
         row = {"number": index + 1, "name": name, "kind": "intro" if index < intro else "loop"}
@@ -98,15 +119,19 @@ def summarise(levels, intro, bonus_token, skills, results):
                 "coins": statistics.mean([r["coins"] for r in runs]) if runs else 0,
                 "seconds": statistics.mean([r["sim_seconds"] for r in runs]) if runs else 0,
             }
+            if reached is not None:
+                row[skill]["reach"] = percent(reached[(index + 1, skill)], seeds)
         rows.append(row)
     return rows
 
 
-def print_table(rows, skills, out):
+def print_table(rows, skills, out, journey=False):
     best = max(skills)
     head = "%-3s %-18s %-5s %6s " % ("#", "level", "kind", "target")
     head += " ".join("%8s" % ("win@%g" % s) for s in skills)
     head += " %7s  %-34s %6s %6s" % ("margin", "payout at skill %g (tier x runs)" % best, "coins", "secs")
+    if journey:
+        head += " " + " ".join("%9s" % ("reach@%g" % s) for s in skills)
     print(head, file=out)
     print("-" * len(head), file=out)
     for row in rows:
@@ -118,24 +143,47 @@ def print_table(rows, skills, out):
         else:
             payout = " ".join("%s x%d" % (name, top["tiers"][name]) for name, _ in TIERS if top["tiers"][name])
         line += " %+7.0f  %-34s %6.1f %6.1f" % (top["margin"], payout, top["coins"], top["seconds"])
+        if journey:
+            line += " " + " ".join("%8.0f%%" % row[s]["reach"] for s in skills)
         errors = sum(row[s]["errors"] for s in skills)
         if errors:
             line += "  (%d runs failed)" % errors
         print(line, file=out)
 
 
-def draw_chart(rows, skills, path, seeds):
+CHAPTER_BANDS = ["#dde7f0", "#f0e6dd"]
+
+
+def draw_chart(rows, skills, path, seeds, chapters=(), journey=False):
     n = len(rows)
-    left, right, top = 90, 30, 60
+    left, right, top = 90, 30, 92
     step = max(24, min(40, 1400 // max(n, 1)))
-    width = left + right + step * n
+    width = max(left + right + step * n, 760)
     win_h, tier_h, gap = 320, 200, 110
     height = top + win_h + gap + tier_h + 110
     c = Canvas(width, height)
-    c.text(left, 16, "WIN RATE BY LEVEL AND SKILL (%d SEEDS EACH)" % seeds, scale=3)
+    if journey:
+        title = "WIN RATE PER TRY, FROM ONE FRESH SAVE (%d SEEDS EACH)" % seeds
+    else:
+        title = "WIN RATE BY LEVEL AND SKILL (%d SEEDS EACH)" % seeds
+    c.text(left, 16, title, scale=3)
 
     def x_of(i):
         return left + step * i + step / 2
+
+    # The chapters: a band over the levels of each (those shown), its name in it, a line where it starts.
+    column = {row["number"]: i for i, row in enumerate(rows)}
+    for k, chapter in enumerate(chapters):
+        shown = [column[v] for v in range(chapter["first"], chapter["last"] + 1) if v in column]
+        if not shown:
+            continue
+        x0, x1 = left + step * min(shown), left + step * (max(shown) + 1)
+        c.rect(x0, 54, x1 - 1, 78, CHAPTER_BANDS[k % len(CHAPTER_BANDS)])
+        name = chapter["name"].upper()
+        while name and Canvas.text_width(name, 1) > x1 - x0 - 8:
+            name = name[:-1]
+        c.text(x0 + 4, 63, name, scale=1)
+        c.line(x0, 54, x0, top + win_h, "#9aa5b1")
 
     # Win rate panel: the kinds of level shaded, the balance bands drawn across.
     y0 = top
@@ -151,10 +199,13 @@ def draw_chart(rows, skills, path, seeds):
             c.text(left - 12 - Canvas.text_width("%d%%" % pct), y - 7, "%d%%" % pct, scale=2)
     for k, skill in enumerate(skills):
         colour = SKILL_COLOURS[k % len(SKILL_COLOURS)]
-        points = [(x_of(i), y0 + win_h * (1 - row[skill]["win"] / 100.0)) for i, row in enumerate(rows)]
+        # A level nobody of that skill got to (a journey that stopped before it) has no point.
+        points = [(i, x_of(i), y0 + win_h * (1 - row[skill]["win"] / 100.0)) for i, row in enumerate(rows)
+                  if row[skill]["runs"]]
         for a, b in zip(points, points[1:]):
-            c.line(a[0], a[1], b[0], b[1], colour, thickness=2)
-        for x, y in points:
+            if b[0] == a[0] + 1:
+                c.line(a[1], a[2], b[1], b[2], colour, thickness=2)
+        for _, x, y in points:
             c.dot(x, y, 4, colour)
     c.rect(left, y0 + win_h, width - right, y0 + win_h + 2, "#444444")
     for i, row in enumerate(rows):
@@ -208,38 +259,82 @@ def main():
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "brindlemoss-ball"))
     parser.add_argument("--skills", default="1,0.5,0", help="comma-separated skills (default 1,0.5,0)")
     parser.add_argument("--seeds", type=int, default=20, help="seeds 1..N for every level and skill (default 20)")
-    parser.add_argument("--jobs", type=int, default=jobs_default, help="parallel games (default half the cores, at most 6)")
+    parser.add_argument("--jobs", type=int, default=jobs_default,
+                        help="workers of the local cluster (default half the cores, at most 6)")
     parser.add_argument("--levels", default="", help="level numbers to play, e.g. 1-4,9 (default all)")
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "level-report"), help="folder for the chart and data")
+    parser.add_argument("--cohort", default="", metavar="NAME", help="the A/B cohort to play in (default: none given, "
+                        "which the game takes as control)")
+    parser.add_argument("--journey", action="store_true",
+                        help="every seed and skill plays from one fresh save through the levels in the order a player "
+                        "meets them, retrying a lost level")
+    parser.add_argument("--scheduler", metavar="tcp://HOST:PORT",
+                        help="a running Dask cluster's scheduler; without it, a local cluster on this machine")
     args = parser.parse_args()
+    try:
+        report(args)
+    except ToolError as error:
+        print("level report: %s" % error, file=sys.stderr)
+        sys.exit(2)
 
-    assets = os.environ.get("BRINDLEMOSS_ASSETS", os.path.join(ROOT, "assets"))
+
+def report(args):
+    assets = studio_runner.assets_dir()
     levels, intro, bonus_token = read_catalogue(assets)
+    chapters, _ = studio_runner.read_chapters(assets)
+    if any(ch.isspace() for ch in args.cohort):
+        raise ToolError("--cohort needs a name without spaces, got '%s'" % args.cohort)
+    binary = os.path.abspath(args.binary)
+    if not args.scheduler and not os.access(binary, os.X_OK):
+        raise ToolError("no program at %s: build it first (scripts/level-report does)" % binary)
     skills = [float(s) for s in args.skills.split(",") if s]
     wanted = set()
     for part in filter(None, args.levels.split(",")):
         a, _, b = part.partition("-")
         wanted.update(range(int(a), int(b or a) + 1))
     numbers = [i + 1 for i in range(len(levels)) if not wanted or i + 1 in wanted]
-    jobs = [(args.binary, n, s, seed) for n in numbers for s in skills for seed in range(1, args.seeds + 1)]
+    if not numbers or not skills or args.seeds < 1:
+        raise ToolError("nothing to play: --levels, --skills and --seeds leave no run")
+    base = {"binary": binary, "cohort": args.cohort, "assets": os.environ.get("BRINDLEMOSS_ASSETS")}
+    if args.journey:
+        jobs = [dict(base, skill=s, seed=seed, last=max(numbers)) for s in skills for seed in range(1, args.seeds + 1)]
+    else:
+        jobs = [dict(base, level=n, skill=s, seed=seed) for n in numbers for s in skills
+                for seed in range(1, args.seeds + 1)]
 
     results = collections.defaultdict(list)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for number, skill, seed, result in pool.map(play, jobs):
-            result["seed"] = seed
-            results[(number, skill)].append(result)
+    reached = collections.Counter() if args.journey else None
+    with studio_runner.Runner(args.scheduler, args.jobs) as runner:
+        done = list(runner.run(journey if args.journey else play, jobs, "games"))
+    # In the order of the jobs, whichever order they finished in: the same table on any cluster.
+    for position, outcome in sorted(done, key=lambda item: item[0]):
+        job = jobs[position]
+        met = set()
+        for run in outcome.get("runs", []):
+            number = int(run.get("level", 0))
+            if number in range(1, len(levels) + 1):
+                run["seed"] = job["seed"]
+                results[(number, job["skill"])].append(run)
+                met.add(number)
+        if reached is not None:
+            reached.update((number, job["skill"]) for number in met)
+        if outcome.get("error"):
+            at = job["level"] if not args.journey else outcome.get("stopped_at", max(numbers))
+            results[(min(at, len(levels)), job["skill"])].append({"error": outcome["error"], "seed": job["seed"]})
     shown = [name if i + 1 in numbers else None for i, name in enumerate(levels)]
-    rows = [r for r in summarise(levels, intro, bonus_token, skills, results) if shown[r["number"] - 1]]
+    rows = [r for r in summarise(levels, intro, bonus_token, skills, results, reached, args.seeds)
+            if shown[r["number"] - 1]]
 
     os.makedirs(args.out, exist_ok=True)
-    print_table(rows, skills, sys.stdout)
+    print_table(rows, skills, sys.stdout, args.journey)
     with open(os.path.join(args.out, "level-report.txt"), "w", encoding="utf-8") as f:
-        print_table(rows, skills, f)
+        print_table(rows, skills, f, args.journey)
     with open(os.path.join(args.out, "level-report.json"), "w", encoding="utf-8") as f:
         json.dump({"%d@%g" % k: v for k, v in results.items() if v}, f, indent=1)
     chart = os.path.join(args.out, "level-report.png")
-    draw_chart(rows, skills, chart, args.seeds)
-    print("chart: %s" % os.path.relpath(chart, ROOT), file=sys.stderr)
+    draw_chart(rows, skills, chart, args.seeds, chapters, args.journey)
+    inside = os.path.abspath(chart).startswith(ROOT + os.sep)
+    print("chart: %s" % (os.path.relpath(chart, ROOT) if inside else chart), file=sys.stderr)
 
 
 if __name__ == "__main__":

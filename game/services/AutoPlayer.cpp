@@ -257,9 +257,9 @@ std::string AutoPlayer::ToJsonLine(const LevelResult& r)
     char line[512];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"template\":\"%s\",\"bonus\":%s,\"result\":\"%s\",\"reason\":%d,\"cubes\":%d,"
-                  "\"target\":%d,\"coins\":%d,\"reward\":%d,\"bank\":%d,\"sim_seconds\":%.1f}",
+                  "\"target\":%d,\"coins\":%d,\"reward\":%d,\"bank\":%d,\"skins\":%d,\"sim_seconds\":%.1f}",
                   r.Level, r.Template.c_str(), r.Bonus ? "true" : "false", r.Won ? "won" : "lost", r.Reason, r.Cubes,
-                  r.Target, r.Coins, r.Reward, r.Bank, r.SimSeconds);
+                  r.Target, r.Coins, r.Reward, r.Bank, r.Skins, r.SimSeconds);
     return line;
 }
 
@@ -339,7 +339,7 @@ void AutoPlayer::LateUpdate()
             {
                 return;
             }
-            if (TakeRewardedOffers && gui.ReadyToStart && !_freeCoinsTried)
+            if (gui.ReadyToStart && !_freeCoinsTried && TakesOffer("FreeCoinsButton"))
             {
                 // The free-coins offer, once a visit to the main screen, after a look round (the video used by
                 // the last window takes a moment to be replaced); without a video it just says so.
@@ -347,11 +347,12 @@ void AutoPlayer::LateUpdate()
                 _startDelay = FREE_COINS_LOOK_SECONDS;
                 return;
             }
-            if (_freeCoinsTried && !_freeCoinsPressed && gui.ReadyToStart && TakeRewardedOffers)
+            if (_freeCoinsTried && !_freeCoinsPressed && gui.ReadyToStart && TakesOffer("FreeCoinsButton"))
             {
                 _freeCoinsPressed = true;
                 if (PressButton("FreeCoinsButton"))
                 {
+                    ++_offersTaken;
                     _startDelay = 0.5f;
                     return;
                 }
@@ -394,6 +395,7 @@ void AutoPlayer::LateUpdate()
                 // Moved on: the run's coins are banked, the next level (or the revived one) waits, and every
                 // reward coin has been counted in: that is the bank of this stretch.
                 _current.Bank = game->CoinsCount;
+                _current.Skins = static_cast<int>(game->UnlockedSkins.size());
                 if (OnLevel)
                 {
                     OnLevel(_current);
@@ -452,12 +454,14 @@ void AutoPlayer::BeginLevel(Casual::SDK::GuiController& gui)
 
 bool AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
 {
-    if (TakeRewardedOffers && !_offerTaken)
+    const char* offer = _current.Won ? "MultiplyButton" : "ReviveButton";
+    if (!_offerTaken && TakesOffer(offer))
     {
         // Once per result: a video closed without its reward is not offered again by pressing twice.
-        if (PressButton(_current.Won ? "MultiplyButton" : "ReviveButton"))
+        if (PressButton(offer))
         {
             _offerTaken = true;
+            ++_offersTaken;
             return true;
         }
     }
@@ -465,9 +469,10 @@ bool AutoPlayer::AnswerResult(Casual::SDK::GuiController& /*gui*/)
     {
         // A skin won on the accumulation bar is offered before the level moves on: claimed for a video when
         // taking offers, else let go.
-        if (TakeRewardedOffers && !_prizeTaken && PressButton("ClaimButton"))
+        if (!_prizeTaken && TakesOffer("ClaimButton") && PressButton("ClaimButton"))
         {
             _prizeTaken = true;
+            ++_offersTaken;
             return true;
         }
         if (PressButton("RefuseButton"))
@@ -486,6 +491,8 @@ bool AutoPlayer::HandleAdOnScreen()
     {
         return false;
     }
+    // An ad over a level in play (a chapter's interstitial): a person lifts the steering finger to reach it.
+    ReleaseFinger();
     if (*format == Sdk::AdFormat::Interstitial)
     {
         PressButton(Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME);
@@ -626,12 +633,13 @@ bool AutoPlayer::AnswerMetaWindows()
     for (const Tap& tap : taps)
     {
         Engine::GameObject* root = windows[tap.Window];
-        if ((tap.Offer && !take) || !root)
+        if ((tap.Offer && (!take || !TakesOffer(tap.Name))) || !root)
         {
             continue;
         }
         if (PressButton(tap.Name, root))
         {
+            _offersTaken += tap.Offer ? 1 : 0;
             return true;
         }
     }
@@ -785,6 +793,21 @@ float AutoPlayer::ChooseLane() const
         }
     }
     return bestLane;
+}
+
+bool AutoPlayer::TakesOffer(std::string_view button) const
+{
+    if (!TakeRewardedOffers || OfferShare <= 0.0f)
+    {
+        return false;
+    }
+    if (OfferShare >= 1.0f)
+    {
+        return true;
+    }
+    // Its own draw, not the finger's generator: letting an offer go leaves every touch of the levels as it was.
+    const std::string played = std::to_string(_played) + "/" + std::to_string(_offersTaken);
+    return (Unit(Hash({"offer/", button, "/", played}, Seed)) + 1.0f) * 0.5f < OfferShare;
 }
 
 float AutoPlayer::ReactionDelay() const

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Engine
@@ -46,6 +47,8 @@ public:
         int Reward = 0;
         // Coins held once the level's bookkeeping (and any daily, chest or prize coins since) is done.
         int Bank = 0;
+        // Skins owned at that same moment.
+        int Skins = 0;
         double SimSeconds = 0.0;
     };
 
@@ -54,6 +57,10 @@ public:
     // Accept every rewarded offer and watch its video to the end (true), or decline them all (false).
     // Interstitials are always closed through their close button, once it shows.
     bool TakeRewardedOffers = false;
+    // When taking offers, the share of them taken: 1 takes every one; below 1 each offer is taken or let go by a
+    // draw on the seed, the levels played so far and the offer, so the same seed lets the same offers go. A
+    // video once asked for is watched to its end.
+    float OfferShare = 1.0f;
     // How far ahead the player looks, in world units along the track.
     float LookAhead = 9.0f;
     // Pixels a second a finger moves at most (a quick, human swipe), whatever the frame rate.
@@ -112,6 +119,9 @@ private:
     // Answers the daily calendar, the ads chest and the prize machine as a person would, one tap at a time; true
     // when it pressed something.
     bool AnswerMetaWindows();
+    // Whether the player takes the rewarded offer behind the named button now; asked every frame the offer is
+    // up, it gives the same answer until an offer is taken or a level ends.
+    bool TakesOffer(std::string_view button) const;
 
     Phase _phase = Phase::WaitingForLevel;
     int _played = 0;
@@ -135,6 +145,7 @@ private:
     bool _prizeTaken = false;
     bool _freeCoinsTried = false;
     bool _freeCoinsPressed = false;
+    int _offersTaken = 0;
     float _consentPause = 0.0f;
     bool _consentSeen = false;
     bool _levelSeenRunning = false;

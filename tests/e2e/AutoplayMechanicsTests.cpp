@@ -4,11 +4,17 @@
 #include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/mechanics/CopterController.h"
 #include "game/services/AutoPlayer.h"
+#include "game/services/ads/BrindlemossAdsManager.h"
+#include "game/services/ads/MopubAdsManager.h"
+
+#include "sdk/ads/AdMediation.h"
 
 using Brindlemoss::Casual::Ball::CatapultController;
 using Brindlemoss::Casual::Ball::CollectibleMagneticsComponent;
 using Brindlemoss::Casual::Ball::CopterController;
 using Brindlemoss::Services::AutoPlayer;
+using Brindlemoss::Services::BrindlemossAdsManager;
+using Brindlemoss::Services::MopubAdsManager;
 
 // The built-in player, through touches only, on a level with every mechanic of the track in turn.
 TEST_F(MechanicsFixture, BuiltInPlayerMeetsEachMechanicAndWins)
@@ -72,5 +78,39 @@ TEST_F(MechanicsFixture, BuiltInPlayerGoesRoundHopPadsAndCatchesTheCubes)
     };
     ASSERT_TRUE(H().StepUntil([&] { return !results.empty(); }, 30.0f));
     EXPECT_GE(results[0].Cubes, 6) << "most of the nine";
+    EXPECT_TRUE(results[0].Won);
+}
+
+// In a cohort that shows an interstitial at a chapter's end, the ad comes up over the level in play while the
+// steering finger is down: the player lifts it, closes the ad through its button, and the level goes on.
+TEST_F(MechanicsFixture, BuiltInPlayerClosesAChaptersInterstitialAndPlaysOn)
+{
+    StartLevels({{"Test77_meadow", R"({"preset": "Default", "target": 5, "length": 160, "pieces": [
+        {"type": "cubes", "z": 5, "rows": 3, "columns": 3},
+        {"type": "chapter", "z": 15},
+        {"type": "cubes", "z": 60, "rows": 3, "columns": 3}]})"}});
+    H().Prefs().SetString("cohort", "v183ads30");
+    Game().CurrentAdsProvider = Brindlemoss::Casual::SDK::AdsProvider::MoPub;
+    BrindlemossAdsManager::InterstitialSetup(0, 0);
+    ASSERT_TRUE(H().StepUntil([] { return MopubAdsManager::Instance()->InterstitialReady; }, 5.0f));
+    // Every request shows one, the chapter's end included.
+    Game().InterstitialsFrequencyInLevels = 1;
+    auto* player = H().World().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->LevelsToPlay = 1;
+    std::vector<AutoPlayer::LevelResult> results;
+    player->OnLevel = [&](const AutoPlayer::LevelResult& r) {
+        results.push_back(r);
+    };
+    bool adOverLevel = false;
+    ASSERT_TRUE(H().StepUntil(
+        [&] {
+            // Before the level's result only the chapter's end asks for one.
+            adOverLevel |= results.empty() && Game().Gui->LevelPaused &&
+                           Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Interstitial;
+            return !results.empty();
+        },
+        90.0f))
+        << "the level never ended; an interstitial over it: " << adOverLevel;
+    EXPECT_TRUE(adOverLevel) << "the chapter's end showed its interstitial over the level";
     EXPECT_TRUE(results[0].Won);
 }

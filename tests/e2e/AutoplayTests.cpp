@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -136,6 +137,67 @@ TEST(Autoplay, TakingTheRewardedOffersPaysForEveryWatchedVideoAndDecliningThemPa
     EXPECT_GT(CountLines(ads(failing), "\"event\":\"failed\",\"kind\":\"rewarded\""), 0);
 }
 
+TEST(Autoplay, AShareOfTheOffersTakesSomeOfThemTheSameOnesForTheSameSeed)
+{
+    constexpr int LEVELS = 8;
+    const std::regex wall(",\"wall_seconds\":[0-9.]+");
+
+    struct Played
+    {
+        std::vector<std::string> Lines; // the summary without its wall-clock seconds
+        int Videos = 0;
+        int StoredSkins = 0;
+    };
+
+    const auto play = [&](const std::string& mode) {
+        TempDir dir;
+        AutoplayRun run = Autoplay(dir.Path(), LEVELS, 3, " --autoplay-ads " + mode);
+        EXPECT_EQ(run.ExitCode, 0) << mode;
+        EXPECT_EQ(run.Lines.size(), LEVELS + 1u) << mode;
+        Played played;
+        for (const std::string& line : run.Lines)
+        {
+            played.Lines.push_back(std::regex_replace(line, wall, ""));
+        }
+        played.Videos = CountLines(dir.Path() / "analytics" / "ads.jsonl", "\"event\":\"shown\",\"kind\":\"rewarded\"");
+        const std::string skins = Engine::PreferencesStore::Open(dir.Path())->GetString("skins", "10");
+        played.StoredSkins = 1 + static_cast<int>(std::count(skins.begin(), skins.end(), ','));
+        return played;
+    };
+    const Played all = play("take");
+    const Played none = play("skip");
+    const Played half = play("0.5");
+
+    struct Case
+    {
+        const char* Mode;
+        const Played* Same; // plays exactly as this one
+    };
+
+    const Case cases[] = {{"1", &all}, {"0", &none}, {"0.5", &half}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Mode);
+        EXPECT_EQ(play(c.Mode).Lines, c.Same->Lines);
+    }
+    EXPECT_EQ(none.Videos, 0);
+    EXPECT_GT(half.Videos, 0) << "some offers are taken";
+    EXPECT_LT(half.Videos, all.Videos) << "and some let go";
+
+    // Every line says how many skins the player owns once the level's bookkeeping is done; the last one is what
+    // the store holds.
+    for (const Played* played : {&all, &none, &half})
+    {
+        int skins = 1;
+        for (int i = 0; i < LEVELS; ++i)
+        {
+            EXPECT_GE(Number(played->Lines[i], "skins"), skins) << played->Lines[i];
+            skins = Number(played->Lines[i], "skins");
+        }
+        EXPECT_EQ(skins, played->StoredSkins);
+    }
+}
+
 TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
 {
     TempDir dir;
@@ -201,6 +263,9 @@ TEST(CommandLine, NamesThatReachOutsideAndAnEmptyDataDirectoryAreClearErrors)
          "--scene needs a plain scene name (no folders), got '../levels/Level01_meadow'"},
         {"--scene levels/x", "--scene needs a plain scene name"},
         {"--data-dir ''", "--data-dir needs a directory, got ''"},
+        {"--autoplay 1 --autoplay-ads 1.5", "--autoplay-ads needs take, skip or a share from 0 to 1, got '1.5'"},
+        {"--autoplay 1 --autoplay-ads -0.2", "--autoplay-ads needs take, skip or a share from 0 to 1, got '-0.2'"},
+        {"--autoplay 1 --autoplay-ads always", "--autoplay-ads needs take, skip or a share from 0 to 1, got 'always'"},
     };
     for (const Case& c : cases)
     {
