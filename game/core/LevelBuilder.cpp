@@ -636,6 +636,7 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
             Read(p, "delayed", piece.Delayed, where);
             Read(p, "section", piece.Section, where);
             Read(p, "open", piece.Open, where);
+            Read(p, "sweep", piece.Sweep, where);
             Read(p, "pads", piece.Pads, where, 1, MAX_HOPPING_PADS);
             Read(p, "every", piece.Every, where, 0.5f, MAX_SPACING);
             if (piece.Type == "copter" && !p.contains("paths"))

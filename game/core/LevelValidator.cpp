@@ -3,6 +3,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
 
+#include "game/core/GameManager.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelsManager.h"
 
@@ -10,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace Brindlemoss::Casual::SDK
@@ -94,13 +98,111 @@ float SheddingPerSecond(int rate)
     return static_cast<float>(1.0 / (std::ceil(interval / FRAME - 1e-9) * FRAME));
 }
 
+// The length of one physics step, in which the removal sends at most one group of cubes.
+constexpr float PHYSICS_STEP_SECONDS = 0.02f;
+
+bool HoldsCubes(const LevelPiece& piece)
+{
+    return piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal" ||
+           piece.Type == "hopping";
+}
+
+std::string Units(float z)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(z));
+    return text;
+}
+
+// A chapter end's removal starts a little after the chapter end, empties the ball a group a physics step and goes
+// on until the ball has held nothing for AfterLastSeconds: every cube that reaches the ball meanwhile flies off
+// too, and keeps the removal going. A level that does this by accident sends the ball to its gate bare (the count
+// shows the cubes, the ball holds none).
+void CheckChapterRemovals(const LevelFile& level, const ChapterRemovalTiming& removal,
+                          const std::function<void(std::string)>& problem, const std::function<void(std::string)>& note)
+{
+    const float pace = level.Speed * PLAYED_SPEED_MULTIPLIER;
+    // The cube-holding pieces by where their first cube reaches the ball: (first, last, piece).
+    std::vector<std::tuple<float, float, size_t>> cubes;
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        const LevelPiece& piece = level.Pieces[i];
+        if (HoldsCubes(piece))
+        {
+            const float half = static_cast<float>(piece.Rows - 1) * piece.Spacing / 2.0f;
+            cubes.emplace_back(piece.Z - half, piece.Z + half, i);
+        }
+    }
+    std::sort(cubes.begin(), cubes.end());
+    const std::vector<int> perChapter = level.CubesPerChapter();
+    std::vector<std::pair<float, size_t>> ends;
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        if (level.Pieces[i].Type == "chapter")
+        {
+            ends.emplace_back(level.Pieces[i].Z, i);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    for (size_t c = 0; c < ends.size(); ++c)
+    {
+        const auto [chapterZ, chapterPiece] = ends[c];
+        const LevelPiece& chapter = level.Pieces[chapterPiece];
+        const float start = chapterZ + pace * (removal.BeforeCopterSeconds + removal.BeforeMovingSeconds);
+        // What the ball holds when the removal starts: its chapter's cubes and those caught since its end.
+        int held = perChapter[c];
+        for (const auto& [first, last, i] : cubes)
+        {
+            if (first >= chapterZ && first < start)
+            {
+                held += level.Pieces[i].Rows * level.Pieces[i].Columns;
+            }
+        }
+        const int groups = (held + std::max(removal.CubesInGroup, 1) - 1) / std::max(removal.CubesInGroup, 1);
+        const float emptying = static_cast<float>(groups) * std::max(removal.BetweenGroupsSeconds, PHYSICS_STEP_SECONDS);
+        float end = start + pace * (emptying + removal.AfterLastSeconds);
+        for (const auto& [first, last, i] : cubes)
+        {
+            if (last < chapterZ || first >= end)
+            {
+                continue;
+            }
+            const LevelPiece& piece = level.Pieces[i];
+            const std::string which = "piece " + std::to_string(i) + " (" + piece.Type + ")";
+            const std::string removalText = "the chapter end at z " + Units(chapterZ) + " (piece " +
+                                            std::to_string(chapterPiece) + ")";
+            if (chapter.Sweep)
+            {
+                note(which + ": its cubes fly off with the removal of " + removalText + ", as its 'sweep' says");
+            }
+            else
+            {
+                problem(which + " reaches the ball at z " + Units(std::max(first, chapterZ)) +
+                        " while the removal of " + removalText + " still runs (until z " + Units(end) + ", " +
+                        Units(removal.AfterLastSeconds) +
+                        " s after the ball is empty): its cubes fly off too and the ball reaches the gate without "
+                        "them (set \"sweep\" on the chapter end if that is meant)");
+            }
+            // A cube caught keeps the removal going.
+            end = std::max(end, last + pace * removal.AfterLastSeconds);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vector<std::string>& knownVisuals,
-                                        const std::string& bonusVisual)
+                                        const std::string& bonusVisual, const ChapterRemovalTiming& removal,
+                                        std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
     auto problem = [&](std::string what) { problems.push_back({level.Name, std::move(what)}); };
+    CheckChapterRemovals(level, removal, problem, [&](std::string what) {
+        if (notes)
+        {
+            notes->push_back({level.Name, std::move(what)});
+        }
+    });
 
     const std::string token = LevelsManager::VisualToken(level.Name);
     if (token.empty())
@@ -387,13 +489,14 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
     return problems;
 }
 
-std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
+std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
     // The catalogue as the scene sets it up (its objects wake; nothing starts).
     std::vector<std::string> knownVisuals;
     std::vector<std::string> listed;
     std::string bonusVisual = "b";
+    ChapterRemovalTiming removal;
     {
         Engine::Runtime world;
         if (!world.LoadSceneNow(sceneName) || !LevelsManager::Instance())
@@ -405,6 +508,14 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
         knownVisuals = catalogue.Visuals;
         bonusVisual = catalogue.BonusVisual;
         listed = catalogue._useResourcesLoading ? catalogue.Levels : catalogue.NonResourcesLevels;
+        if (const GameManager* game = GameManager::Instance())
+        {
+            removal.BeforeCopterSeconds = game->CubesDestroyDelayBeforeCopterSpawn;
+            removal.BeforeMovingSeconds = game->CubesDestroyDelayBeforeStartMovingCubes;
+            removal.BetweenGroupsSeconds = game->CubesDestroyDelayBetweenGroupActivation;
+            removal.CubesInGroup = game->CubesDestroyCubesInGroup;
+            removal.AfterLastSeconds = game->CubesDestroyDelayAfterLast;
+        }
     }
     for (const std::string& name : listed)
     {
@@ -434,7 +545,7 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
             problems.push_back({name, text ? error : "cannot be read"});
             continue;
         }
-        auto found = ValidateLevel(*level, knownVisuals, bonusVisual);
+        auto found = ValidateLevel(*level, knownVisuals, bonusVisual, removal, notes);
         problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;

@@ -98,7 +98,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         // Every chapter end takes the cubes: 10 + 10 on the track, but never 15 in one chapter.
         {"Level1_meadow",
          R"({"target": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
-             {"type": "cubes", "z": 40, "rows": 2, "columns": 5}]})",
+             {"type": "cubes", "z": 60, "rows": 2, "columns": 5}]})",
          "no chapter holds the target of 15 cubes (the most is 10)"},
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
@@ -108,7 +108,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
          "asks for more than 95 % of the 10 cubes"},
         {"Level1_meadow",
          R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
-             {"type": "cubes", "z": 40, "rows": 2, "columns": 4}]})",
+             {"type": "cubes", "z": 60, "rows": 2, "columns": 4}]})",
          "asks for more than 95 % of the 10 cubes"},
         // Hidden cubes that never show, or whose wall is met before its switch.
         {"Level1_meadow",
@@ -166,6 +166,50 @@ TEST(LevelContent, ValidatorNamesEachFault)
         const auto problems = ValidateLevel(*level, {"meadow"});
         ASSERT_FALSE(problems.empty());
         EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What << " (of " << problems.size() << ")";
+    }
+}
+
+TEST(LevelContent, CubesArrivingWhileAChapterEndsRemovalRunsAreAFaultUnlessTheLevelMeansIt)
+{
+    // At speed 7 (8.4 units a second as played) the removal of the chapter end at 30 starts at 37.6, empties the
+    // ten cubes of the first chapter in a step and runs on 2 s after: until 54.5. Every cube caught meanwhile
+    // flies off too and keeps it running 2 s longer.
+    struct Case
+    {
+        const char* Name;
+        const char* After; // pieces after the chapter end
+        bool Sweep;
+        std::vector<size_t> Flagged; // pieces reported (as problems, or as notes when the chapter sweeps)
+    };
+    const Case cases[] = {
+        {"cubes met before the removal starts", R"({"type": "cubes", "z": 31, "rows": 2, "columns": 5})", false, {2}},
+        {"cubes met while it empties the ball", R"({"type": "cubes", "z": 40, "rows": 2, "columns": 5})", false, {2}},
+        {"cubes met once it is over", R"({"type": "cubes", "z": 58, "rows": 2, "columns": 5})", false, {}},
+        {"a catch keeps it running",
+         R"({"type": "cubes", "z": 50, "columns": 5}, {"type": "cubes", "z": 62, "rows": 2, "columns": 5})", false,
+         {2, 3}},
+        {"a chapter end meant to sweep them", R"({"type": "cubes", "z": 40, "rows": 2, "columns": 5})", true, {2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string text = std::string(R"({"target": 5, "speed": 7, "length": 90, "pieces": [
+            {"type": "cubes", "z": 10, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30, "sweep": )") +
+                                 (c.Sweep ? "true" : "false") + "}, " + c.After + "]}";
+        std::string error;
+        auto level = ParseLevelFile(text, "Level1_meadow", error);
+        ASSERT_TRUE(level) << error;
+        std::vector<LevelProblem> notes;
+        const auto problems = ValidateLevel(*level, {"meadow"}, "b", {}, &notes);
+        const auto& reported = c.Sweep ? notes : problems;
+        EXPECT_TRUE((c.Sweep ? problems : notes).empty());
+        ASSERT_EQ(reported.size(), c.Flagged.size());
+        for (size_t k = 0; k < c.Flagged.size(); ++k)
+        {
+            const std::string piece = "piece " + std::to_string(c.Flagged[k]) + " (cubes)";
+            EXPECT_EQ(reported[k].What.rfind(piece, 0), 0u) << reported[k].What;
+            EXPECT_NE(reported[k].What.find("the chapter end at z 30.0"), std::string::npos) << reported[k].What;
+        }
     }
 }
 
