@@ -159,7 +159,8 @@ void CheckChapterRemovals(const LevelFile& level, const ChapterRemovalTiming& re
             }
         }
         const int groups = (held + std::max(removal.CubesInGroup, 1) - 1) / std::max(removal.CubesInGroup, 1);
-        const float emptying = static_cast<float>(groups) * std::max(removal.BetweenGroupsSeconds, PHYSICS_STEP_SECONDS);
+        const float emptying =
+            static_cast<float>(groups) * std::max(removal.BetweenGroupsSeconds, PHYSICS_STEP_SECONDS);
         float end = start + pace * (emptying + removal.AfterLastSeconds);
         for (const auto& [first, last, i] : cubes)
         {
@@ -169,8 +170,8 @@ void CheckChapterRemovals(const LevelFile& level, const ChapterRemovalTiming& re
             }
             const LevelPiece& piece = level.Pieces[i];
             const std::string which = "piece " + std::to_string(i) + " (" + piece.Type + ")";
-            const std::string removalText = "the chapter end at z " + Units(chapterZ) + " (piece " +
-                                            std::to_string(chapterPiece) + ")";
+            const std::string removalText =
+                "the chapter end at z " + Units(chapterZ) + " (piece " + std::to_string(chapterPiece) + ")";
             if (chapter.Sweep)
             {
                 note(which + ": its cubes fly off with the removal of " + removalText + ", as its 'sweep' says");
@@ -196,7 +197,9 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
                                         std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
-    auto problem = [&](std::string what) { problems.push_back({level.Name, std::move(what)}); };
+    auto problem = [&](std::string what) {
+        problems.push_back({level.Name, std::move(what)});
+    };
     CheckChapterRemovals(level, removal, problem, [&](std::string what) {
         if (notes)
         {
@@ -321,7 +324,8 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             if (piece.Pads > 1 && piece.Every < hop)
             {
                 problem(which + ": its pads lie " + std::to_string(piece.Every) + " apart, closer than the " +
-                        std::to_string(hop) + " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
+                        std::to_string(hop) +
+                        " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
             }
             // The ball passes a pad when its centre keeps further than half the pad and its own radius away.
             const float roundAbout = std::max(std::abs(-STEERING_EDGE - piece.X), std::abs(STEERING_EDGE - piece.X));
@@ -489,6 +493,81 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
     return problems;
 }
 
+std::vector<LevelProblem> ValidateChapters(std::string_view text, const std::vector<std::string>& listed,
+                                           int introLength, const std::string& bonusVisual)
+{
+    using Json = nlohmann::json;
+    std::vector<LevelProblem> problems;
+    auto problem = [&](std::string what) {
+        problems.push_back({CHAPTERS_FILE, std::move(what)});
+    };
+    Json root;
+    try
+    {
+        root = Json::parse(text.begin(), text.end());
+    }
+    catch (const Json::exception&)
+    {
+        problem("not valid JSON");
+        return problems;
+    }
+    const Json* chapters = root.is_object() && root.contains("chapters") ? &root["chapters"] : nullptr;
+    if (!chapters || !chapters->is_array() || chapters->empty())
+    {
+        problem("expected {\"chapters\": [...]} with at least one chapter");
+        return problems;
+    }
+    const int levels = static_cast<int>(listed.size());
+    int expectedFirst = 1;
+    bool introClosed = introLength < 1;
+    for (size_t i = 0; i < chapters->size(); ++i)
+    {
+        const Json& chapter = (*chapters)[i];
+        const std::string which = "chapter " + std::to_string(i + 1);
+        const bool whole = chapter.is_object() && chapter.value("name", Json()).is_string() &&
+                           chapter.value("first", Json()).is_number_integer() &&
+                           chapter.value("last", Json()).is_number_integer();
+        if (!whole || chapter["name"].get<std::string>().empty())
+        {
+            problem(which + " needs a \"name\" and whole numbers \"first\" and \"last\"");
+            return problems;
+        }
+        const std::string named = which + " (" + chapter["name"].get<std::string>() + ")";
+        const int first = chapter["first"].get<int>();
+        const int last = chapter["last"].get<int>();
+        if (first != expectedFirst)
+        {
+            problem(named + " starts at level " + std::to_string(first) + ", not " + std::to_string(expectedFirst) +
+                    ": the chapters follow one another from level 1");
+            return problems;
+        }
+        if (last < first || last > levels)
+        {
+            problem(named + " ends at level " + std::to_string(last) + ", outside " + std::to_string(first) + ".." +
+                    std::to_string(levels) + " (the catalogue lists " + std::to_string(levels) + " levels)");
+            return problems;
+        }
+        if (i > 0 && LevelsManager::VisualToken(listed[static_cast<size_t>(last - 1)]) != bonusVisual)
+        {
+            problem(named + " ends at level " + std::to_string(last) + " (" + listed[static_cast<size_t>(last - 1)] +
+                    "), not at a bonus level");
+        }
+        introClosed = introClosed || last == introLength;
+        expectedFirst = last + 1;
+    }
+    if (expectedFirst != levels + 1)
+    {
+        problem("the chapters end at level " + std::to_string(expectedFirst - 1) + "; the catalogue lists " +
+                std::to_string(levels));
+    }
+    if (!introClosed && introLength <= levels)
+    {
+        problem("no chapter ends at level " + std::to_string(introLength) +
+                ", the end of the catalogue's introduction: the loop starts inside a chapter");
+    }
+    return problems;
+}
+
 std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
@@ -496,6 +575,7 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::v
     std::vector<std::string> knownVisuals;
     std::vector<std::string> listed;
     std::string bonusVisual = "b";
+    int introLength = 0;
     ChapterRemovalTiming removal;
     {
         Engine::Runtime world;
@@ -508,6 +588,7 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::v
         knownVisuals = catalogue.Visuals;
         bonusVisual = catalogue.BonusVisual;
         listed = catalogue._useResourcesLoading ? catalogue.Levels : catalogue.NonResourcesLevels;
+        introLength = catalogue.IndexForStartLoop;
         if (const GameManager* game = GameManager::Instance())
         {
             removal.BeforeCopterSeconds = game->CubesDestroyDelayBeforeCopterSpawn;
@@ -524,11 +605,20 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::v
             problems.push_back({name, "listed by the level catalogue but there is no levels/" + name + ".json"});
         }
     }
+    if (const auto chapters = Engine::Resources::LoadText(CHAPTERS_FILE))
+    {
+        auto found = ValidateChapters(*chapters, listed, introLength, bonusVisual);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    else
+    {
+        problems.push_back({CHAPTERS_FILE, "missing: the reports group the levels by it"});
+    }
     const auto folder = Engine::Resources::AssetsRoot() / "levels";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
-        if (entry.path().extension() == ".json")
+        if (entry.path().extension() == ".json" && "levels/" + entry.path().filename().string() != CHAPTERS_FILE)
         {
             files.push_back(entry.path());
         }
