@@ -39,6 +39,9 @@ struct LevelPiece
     bool Delayed = false; // reveal: the switch wakes only some seconds into the level (DELAYED_SWITCH_SECONDS)
     bool Section = false; // checkpoint: the start of a section (a revive there restarts it without cubes)
     bool Open = false;    // zone: starts unlocked ("FinishZoneUnlock") rather than locked ("FinishZoneIdle")
+    // chapter: the cubes the ball meets while the removal still runs are meant to fly off with it (the removal
+    // takes every cube that reaches the ball until the ball has been empty for a while)
+    bool Sweep = false;
     int Pads = 2;         // hopping: how many pads lie in the cubes' lane before them
     float Every = 6.0f;   // hopping: distance between two pads, units
     // copter: the flights it may take (all of CopterPaths() unless the piece lists them), those a random pick

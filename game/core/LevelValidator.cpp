@@ -3,6 +3,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
 
+#include "game/core/GameManager.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/LevelsManager.h"
 
@@ -10,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace Brindlemoss::Casual::SDK
@@ -94,13 +98,114 @@ float SheddingPerSecond(int rate)
     return static_cast<float>(1.0 / (std::ceil(interval / FRAME - 1e-9) * FRAME));
 }
 
+// The length of one physics step, in which the removal sends at most one group of cubes.
+constexpr float PHYSICS_STEP_SECONDS = 0.02f;
+
+bool HoldsCubes(const LevelPiece& piece)
+{
+    return piece.Type == "cubes" || piece.Type == "formation" || piece.Type == "locked" || piece.Type == "reveal" ||
+           piece.Type == "hopping";
+}
+
+std::string Units(float z)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(z));
+    return text;
+}
+
+// A chapter end's removal starts a little after the chapter end, empties the ball a group a physics step and goes
+// on until the ball has held nothing for AfterLastSeconds: every cube that reaches the ball meanwhile flies off
+// too, and keeps the removal going. A level that does this by accident sends the ball to its gate bare (the count
+// shows the cubes, the ball holds none).
+void CheckChapterRemovals(const LevelFile& level, const ChapterRemovalTiming& removal,
+                          const std::function<void(std::string)>& problem, const std::function<void(std::string)>& note)
+{
+    const float pace = level.Speed * PLAYED_SPEED_MULTIPLIER;
+    // The cube-holding pieces by where their first cube reaches the ball: (first, last, piece).
+    std::vector<std::tuple<float, float, size_t>> cubes;
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        const LevelPiece& piece = level.Pieces[i];
+        if (HoldsCubes(piece))
+        {
+            const float half = static_cast<float>(piece.Rows - 1) * piece.Spacing / 2.0f;
+            cubes.emplace_back(piece.Z - half, piece.Z + half, i);
+        }
+    }
+    std::sort(cubes.begin(), cubes.end());
+    const std::vector<int> perChapter = level.CubesPerChapter();
+    std::vector<std::pair<float, size_t>> ends;
+    for (size_t i = 0; i < level.Pieces.size(); ++i)
+    {
+        if (level.Pieces[i].Type == "chapter")
+        {
+            ends.emplace_back(level.Pieces[i].Z, i);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    for (size_t c = 0; c < ends.size(); ++c)
+    {
+        const auto [chapterZ, chapterPiece] = ends[c];
+        const LevelPiece& chapter = level.Pieces[chapterPiece];
+        const float start = chapterZ + pace * (removal.BeforeCopterSeconds + removal.BeforeMovingSeconds);
+        // What the ball holds when the removal starts: its chapter's cubes and those caught since its end.
+        int held = perChapter[c];
+        for (const auto& [first, last, i] : cubes)
+        {
+            if (first >= chapterZ && first < start)
+            {
+                held += level.Pieces[i].Rows * level.Pieces[i].Columns;
+            }
+        }
+        const int groups = (held + std::max(removal.CubesInGroup, 1) - 1) / std::max(removal.CubesInGroup, 1);
+        const float emptying =
+            static_cast<float>(groups) * std::max(removal.BetweenGroupsSeconds, PHYSICS_STEP_SECONDS);
+        float end = start + pace * (emptying + removal.AfterLastSeconds);
+        for (const auto& [first, last, i] : cubes)
+        {
+            if (last < chapterZ || first >= end)
+            {
+                continue;
+            }
+            const LevelPiece& piece = level.Pieces[i];
+            const std::string which = "piece " + std::to_string(i) + " (" + piece.Type + ")";
+            const std::string removalText =
+                "the chapter end at z " + Units(chapterZ) + " (piece " + std::to_string(chapterPiece) + ")";
+            if (chapter.Sweep)
+            {
+                note(which + ": its cubes fly off with the removal of " + removalText + ", as its 'sweep' says");
+            }
+            else
+            {
+                problem(which + " reaches the ball at z " + Units(std::max(first, chapterZ)) +
+                        " while the removal of " + removalText + " still runs (until z " + Units(end) + ", " +
+                        Units(removal.AfterLastSeconds) +
+                        " s after the ball is empty): its cubes fly off too and the ball reaches the gate without "
+                        "them (set \"sweep\" on the chapter end if that is meant)");
+            }
+            // A cube caught keeps the removal going.
+            end = std::max(end, last + pace * removal.AfterLastSeconds);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vector<std::string>& knownVisuals,
-                                        const std::string& bonusVisual)
+                                        const std::string& bonusVisual, const ChapterRemovalTiming& removal,
+                                        std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
-    auto problem = [&](std::string what) { problems.push_back({level.Name, std::move(what)}); };
+    auto problem = [&](std::string what) {
+        problems.push_back({level.Name, std::move(what)});
+    };
+    CheckChapterRemovals(level, removal, problem, [&](std::string what) {
+        if (notes)
+        {
+            notes->push_back({level.Name, std::move(what)});
+        }
+    });
 
     const std::string token = LevelsManager::VisualToken(level.Name);
     if (token.empty())
@@ -219,7 +324,8 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             if (piece.Pads > 1 && piece.Every < hop)
             {
                 problem(which + ": its pads lie " + std::to_string(piece.Every) + " apart, closer than the " +
-                        std::to_string(hop) + " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
+                        std::to_string(hop) +
+                        " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
             }
             // The ball passes a pad when its centre keeps further than half the pad and its own radius away.
             const float roundAbout = std::max(std::abs(-STEERING_EDGE - piece.X), std::abs(STEERING_EDGE - piece.X));
@@ -387,13 +493,90 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
     return problems;
 }
 
-std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
+std::vector<LevelProblem> ValidateChapters(std::string_view text, const std::vector<std::string>& listed,
+                                           int introLength, const std::string& bonusVisual)
+{
+    using Json = nlohmann::json;
+    std::vector<LevelProblem> problems;
+    auto problem = [&](std::string what) {
+        problems.push_back({CHAPTERS_FILE, std::move(what)});
+    };
+    Json root;
+    try
+    {
+        root = Json::parse(text.begin(), text.end());
+    }
+    catch (const Json::exception&)
+    {
+        problem("not valid JSON");
+        return problems;
+    }
+    const Json* chapters = root.is_object() && root.contains("chapters") ? &root["chapters"] : nullptr;
+    if (!chapters || !chapters->is_array() || chapters->empty())
+    {
+        problem("expected {\"chapters\": [...]} with at least one chapter");
+        return problems;
+    }
+    const int levels = static_cast<int>(listed.size());
+    int expectedFirst = 1;
+    bool introClosed = introLength < 1;
+    for (size_t i = 0; i < chapters->size(); ++i)
+    {
+        const Json& chapter = (*chapters)[i];
+        const std::string which = "chapter " + std::to_string(i + 1);
+        const bool whole = chapter.is_object() && chapter.value("name", Json()).is_string() &&
+                           chapter.value("first", Json()).is_number_integer() &&
+                           chapter.value("last", Json()).is_number_integer();
+        if (!whole || chapter["name"].get<std::string>().empty())
+        {
+            problem(which + " needs a \"name\" and whole numbers \"first\" and \"last\"");
+            return problems;
+        }
+        const std::string named = which + " (" + chapter["name"].get<std::string>() + ")";
+        const int first = chapter["first"].get<int>();
+        const int last = chapter["last"].get<int>();
+        if (first != expectedFirst)
+        {
+            problem(named + " starts at level " + std::to_string(first) + ", not " + std::to_string(expectedFirst) +
+                    ": the chapters follow one another from level 1");
+            return problems;
+        }
+        if (last < first || last > levels)
+        {
+            problem(named + " ends at level " + std::to_string(last) + ", outside " + std::to_string(first) + ".." +
+                    std::to_string(levels) + " (the catalogue lists " + std::to_string(levels) + " levels)");
+            return problems;
+        }
+        if (i > 0 && LevelsManager::VisualToken(listed[static_cast<size_t>(last - 1)]) != bonusVisual)
+        {
+            problem(named + " ends at level " + std::to_string(last) + " (" + listed[static_cast<size_t>(last - 1)] +
+                    "), not at a bonus level");
+        }
+        introClosed = introClosed || last == introLength;
+        expectedFirst = last + 1;
+    }
+    if (expectedFirst != levels + 1)
+    {
+        problem("the chapters end at level " + std::to_string(expectedFirst - 1) + "; the catalogue lists " +
+                std::to_string(levels));
+    }
+    if (!introClosed && introLength <= levels)
+    {
+        problem("no chapter ends at level " + std::to_string(introLength) +
+                ", the end of the catalogue's introduction: the loop starts inside a chapter");
+    }
+    return problems;
+}
+
+std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName, std::vector<LevelProblem>* notes)
 {
     std::vector<LevelProblem> problems;
     // The catalogue as the scene sets it up (its objects wake; nothing starts).
     std::vector<std::string> knownVisuals;
     std::vector<std::string> listed;
     std::string bonusVisual = "b";
+    int introLength = 0;
+    ChapterRemovalTiming removal;
     {
         Engine::Runtime world;
         if (!world.LoadSceneNow(sceneName) || !LevelsManager::Instance())
@@ -405,6 +588,15 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
         knownVisuals = catalogue.Visuals;
         bonusVisual = catalogue.BonusVisual;
         listed = catalogue._useResourcesLoading ? catalogue.Levels : catalogue.NonResourcesLevels;
+        introLength = catalogue.IndexForStartLoop;
+        if (const GameManager* game = GameManager::Instance())
+        {
+            removal.BeforeCopterSeconds = game->CubesDestroyDelayBeforeCopterSpawn;
+            removal.BeforeMovingSeconds = game->CubesDestroyDelayBeforeStartMovingCubes;
+            removal.BetweenGroupsSeconds = game->CubesDestroyDelayBetweenGroupActivation;
+            removal.CubesInGroup = game->CubesDestroyCubesInGroup;
+            removal.AfterLastSeconds = game->CubesDestroyDelayAfterLast;
+        }
     }
     for (const std::string& name : listed)
     {
@@ -413,11 +605,20 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
             problems.push_back({name, "listed by the level catalogue but there is no levels/" + name + ".json"});
         }
     }
+    if (const auto chapters = Engine::Resources::LoadText(CHAPTERS_FILE))
+    {
+        auto found = ValidateChapters(*chapters, listed, introLength, bonusVisual);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    else
+    {
+        problems.push_back({CHAPTERS_FILE, "missing: the reports group the levels by it"});
+    }
     const auto folder = Engine::Resources::AssetsRoot() / "levels";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
-        if (entry.path().extension() == ".json")
+        if (entry.path().extension() == ".json" && "levels/" + entry.path().filename().string() != CHAPTERS_FILE)
         {
             files.push_back(entry.path());
         }
@@ -434,7 +635,7 @@ std::vector<LevelProblem> ValidateAllLevels(const std::string& sceneName)
             problems.push_back({name, text ? error : "cannot be read"});
             continue;
         }
-        auto found = ValidateLevel(*level, knownVisuals, bonusVisual);
+        auto found = ValidateLevel(*level, knownVisuals, bonusVisual, removal, notes);
         problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;

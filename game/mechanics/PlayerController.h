@@ -155,6 +155,8 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // Moves the player root's size pulse onto the ball as the chest finish starts (same size on screen).
+    void CarryRootPulseOnBall();
     Engine::Rigidbody* Body();
     Engine::Animator* BallAnimator();
     Engine::GameObject* Root() const;

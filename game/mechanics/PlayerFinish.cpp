@@ -97,6 +97,7 @@ Engine::Routine PlayerController::GateWasReachedRoutine()
         rb->SetUseGravity(false);
         rb->SetIsKinematic(true);
     }
+    CarryRootPulseOnBall();
     if (Engine::Animator* animator = BallAnimator())
     {
         animator->SetEnabled(true);
@@ -104,6 +105,27 @@ Engine::Routine PlayerController::GateWasReachedRoutine()
     }
     ChestFillingDone();
     co_return;
+}
+
+void PlayerController::CarryRootPulseOnBall()
+{
+    Engine::GameObject* root = Root();
+    if (!root)
+    {
+        return;
+    }
+    // "BallMoveToChest" moves the ball in the player root's units for a root at its normal size. A size pulse
+    // the root still holds (its decay stops for the finish) would stretch the move by as much, past the chest.
+    // The ball takes the pulse over instead: the clump keeps the size it shows and the move lands in the chest.
+    const Engine::Vec3 pulse = root->GetTransform().LocalScale();
+    if (pulse == Engine::Vec3(1.0f))
+    {
+        return;
+    }
+    Engine::Transform& ball = GetTransform();
+    ball.SetLocalPosition(ball.LocalPosition() * pulse);
+    ball.SetLocalScale(ball.LocalScale() * pulse);
+    root->GetTransform().SetLocalScale(Engine::Vec3(1.0f));
 }
 
 void PlayerController::ChestFillingDone()

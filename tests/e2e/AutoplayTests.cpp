@@ -223,7 +223,7 @@ TEST(Autoplay, SixteenLevelsMostlyWonWithProgressAndCoinsStored)
         EXPECT_GE(Number(line, "bank"), bank + paid) << line;
         bank = Number(line, "bank");
     }
-    EXPECT_GE(won, 15) << "the best player wins nearly every level of the introduction and the first loop";
+    EXPECT_GE(won, 15) << "the best player wins nearly every level of the introduction";
     EXPECT_NE(run.Lines.back().find("\"summary\":{\"levels\":16,\"won\":" + std::to_string(won)), std::string::npos)
         << run.Lines.back();
 

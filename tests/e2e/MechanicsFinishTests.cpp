@@ -127,6 +127,35 @@ TEST_F(GateAndChest, BonusLevelWithoutCubesWinsAtTheChestAndPaysTheChestReward)
     EXPECT_NEAR(Player().GetTransform().Position().y, 0.3f, 0.05f) << "back on the ground at the start";
 }
 
+TEST_F(GateAndChest, TheBallLandsInTheChestWhateverSizePulseThePlayerRootHoldsAtTheGate)
+{
+    // The size pulse stops decaying once the finish runs; the move into the chest must not grow with it.
+    const float scales[] = {1.0f, 1.4f};
+    StartLevels({{"Test35_b", GateLevel(0, 1, true)}});
+    for (const float scale : scales)
+    {
+        SCOPED_TRACE(testing::Message() << "root scale " << scale);
+        ReplaceLevel("Test35_b", GateLevel(0, 1, true));
+        TapToStart();
+        // Held at that size up to the gate, as a run of cubes or a size pad just before it would leave it.
+        ASSERT_TRUE(H().StepUntil(
+            [&] {
+                if (!Player().finishChestRunning)
+                {
+                    Root().GetTransform().SetLocalScale(Engine::Vec3(scale));
+                }
+                return Player().finishChestRunning;
+            },
+            5.0f));
+        const float clump = Player().GetTransform().LossyScale().x;
+        EXPECT_NEAR(clump, 0.6f * scale, 0.02f) << "the ball shows the size it had at the gate";
+        ASSERT_TRUE(H().StepUntil([&] { return Game().GameOver; }, 3.0f));
+        const Engine::Vec3 ball = Player().GetTransform().Position();
+        const Engine::Vec3 inChest = Level().Chest->GetTransform().Position();
+        EXPECT_NEAR(ball.z, inChest.z, 0.6f) << "the move ends in the chest, not past it";
+    }
+}
+
 TEST_F(GateAndChest, ABonusChestPaysMoreForMoreCubes)
 {
     struct Case

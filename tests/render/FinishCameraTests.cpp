@@ -25,8 +25,7 @@ using namespace ScreenshotChecks;
 using GameManager = Brindlemoss::Casual::SDK::GameManager;
 
 class FinishCamera : public MainSceneFixture, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 // Closer than this to the camera, a piece of scenery spreads over much of the screen.
 constexpr float CLOSE = 0.8f;
@@ -160,7 +159,7 @@ TEST_P(FinishCamera, TheCameraNeverEndsInsideTheChestOrTheScenery)
     EXPECT_LT(worst, 0.35) << "the chest fills the bottom of the screen in some frame";
 }
 
-// Two ordinary levels (gate and gambling run) and the three bonus levels (gate and chest).
-INSTANTIATE_TEST_SUITE_P(Finishes, FinishCamera, ::testing::Values(1, 2, 8, 12, 16));
+// Two ordinary levels (gate and gambling run) and three bonus levels (gate and chest).
+INSTANTIATE_TEST_SUITE_P(Finishes, FinishCamera, ::testing::Values(1, 2, 8, 16, 24));
 
 } // namespace

@@ -10,13 +10,14 @@
 #include "game/core/LevelsManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <set>
 
 using namespace Brindlemoss::Casual::SDK;
 
@@ -35,6 +36,10 @@ TEST(LevelContent, EveryShippedLevelPassesTheValidatorAndBuildsCleanly)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string name = entry.path().stem().string();
+        if ("levels/" + entry.path().filename().string() == CHAPTERS_FILE)
+        {
+            continue;
+        }
         SCOPED_TRACE(name);
         Engine::LogCapture log;
         Engine::GameObject* level = Engine::Instantiate(name);
@@ -98,7 +103,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
         // Every chapter end takes the cubes: 10 + 10 on the track, but never 15 in one chapter.
         {"Level1_meadow",
          R"({"target": 15, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
-             {"type": "cubes", "z": 40, "rows": 2, "columns": 5}]})",
+             {"type": "cubes", "z": 60, "rows": 2, "columns": 5}]})",
          "no chapter holds the target of 15 cubes (the most is 10)"},
         {"Level1_meadow",
          R"({"target": 1, "pieces": [{"type": "cubes", "z": 5}, {"type": "catapult", "z": 20}, {"type": "catapult", "z": 50}]})",
@@ -108,7 +113,7 @@ TEST(LevelContent, ValidatorNamesEachFault)
          "asks for more than 95 % of the 10 cubes"},
         {"Level1_meadow",
          R"({"target": 10, "pieces": [{"type": "cubes", "z": 5, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30},
-             {"type": "cubes", "z": 40, "rows": 2, "columns": 4}]})",
+             {"type": "cubes", "z": 60, "rows": 2, "columns": 4}]})",
          "asks for more than 95 % of the 10 cubes"},
         // Hidden cubes that never show, or whose wall is met before its switch.
         {"Level1_meadow",
@@ -165,7 +170,54 @@ TEST(LevelContent, ValidatorNamesEachFault)
         ASSERT_TRUE(level) << error;
         const auto problems = ValidateLevel(*level, {"meadow"});
         ASSERT_FALSE(problems.empty());
-        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What << " (of " << problems.size() << ")";
+        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos)
+            << problems.front().What << " (of " << problems.size() << ")";
+    }
+}
+
+TEST(LevelContent, CubesArrivingWhileAChapterEndsRemovalRunsAreAFaultUnlessTheLevelMeansIt)
+{
+    // At speed 7 (8.4 units a second as played) the removal of the chapter end at 30 starts at 37.6, empties the
+    // ten cubes of the first chapter in a step and runs on 2 s after: until 54.5. Every cube caught meanwhile
+    // flies off too and keeps it running 2 s longer.
+    struct Case
+    {
+        const char* Name;
+        const char* After; // pieces after the chapter end
+        bool Sweep;
+        std::vector<size_t> Flagged; // pieces reported (as problems, or as notes when the chapter sweeps)
+    };
+
+    const Case cases[] = {
+        {"cubes met before the removal starts", R"({"type": "cubes", "z": 31, "rows": 2, "columns": 5})", false, {2}},
+        {"cubes met while it empties the ball", R"({"type": "cubes", "z": 40, "rows": 2, "columns": 5})", false, {2}},
+        {"cubes met once it is over", R"({"type": "cubes", "z": 58, "rows": 2, "columns": 5})", false, {}},
+        {"a catch keeps it running",
+         R"({"type": "cubes", "z": 50, "columns": 5}, {"type": "cubes", "z": 62, "rows": 2, "columns": 5})",
+         false,
+         {2, 3}},
+        {"a chapter end meant to sweep them", R"({"type": "cubes", "z": 40, "rows": 2, "columns": 5})", true, {2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string text = std::string(R"({"target": 5, "speed": 7, "length": 90, "pieces": [
+            {"type": "cubes", "z": 10, "rows": 2, "columns": 5}, {"type": "chapter", "z": 30, "sweep": )") +
+                                 (c.Sweep ? "true" : "false") + "}, " + c.After + "]}";
+        std::string error;
+        auto level = ParseLevelFile(text, "Level1_meadow", error);
+        ASSERT_TRUE(level) << error;
+        std::vector<LevelProblem> notes;
+        const auto problems = ValidateLevel(*level, {"meadow"}, "b", {}, &notes);
+        const auto& reported = c.Sweep ? notes : problems;
+        EXPECT_TRUE((c.Sweep ? problems : notes).empty());
+        ASSERT_EQ(reported.size(), c.Flagged.size());
+        for (size_t k = 0; k < c.Flagged.size(); ++k)
+        {
+            const std::string piece = "piece " + std::to_string(c.Flagged[k]) + " (cubes)";
+            EXPECT_EQ(reported[k].What.rfind(piece, 0), 0u) << reported[k].What;
+            EXPECT_NE(reported[k].What.find("the chapter end at z 30.0"), std::string::npos) << reported[k].What;
+        }
     }
 }
 
@@ -290,6 +342,94 @@ void ForEachCatalogueLevel(Visit&& visit)
 
 } // namespace
 
+TEST(LevelContent, TheChaptersFileNamesEachFault)
+{
+    // Six levels: two of introduction, then two chapters each closed by a bonus level.
+    const std::vector<std::string> listed = {"L1_a", "L2_a", "L3_a", "L4_b", "L5_a", "L6_b"};
+
+    struct Case
+    {
+        const char* Name;
+        const char* Text;
+        const char* Expected; // nothing: no problem
+    };
+
+    const Case cases[] = {
+        {"in order", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 3, "last": 4}, {"name": "Two", "first": 5, "last": 6}]})",
+         nullptr},
+        {"a gap", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 4, "last": 6}]})",
+         "chapter 2 (One) starts at level 4, not 3"},
+        {"an overlap", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 2, "last": 6}]})",
+         "chapter 2 (One) starts at level 2, not 3"},
+        {"short of the list", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 3, "last": 4}]})",
+         "the chapters end at level 4; the catalogue lists 6"},
+        {"past the list", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 3, "last": 8}]})",
+         "ends at level 8, outside 3..6"},
+        {"a chapter closed by a common level", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 2},
+            {"name": "One", "first": 3, "last": 5}, {"name": "Two", "first": 6, "last": 6}]})",
+         "chapter 2 (One) ends at level 5 (L5_a), not at a bonus level"},
+        {"the loop starting inside a chapter", R"({"chapters": [{"name": "Introduction", "first": 1, "last": 4},
+            {"name": "One", "first": 5, "last": 6}]})",
+         "no chapter ends at level 2"},
+        {"no name", R"({"chapters": [{"first": 1, "last": 6}]})", "chapter 1 needs a \"name\""},
+        {"no list", R"({"levels": []})", "expected {\"chapters\": [...]}"},
+        {"not JSON", R"({"chapters": [)", "not valid JSON"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const auto problems = ValidateChapters(c.Text, listed, 2);
+        if (!c.Expected)
+        {
+            EXPECT_TRUE(problems.empty()) << problems.front().What;
+            continue;
+        }
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What;
+    }
+}
+
+TEST(LevelContent, AFreshPlayerMeetsTheShippedLevelsInTheirChaptersThenALoopOfEveryChapterShuffled)
+{
+    Brindlemoss::RegisterGameComponents();
+    Engine::Runtime world;
+    ASSERT_TRUE(world.LoadSceneNow("main_scene_182_easy"));
+    LevelsManager& catalogue = *LevelsManager::Instance();
+    const std::vector<std::string> listed = catalogue.Levels;
+    const int intro = catalogue.IndexForStartLoop;
+    ASSERT_GT(intro, 0);
+    auto chapters = Engine::Resources::LoadText(CHAPTERS_FILE);
+    ASSERT_TRUE(chapters);
+    const auto problems = ValidateChapters(*chapters, listed, intro, catalogue.BonusVisual);
+    EXPECT_TRUE(problems.empty()) << problems.front().What;
+
+    // The first time through, level n plays the n-th template: the chapters hold in the order they are met.
+    const int count = static_cast<int>(listed.size());
+    for (int level = 1; level <= count; ++level)
+    {
+        EXPECT_EQ(catalogue.TemplateNameAt(catalogue.SelectLevelIndex(level)), listed[static_cast<size_t>(level - 1)])
+            << "level " << level;
+    }
+    // Then every template after the introduction once a cycle, a bonus level closing each part.
+    catalogue.SelectLevelIndex(count + 1);
+    ASSERT_TRUE(catalogue.CycleInUse()) << "the loop's cycle covers every level after the introduction";
+    std::vector<std::string> cycle;
+    for (const int index : catalogue.CurrentCycle())
+    {
+        cycle.push_back(catalogue.TemplateNameAt(index));
+    }
+    EXPECT_EQ(LevelsManager::VisualToken(cycle.back()), catalogue.BonusVisual);
+    std::sort(cycle.begin(), cycle.end());
+    std::vector<std::string> loop(listed.begin() + intro, listed.end());
+    std::sort(loop.begin(), loop.end());
+    EXPECT_EQ(cycle, loop);
+}
+
 TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
 {
     const char* mechanics[] = {"magnet", "catapult", "copter", "chapter", "zone", "hopping"};
@@ -313,6 +453,33 @@ TEST(LevelContent, TheCatalogueBringsInEachMechanicOnItsOwnAndUsesItAgain)
     }
 }
 
+TEST(LevelContent, EveryLookIsUsedByFourLevelsAndTheBonusLevelsHaveThreeOfTheirOwn)
+{
+    std::map<std::string, int> levelsByPreset;
+    std::set<std::string> bonusLooks;
+    std::set<std::set<std::string>> bonusPieceKinds; // each bonus level's kinds of piece
+    ForEachCatalogueLevel([&](const LevelFile& level) {
+        ++levelsByPreset[level.Preset];
+        if (level.Bonus)
+        {
+            bonusLooks.insert(level.Preset);
+            std::set<std::string> kinds;
+            for (const LevelPiece& piece : level.Pieces)
+            {
+                kinds.insert(piece.Type);
+            }
+            bonusPieceKinds.insert(kinds);
+        }
+    });
+    for (const char* preset :
+         {"Default", "Preset_1", "Preset_2", "Preset_3", "Preset_4", "Preset_5", "Preset_6", "Preset_7"})
+    {
+        EXPECT_GE(levelsByPreset[preset], 4) << preset;
+    }
+    EXPECT_GE(bonusLooks.size(), 3u) << "bonus levels in three looks at least";
+    EXPECT_GE(bonusPieceKinds.size(), 3u) << "bonus levels made of different pieces";
+}
+
 TEST(LevelContent, EveryLevelsDocumentIsWhatItsTextReadsBackAs)
 {
     ForEachCatalogueLevel([](const LevelFile& level) {
@@ -324,6 +491,7 @@ TEST(LevelContent, NumbersThatAreNotFiniteBecomeNullAsTheirTextWouldReadBack)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+
     const struct
     {
         nlohmann::json In;
@@ -340,6 +508,7 @@ TEST(LevelContent, NumbersThatAreNotFiniteBecomeNullAsTheirTextWouldReadBack)
         {nlohmann::json{{"a", nan}, {"b", nlohmann::json{{"c", -inf}, {"d", 2.0}}}},
          nlohmann::json::parse(R"({"a": null, "b": {"c": null, "d": 2.0}})")},
     };
+
     for (const auto& c : cases)
     {
         nlohmann::json value = c.In;
@@ -377,7 +546,9 @@ TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
     EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsRadius"], 3.0f);
     EXPECT_EQ(pieces["Magnet0"]["components"][0]["magneticsTime"], 4.0f);
     ASSERT_TRUE(pieces.count("Copter1") && pieces.count("Copter2") && pieces.count("Catapult3"));
-    const auto copter = [&](const std::string& name) { return pieces[name]["children"][1]["components"][0]; };
+    const auto copter = [&](const std::string& name) {
+        return pieces[name]["children"][1]["components"][0];
+    };
     EXPECT_EQ(copter("Copter1")["RandomPath"], true);
     EXPECT_EQ(copter("Copter1")["PathesStateNames"], nlohmann::json::array({"CopterPathLeft", "CopterPathRight"}));
     EXPECT_EQ(copter("Copter1")["PathesExcludedFromRandom"], nlohmann::json::array({"CopterPathRight"}));
@@ -395,7 +566,9 @@ TEST(LevelContent, ALevelFileEditedBetweenTwoReadsIsReadAgain)
                       ("bmb-leveledit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(root / "levels");
     Engine::Resources::SetAssetsRoot(root);
-    auto write = [&](const std::string& text) { std::ofstream(root / "levels" / "Edited_meadow.json") << text; };
+    auto write = [&](const std::string& text) {
+        std::ofstream(root / "levels" / "Edited_meadow.json") << text;
+    };
     auto expected = [](const std::string& text, bool track) {
         std::string error;
         auto level = ParseLevelFile(text, "Edited_meadow", error);
