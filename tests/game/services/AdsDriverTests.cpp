@@ -2,6 +2,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 #include "game/core/GameComponents.h"
 #include "game/services/BuildSettings.h"
@@ -482,4 +483,51 @@ TEST_F(AdsDriver, ConsentReachesTheNetworkWhenItComesUpAndWheneverItChanges)
     ASSERT_EQ(consent.size(), 2u);
     EXPECT_EQ(consent[0]["granted"], false);
     EXPECT_EQ(consent[1]["granted"], true);
+}
+
+TEST_F(AdsDriver, NoAdOnTheScreenShowsItsUnitToThePlayer)
+{
+    MopubAdsManager& ads = Start(R"({"ads": {"interstitial_close_seconds": 0}})");
+    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady && ads.RewardedReady; }, 3.0f));
+    ASSERT_TRUE(Sdk::AdMediation::BannerOnScreen());
+    // Every text the network draws, with the interstitial up and then the video up; the banner is there throughout.
+    const auto texts = [&] {
+        std::vector<std::string> found;
+        std::vector<Engine::Text*> labels;
+        const auto walk = [&](auto& self, Engine::GameObject& object) -> void {
+            if (!object.ActiveInHierarchy())
+            {
+                return;
+            }
+            object.GetComponents(labels);
+            for (const Engine::Text* label : labels)
+            {
+                found.push_back(label->GetText());
+            }
+            for (size_t i = 0; i < object.ChildCount(); ++i)
+            {
+                self(self, object.Child(i));
+            }
+        };
+        walk(walk, *H().World().Find(Sdk::AdMediation::CANVAS_NAME));
+        return found;
+    };
+    ads.ShowInterstitial([] {});
+    H().Step(2);
+    std::vector<std::string> shown = texts();
+    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+    H().Step(2);
+    ads.ShowRewarded([] {});
+    H().Step(2);
+    const std::vector<std::string> video = texts();
+    shown.insert(shown.end(), video.begin(), video.end());
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& text : shown)
+    {
+        SCOPED_TRACE(text);
+        for (const char* unit : {"int-1", "rew-1", "ban-1"})
+        {
+            EXPECT_EQ(text.find(unit), std::string::npos);
+        }
+    }
 }
