@@ -3,6 +3,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+
 #include "game/core/CameraController.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelsManager.h"
@@ -172,6 +173,8 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
     {
         player->ForceStopJumping();
     }
+    // The level's end writes its keys together: best score, level and score.
+    auto completion = Engine::PreferencesStore::Current().BeginTransaction();
     if (CurrentScore > BestScore)
     {
         BestScore = CurrentScore;
@@ -230,6 +233,7 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
 
 void GameManager::SkipLevel()
 {
+    auto skip = Engine::PreferencesStore::Current().BeginTransaction();
     GameOver = true;
     SaveCollectedCoins(false);
     SaveCollectedKeys();
@@ -265,8 +269,8 @@ void GameManager::PauseLevel(bool pause)
 void GameManager::OnApplicationPause(bool /*paused*/)
 {
     BrindlemossAnalytics::EndLevel(SdkLogger::Format("Level {0}", CurrentLevel),
-                                   CurrentPlayerController ? CurrentPlayerController->GetCollectiblesCount() : 0,
-                                   false, 3);
+                                   CurrentPlayerController ? CurrentPlayerController->GetCollectiblesCount() : 0, false,
+                                   3);
 }
 
 // ---- Interstitial cadence ----

@@ -1,6 +1,7 @@
 #include "game/core/GameStartHelper.h"
 
 #include "engine/physics/Collider.h"
+
 #include "game/core/GameManager.h"
 #include "game/feedback/ShakeCameraController.h"
 

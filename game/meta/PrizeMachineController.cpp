@@ -1,6 +1,7 @@
 #include "game/meta/PrizeMachineController.h"
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 
 #include "game/core/GameManager.h"
@@ -117,6 +118,8 @@ void PrizeMachineController::UseKeyForReward(PrizeComponent* activePrizeComponen
     InitializeChances();
     window->LockInput(true);
     _activePrizeComponent = activePrizeComponent;
+    // The key spent and the prize it opened are stored together, whatever ends the game in between.
+    auto opening = Engine::PreferencesStore::Current().BeginTransaction();
 
     SdkLogger::Info(SdkLogger::Format("Keys count: {0}", game->KeysCount));
     if (game->KeysCount > 0)

@@ -192,17 +192,20 @@ TEST_F(PrizeMachine, ABoxNeverOpensWithoutAKey)
     EXPECT_EQ(_game->CoinsCount, 0);
 }
 
-TEST_F(PrizeMachine, CoinsCountUpAfterAPauseAndAreStored)
+TEST_F(PrizeMachine, ABoxsCoinsAreStoredWithItsKeyAndOnlyTheirCountUpWaits)
 {
     Build({Gold(40, 1), Gold(40, 1), Gold(40, 1)}, 3);
     Open(3);
     TapBox();
-    EXPECT_EQ(_game->CoinsCount, 0);
+    EXPECT_EQ(_game->CoinsCount, 40) << "the player's as the box opens";
+    EXPECT_EQ(_harness.Prefs().GetInt("coins"), 40);
+    EXPECT_EQ(_harness.Prefs().GetInt("keys"), 2) << "with the key it cost";
+    EXPECT_EQ(_game->CoinsShown(), 0) << "the counter shows them arriving after a 1 s pause";
     _harness.StepSeconds(1.5f);
-    EXPECT_GT(_game->CoinsCount, 0);
-    EXPECT_LT(_game->CoinsCount, 40) << "one coin every 0.05 s after a 1 s pause";
+    EXPECT_GT(_game->CoinsShown(), 0);
+    EXPECT_LT(_game->CoinsShown(), 40) << "one coin every 0.05 s";
     _harness.StepSeconds(2.0f);
-    EXPECT_EQ(_game->CoinsCount, 40);
+    EXPECT_EQ(_game->CoinsShown(), 40);
     EXPECT_EQ(_harness.Prefs().GetInt("coins"), 40);
 }
 
