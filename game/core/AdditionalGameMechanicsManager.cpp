@@ -2,7 +2,6 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneFile.h"
-
 #include "game/core/GameManager.h"
 #include "game/feedback/VibrationController.h"
 #include "game/mechanics/CatapultController.h"
@@ -19,8 +18,7 @@ void AdditionalGameMechanicsManager::Reflect(Engine::TypeBuilder<AdditionalGameM
         .Field("CatapultResumeLevelDelay", &AdditionalGameMechanicsManager::CatapultResumeLevelDelay)
         .Field("PlayerGroundedAfterCatapult", &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapult)
         .Field("TrailPrefab", &AdditionalGameMechanicsManager::TrailPrefab)
-        .Field("PlayerGroundedAfterCatapultVibration",
-               &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapultVibration)
+        .Field("PlayerGroundedAfterCatapultVibration", &AdditionalGameMechanicsManager::PlayerGroundedAfterCatapultVibration)
         .Field("CatapultDownShake", &AdditionalGameMechanicsManager::CatapultDownShake)
         .Field("FinishExplosionShake", &AdditionalGameMechanicsManager::FinishExplosionShake)
         .Field("FinishType", &AdditionalGameMechanicsManager::FinishType)

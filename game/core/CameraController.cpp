@@ -1,7 +1,6 @@
 #include "game/core/CameraController.h"
 
 #include "engine/scene/Runtime.h"
-
 #include "game/core/GameManager.h"
 
 namespace Brindlemoss::Casual::SDK

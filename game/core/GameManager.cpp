@@ -3,7 +3,6 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-
 #include "game/core/CameraController.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelsManager.h"
@@ -269,8 +268,8 @@ void GameManager::PauseLevel(bool pause)
 void GameManager::OnApplicationPause(bool /*paused*/)
 {
     BrindlemossAnalytics::EndLevel(SdkLogger::Format("Level {0}", CurrentLevel),
-                                   CurrentPlayerController ? CurrentPlayerController->GetCollectiblesCount() : 0, false,
-                                   3);
+                                   CurrentPlayerController ? CurrentPlayerController->GetCollectiblesCount() : 0,
+                                   false, 3);
 }
 
 // ---- Interstitial cadence ----

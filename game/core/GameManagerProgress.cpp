@@ -1,16 +1,15 @@
 // GameManager: the saved progress — loading, the settings switches and the stored text formats.
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-
 #include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/feedback/AudioManager.h"
 #include "game/meta/SkinsController.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <sstream>
 
 namespace Brindlemoss::Casual::SDK
 {

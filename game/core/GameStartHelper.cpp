@@ -1,7 +1,6 @@
 #include "game/core/GameStartHelper.h"
 
 #include "engine/physics/Collider.h"
-
 #include "game/core/GameManager.h"
 #include "game/feedback/ShakeCameraController.h"
 

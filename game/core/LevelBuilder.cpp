@@ -41,12 +41,10 @@ constexpr float COPTER_PAD_AHEAD = 2.5f;
 // A trigger volume across the track.
 Json TriggerVolume(const std::string& name, float z, Json component)
 {
-    return Json{
-        {"name", name},
-        {"position", Json::array({0.0f, 0.3f, z})},
-        {"components",
-         Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Json::array({2.2f, 0.6f, 0.4f})}},
-                      std::move(component)})}};
+    return Json{{"name", name},
+                {"position", Json::array({0.0f, 0.3f, z})},
+                {"components", Json::array({Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Json::array({2.2f, 0.6f, 0.4f})}},
+                                            std::move(component)})}};
 }
 
 // A grid of cubes named Cube<row>_<column>, centred on the group's origin; returns their names.
@@ -289,9 +287,9 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
                    {"children", Json::array()}};
         AddCubeGrid(cubes, piece, true);
         track["children"].push_back(std::move(cubes));
-        track["children"].push_back(
-            TriggerVolume("FormationTrigger" + tag, z - 6.0f,
-                          Json{{"type", "AnimatedColletiblesTrigger"}, {"CollectibleAnimator", trackPath + group}}));
+        track["children"].push_back(TriggerVolume(
+            "FormationTrigger" + tag, z - 6.0f,
+            Json{{"type", "AnimatedColletiblesTrigger"}, {"CollectibleAnimator", trackPath + group}}));
     }
     else if (piece.Type == "locked")
     {
@@ -312,8 +310,7 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
     {
         // A hidden bonus group that shows up, and a wall in front of it that goes away, as the ball arrives.
         const std::string group = "Hidden" + tag;
-        Json cubes{
-            {"name", group}, {"active", false}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
+        Json cubes{{"name", group}, {"active", false}, {"position", Vec(piece.X, 0.0f, z)}, {"children", Json::array()}};
         AddCubeGrid(cubes, piece, true);
         track["children"].push_back(std::move(cubes));
         Json disable = Json::array();
@@ -339,7 +336,7 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
         for (int i = 0; i < piece.Count; ++i)
         {
             track["children"].push_back(Instance(piece.Big ? "track/BigCoin" : "track/Coin", "Coin" + tag,
-                                                 Vec(piece.X, 0.25f, z + static_cast<float>(i) * piece.Spacing)));
+                                                  Vec(piece.X, 0.25f, z + static_cast<float>(i) * piece.Spacing)));
         }
     }
     else if (piece.Type == "key")
@@ -355,13 +352,14 @@ void AddPiece(Json& track, const LevelPiece& piece, float length, const std::str
     }
     else if (piece.Type == "grow" || piece.Type == "double")
     {
-        track["children"].push_back(
-            Instance(piece.Type == "grow" ? "track/GrowPad" : "track/DoublePad", "Pad" + tag, Vec(piece.X, 0.01f, z)));
+        track["children"].push_back(Instance(piece.Type == "grow" ? "track/GrowPad" : "track/DoublePad",
+                                              "Pad" + tag, Vec(piece.X, 0.01f, z)));
     }
     else if (piece.Type == "jump")
     {
         track["children"].push_back(Instance("track/JumpStart", "JumpStart" + tag, Vec(0.0f, 0.01f, z)));
-        track["children"].push_back(Instance("track/JumpStop", "JumpStop" + tag, Vec(0.0f, 0.01f, z + piece.Length)));
+        track["children"].push_back(
+            Instance("track/JumpStop", "JumpStop" + tag, Vec(0.0f, 0.01f, z + piece.Length)));
     }
     else if (piece.Type == "limits")
     {
@@ -681,12 +679,12 @@ nlohmann::json BuildLevelDocument(const LevelFile& level)
     Json track{{"name", "Track"}, {"children", Json::array()}};
     // The ground runs under the whole track and the finish after it.
     const float groundLength = length + FINISH_LENGTH + 10.0f;
-    track["children"].push_back(
-        Json{{"name", "Ground"},
-             {"position", Vec(0.0f, -GROUND_THICKNESS / 2.0f, (FINISH_LENGTH - length) / 2.0f)},
-             {"scale", Vec(TRACK_WIDTH, GROUND_THICKNESS, groundLength)},
-             {"components", Json::array({Json{{"type", "BoxCollider"}},
-                                         Json{{"type", "MeshRenderer"}, {"mesh", "track"}, {"color", "#f4efe6"}}})}});
+    track["children"].push_back(Json{
+        {"name", "Ground"},
+        {"position", Vec(0.0f, -GROUND_THICKNESS / 2.0f, (FINISH_LENGTH - length) / 2.0f)},
+        {"scale", Vec(TRACK_WIDTH, GROUND_THICKNESS, groundLength)},
+        {"components", Json::array({Json{{"type", "BoxCollider"}},
+                                    Json{{"type", "MeshRenderer"}, {"mesh", "track"}, {"color", "#f4efe6"}}})}});
     int serial = 0;
     for (const LevelPiece& piece : level.Pieces)
     {
@@ -763,13 +761,12 @@ std::string BuildLevelTrackController(const LevelFile& level)
     const float end = -FINISH_LENGTH;
     const float duration = (start - end) / level.Speed;
     auto clip = [](float length, bool loop, float from, float to) {
-        return Json{
-            {"length", length},
-            {"loop", loop},
-            {"curves",
-             Json::array({Json{{"path", ""},
-                               {"property", "localPosition.z"},
-                               {"keys", Json::array({Json::array({0.0f, from}), Json::array({length, to})})}}})}};
+        return Json{{"length", length},
+                    {"loop", loop},
+                    {"curves", Json::array({Json{{"path", ""},
+                                                 {"property", "localPosition.z"},
+                                                 {"keys", Json::array({Json::array({0.0f, from}),
+                                                                       Json::array({length, to})})}}})}};
     };
     Json rotation = clip(duration, false, start, end);
     // A chapter ends when its end reaches the ball: the level relays the event to the ball.

@@ -1,18 +1,17 @@
 #include "game/core/LevelController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/Time.h"
-
 #include "game/core/GameManager.h"
 #include "game/feedback/GraphicsManager.h"
 #include "game/interface/GuiController.h"
 #include "game/mechanics/ChestComponent.h"
 #include "game/mechanics/FinishZoneController.h"
 #include "game/mechanics/PlayerController.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Brindlemoss::Casual::SDK
 {

@@ -100,9 +100,7 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
                                         const std::string& bonusVisual)
 {
     std::vector<LevelProblem> problems;
-    auto problem = [&](std::string what) {
-        problems.push_back({level.Name, std::move(what)});
-    };
+    auto problem = [&](std::string what) { problems.push_back({level.Name, std::move(what)}); };
 
     const std::string token = LevelsManager::VisualToken(level.Name);
     if (token.empty())
@@ -221,8 +219,7 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
             if (piece.Pads > 1 && piece.Every < hop)
             {
                 problem(which + ": its pads lie " + std::to_string(piece.Every) + " apart, closer than the " +
-                        std::to_string(hop) +
-                        " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
+                        std::to_string(hop) + " units the ball rolls during a hop: a pad crossed mid-hop only quickens it");
             }
             // The ball passes a pad when its centre keeps further than half the pad and its own radius away.
             const float roundAbout = std::max(std::abs(-STEERING_EDGE - piece.X), std::abs(STEERING_EDGE - piece.X));

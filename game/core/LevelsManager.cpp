@@ -1,16 +1,15 @@
 #include "game/core/LevelsManager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneFile.h"
-
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelBuilder.h"
 #include "game/core/ListShuffler.h"
 #include "game/core/SdkLogger.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -248,7 +247,8 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
             }
             return level;
         }
-        Engine::Log::Error("LevelsManager: level template '" + name + "' could not be built; trying the next one");
+        Engine::Log::Error("LevelsManager: level template '" + name +
+                           "' could not be built; trying the next one");
     }
     Engine::Log::Error("LevelsManager: no level template of the list could be built");
     return nullptr;

@@ -1,8 +1,8 @@
 #include "game/core/StateDump.h"
 
-#include "game/core/GameManager.h"
-
 #include <nlohmann/json.hpp>
+
+#include "game/core/GameManager.h"
 
 namespace Brindlemoss::Casual::SDK
 {
