@@ -173,7 +173,14 @@ void PrizeMachineController::UseKeyForReward(PrizeComponent* activePrizeComponen
     }
     else if (!keysLeft)
     {
-        _rewardedAdsShownCount < game->RewardedAdsCount ? window->SwitchToAds() : window->ShowContinue();
+        if (_rewardedAdsShownCount < game->RewardedAdsCount)
+        {
+            window->SwitchToAdsAfterLastPrize();
+        }
+        else
+        {
+            window->ShowContinue();
+        }
     }
     else
     {
@@ -209,6 +216,10 @@ void PrizeMachineController::SkinRewarding()
     if (GameManager* game = GameManager::Instance())
     {
         game->UnlockSkin(skin, true);
+    }
+    if (PrizeMachineWindowController* window = Window())
+    {
+        window->AnnounceSkinWon();
     }
     _skinWasRewarded = true;
     ++_openedChests;

@@ -158,7 +158,10 @@ TEST_F(PrizeMachine, EachKeyOpensOneBoxThenTwoVideosRefillThreeKeysAndThenOnlyCo
     EXPECT_EQ(OpenedBoxes(), 3);
     EXPECT_EQ(_harness.Prefs().GetInt("keys"), 0) << "spent keys are stored at once";
     EXPECT_TRUE(_window->_lockUiObject->ActiveSelf()) << "out of keys: the boxes take no more taps";
-    EXPECT_EQ(_window->_animator->CurrentStateName(0), "SwitchMainToAds") << "the video panel";
+    EXPECT_TRUE(_window->ShowingLastPrize()) << "the last box's prize on show first";
+    EXPECT_NE(_window->_animator->CurrentStateName(0), "SwitchMainToAds");
+    _harness.StepSeconds(PrizeMachineWindowController::LAST_PRIZE_SECONDS + 0.1f);
+    EXPECT_EQ(_window->_animator->CurrentStateName(0), "SwitchMainToAds") << "then the video panel";
     TapBox();
     EXPECT_EQ(OpenedBoxes(), 3) << "a tap past the lock still needs a key";
 
