@@ -183,7 +183,9 @@ void UiRenderer::DrawObject(const GameObject& object, Canvas2D& canvas, TextText
         if (groupAlpha > 0.0f)
         {
             const float scale = std::abs(layout.Scale.y);
-            if (drawsPanel)
+            // A filled image on a panel (a countdown dial) is the panel's face only as far as it is filled: the
+            // panel does not draw its whole face under it.
+            if (drawsPanel && !(drawsImage && image->IsFilled()))
             {
                 Color color = panel->PanelColor;
                 color.a *= groupAlpha;

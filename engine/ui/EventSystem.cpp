@@ -190,7 +190,36 @@ void EventSystem::OnEnable()
 void EventSystem::OnDisable()
 {
     Forget(this);
-    EndPress(_lastPosition, false);
+    EndAllPresses();
+}
+
+GameObject* EventSystem::PressedObject() const
+{
+    for (const Press& press : _presses)
+    {
+        if (GameObject* pressed = press.Pressed.Get())
+        {
+            return pressed;
+        }
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsDragging() const
+{
+    return std::any_of(_presses.begin(), _presses.end(), [](const Press& p) { return p.Dragging; });
+}
+
+EventSystem::Press* EventSystem::FindPress(int64_t fingerId)
+{
+    for (Press& press : _presses)
+    {
+        if (press.FingerId == fingerId)
+        {
+            return &press;
+        }
+    }
+    return nullptr;
 }
 
 void EventSystem::Update()
@@ -200,125 +229,140 @@ void EventSystem::Update()
         return;
     }
     const Input& input = GetRuntime().GetInput();
-    const Touch* touch = input.TouchCount() > 0 ? &input.GetTouch(0) : nullptr;
-    if (_pressing && (!touch || touch->FingerId != _fingerId))
+    // A pressing finger that went without an ending this system saw (the system was off, or input was reset).
+    for (size_t i = _presses.size(); i-- > 0;)
     {
-        // The pressing finger went without an ending this system saw (the system was off, or input was reset).
-        EndPress(_lastPosition, false);
+        const int64_t finger = _presses[i].FingerId;
+        bool present = false;
+        for (int t = 0; t < input.TouchCount() && !present; ++t)
+        {
+            present = input.GetTouch(t).FingerId == finger;
+        }
+        if (!present)
+        {
+            EndPress(finger, _presses[i].LastPosition, false);
+        }
     }
-    if (!touch)
+    // Every finger in the order the frame lists them (oldest first); a handler may end frames or presses, so each
+    // touch is looked at by its finger, not by a pointer kept across the deliveries.
+    for (int t = 0; t < input.TouchCount(); ++t)
     {
-        return;
-    }
-    switch (touch->Phase)
-    {
-        case TouchPhase::Began:
-            BeginPress(*touch);
-            break;
-        case TouchPhase::Moved:
-            if (_pressing)
-            {
-                _lastPosition = touch->Position;
-                MaybeBeginDrag(*touch);
-                if (_dragging)
+        const Touch touch = input.GetTouch(t);
+        switch (touch.Phase)
+        {
+            case TouchPhase::Began:
+                BeginPress(touch);
+                break;
+            case TouchPhase::Moved:
+                if (Press* press = FindPress(touch.FingerId))
                 {
-                    GameObject* dragged = _dragReceiver.Get();
-                    if (dragged && dragged->ActiveInHierarchy())
-                    {
-                        PointerEventData event = MakeEvent(touch->Position, touch->DeltaPosition);
-                        event.Hit = Raycast(GetRuntime(), touch->Position);
-                        Deliver(*dragged, PointerEvent::ContinueDrag, event);
-                    }
-                    break;
+                    MovePress(*press, touch);
                 }
-                GameObject* receiver = _pressed.Get();
-                if (receiver && receiver->ActiveInHierarchy())
-                {
-                    PointerEventData event = MakeEvent(touch->Position, touch->DeltaPosition);
-                    event.Hit = Raycast(GetRuntime(), touch->Position);
-                    Deliver(*receiver, PointerEvent::Drag, event);
-                }
-            }
-            break;
-        case TouchPhase::Stationary:
-            break;
-        case TouchPhase::Ended:
-            EndPress(touch->Position, true);
-            break;
-        case TouchPhase::Canceled:
-            EndPress(touch->Position, false);
-            break;
+                break;
+            case TouchPhase::Stationary:
+                break;
+            case TouchPhase::Ended:
+                EndPress(touch.FingerId, touch.Position, true);
+                break;
+            case TouchPhase::Canceled:
+                EndPress(touch.FingerId, touch.Position, false);
+                break;
+        }
     }
 }
 
-void EventSystem::MaybeBeginDrag(const Touch& touch)
+void EventSystem::MovePress(Press& press, const Touch& touch)
 {
-    if (_dragging || glm::length(touch.Position - _pressPosition) < DragHandler::DRAG_THRESHOLD_PIXELS)
+    press.LastPosition = touch.Position;
+    MaybeBeginDrag(press, touch);
+    // The press may have gone while the drag began (a handler ended it): look it up again.
+    Press* current = FindPress(touch.FingerId);
+    if (!current)
     {
         return;
     }
-    GameObject* dragged = DragReceiverFor(_pressHit.Get());
+    GameObject* receiver = current->Dragging ? current->DragReceiver.Get() : current->Pressed.Get();
+    if (!receiver || !receiver->ActiveInHierarchy())
+    {
+        return;
+    }
+    PointerEventData event = MakeEvent(*current, touch.Position, touch.DeltaPosition);
+    event.Hit = Raycast(GetRuntime(), touch.Position);
+    Deliver(*receiver, current->Dragging ? PointerEvent::ContinueDrag : PointerEvent::Drag, event);
+}
+
+void EventSystem::MaybeBeginDrag(Press& press, const Touch& touch)
+{
+    if (press.Dragging || glm::length(touch.Position - press.PressPosition) < DragHandler::DRAG_THRESHOLD_PIXELS)
+    {
+        return;
+    }
+    GameObject* dragged = DragReceiverFor(press.PressHit.Get());
     if (!dragged || !dragged->ActiveInHierarchy())
     {
         return;
     }
-    _dragging = true;
-    _dragReceiver = Handle<GameObject>(dragged);
+    press.Dragging = true;
+    press.DragReceiver = Handle<GameObject>(dragged);
+    const Press snapshot = press;
     // The button the finger went down on lets go: a drag is never its click.
-    if (GameObject* receiver = _pressed.Get(); receiver && receiver != dragged)
+    if (GameObject* receiver = press.Pressed.Get(); receiver && receiver != dragged)
     {
-        PointerEventData up = MakeEvent(touch.Position, Vec2(0.0f));
+        PointerEventData up = MakeEvent(snapshot, touch.Position, Vec2(0.0f));
         up.Hit = Raycast(GetRuntime(), touch.Position);
-        _pressed.Reset();
+        press.Pressed.Reset();
         if (receiver->ActiveInHierarchy())
         {
             Deliver(*receiver, PointerEvent::Up, up);
         }
     }
-    PointerEventData begin = MakeEvent(_pressPosition, Vec2(0.0f));
-    begin.Hit = _pressHit.Get();
+    PointerEventData begin = MakeEvent(snapshot, snapshot.PressPosition, Vec2(0.0f));
+    begin.Hit = snapshot.PressHit.Get();
     Deliver(*dragged, PointerEvent::BeginDrag, begin);
 }
 
 void EventSystem::BeginPress(const Touch& touch)
 {
-    EndPress(_lastPosition, false);
-    _pressing = true;
-    _dragging = false;
-    _dragReceiver.Reset();
-    _fingerId = touch.FingerId;
-    _pressPosition = touch.Position;
-    _lastPosition = touch.Position;
+    // A finger id seen again begins afresh: whatever it pressed before is let go without a click.
+    if (Press* old = FindPress(touch.FingerId))
+    {
+        EndPress(touch.FingerId, old->LastPosition, false);
+    }
+    Press press;
+    press.FingerId = touch.FingerId;
+    press.PressPosition = touch.Position;
+    press.LastPosition = touch.Position;
     GameObject* hit = Raycast(GetRuntime(), touch.Position);
-    _pressHit = Handle<GameObject>(hit);
+    press.PressHit = Handle<GameObject>(hit);
     GameObject* receiver = ReceiverFor(hit);
-    _pressed = Handle<GameObject>(receiver);
+    press.Pressed = Handle<GameObject>(receiver);
+    _presses.push_back(press);
     if (receiver)
     {
-        PointerEventData event = MakeEvent(touch.Position, Vec2(0.0f));
+        PointerEventData event = MakeEvent(press, touch.Position, Vec2(0.0f));
         event.Hit = hit;
         Deliver(*receiver, PointerEvent::Down, event);
     }
 }
 
-void EventSystem::EndPress(Vec2 position, bool mayClick)
+void EventSystem::EndPress(int64_t fingerId, Vec2 position, bool mayClick)
 {
-    if (!_pressing)
+    auto it =
+        std::find_if(_presses.begin(), _presses.end(), [fingerId](const Press& p) { return p.FingerId == fingerId; });
+    if (it == _presses.end())
     {
         return;
     }
     // The press is over before any handler runs, so a handler that starts or ends frames cannot see it twice.
-    GameObject* receiver = _pressed.Get();
-    PointerEventData event = MakeEvent(position, position - _lastPosition);
-    _pressing = false;
-    _pressed.Reset();
-    _pressHit.Reset();
-    if (_dragging)
+    const Press press = *it;
+    _presses.erase(it);
+    GameObject* receiver = press.Pressed.Get();
+    PointerEventData event = MakeEvent(press, position, position - press.LastPosition);
+    event.Pressed = receiver;
+    if (press.Dragging)
     {
-        _dragging = false;
-        GameObject* dragged = _dragReceiver.Get();
-        _dragReceiver.Reset();
         mayClick = false;
+        GameObject* dragged = press.DragReceiver.Get();
         if (dragged && dragged->ActiveInHierarchy())
         {
             PointerEventData end = event;
@@ -340,14 +384,22 @@ void EventSystem::EndPress(Vec2 position, bool mayClick)
     }
 }
 
-PointerEventData EventSystem::MakeEvent(Vec2 position, Vec2 delta) const
+void EventSystem::EndAllPresses()
+{
+    while (!_presses.empty())
+    {
+        EndPress(_presses.front().FingerId, _presses.front().LastPosition, false);
+    }
+}
+
+PointerEventData EventSystem::MakeEvent(const Press& press, Vec2 position, Vec2 delta)
 {
     PointerEventData event;
-    event.FingerId = _fingerId;
+    event.FingerId = press.FingerId;
     event.Position = position;
-    event.PressPosition = _pressPosition;
+    event.PressPosition = press.PressPosition;
     event.Delta = delta;
-    event.Pressed = _pressed.Get();
+    event.Pressed = press.Pressed.Get();
     return event;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/PointerEvents.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Engine
 {
@@ -14,8 +15,9 @@ namespace Engine
 class Runtime;
 struct Touch;
 
-// Turns the first touch into pointer events on the UI. A scene that has buttons carries one EventSystem (any
-// object; only the first enabled one in a world acts). In its Update it reads this frame's first touch:
+// Turns touches into pointer events on the UI. A scene that has buttons carries one EventSystem (any object; only
+// the first enabled one in a world acts). In its Update it reads every touch of the frame, each finger a press of
+// its own, so a finger held elsewhere (on the steering joystick) leaves the buttons to the others:
 //   Began:            the topmost raycast target under the finger is hit; the receiver is the nearest object
 //                     from the hit upwards that handles pointer events; it gets pointer-down.
 //   Moved:            the receiver gets drag (PointerHandler hooks only); once the finger is DRAG_THRESHOLD_PIXELS
@@ -44,8 +46,8 @@ public:
     // True when this frame's first touch lies over a raycast target.
     bool IsPointerOverUi() const;
 
-    // The object the current press went to, or nullptr when no press is under way.
-    GameObject* PressedObject() const { return _pressed.Get(); }
+    // The object the oldest press under way went to, or nullptr when no press is under way on a receiver.
+    GameObject* PressedObject() const;
 
     // The topmost raycast target's object at a screen point (pixels, origin bottom left), or nullptr.
     static GameObject* Raycast(const Runtime& runtime, Vec2 screenPoint);
@@ -54,8 +56,8 @@ public:
     // The object that takes a drag for a hit: hit or its nearest ancestor with an enabled DragHandler.
     static GameObject* DragReceiverFor(GameObject* hit);
 
-    // True while the current press is a drag.
-    bool IsDragging() const { return _dragging; }
+    // True while a press under way is a drag.
+    bool IsDragging() const;
 
 protected:
     void OnEnable() override;
@@ -74,22 +76,31 @@ private:
         EndDrag,
     };
 
+    // One finger's press, from its Began to its end; Pressed stays null when it hit nothing that handles events.
+    struct Press
+    {
+        int64_t FingerId = 0;
+        Handle<GameObject> Pressed;
+        Handle<GameObject> PressHit; // what the press went down on, where a drag looks for its handler
+        Handle<GameObject> DragReceiver;
+        bool Dragging = false;
+        Vec2 PressPosition{0.0f};
+        Vec2 LastPosition{0.0f};
+    };
+
     void BeginPress(const Touch& touch);
-    // Ends the press under way, if any: pointer-up, and click when mayClick and the finger is over the receiver.
-    void EndPress(Vec2 position, bool mayClick);
-    PointerEventData MakeEvent(Vec2 position, Vec2 delta) const;
+    void MovePress(Press& press, const Touch& touch);
+    // Ends that finger's press, if any: pointer-up, and click when mayClick and the finger is over the receiver.
+    void EndPress(int64_t fingerId, Vec2 position, bool mayClick);
+    void EndAllPresses();
+    Press* FindPress(int64_t fingerId);
+    static PointerEventData MakeEvent(const Press& press, Vec2 position, Vec2 delta);
     void Deliver(GameObject& receiver, PointerEvent kind, const PointerEventData& event);
     // Turns the press into a drag when the finger has gone far enough and something above the hit scrolls.
-    void MaybeBeginDrag(const Touch& touch);
+    void MaybeBeginDrag(Press& press, const Touch& touch);
 
-    Handle<GameObject> _pressed;
-    Handle<GameObject> _pressHit; // what the press went down on, where a drag looks for its handler
-    Handle<GameObject> _dragReceiver;
-    bool _dragging = false;
-    bool _pressing = false; // a press began; _pressed stays null when it hit nothing that handles events
-    int64_t _fingerId = 0;
-    Vec2 _pressPosition{0.0f};
-    Vec2 _lastPosition{0.0f};
+    // The presses under way, oldest first (a handful at most).
+    std::vector<Press> _presses;
 };
 
 } // namespace Engine

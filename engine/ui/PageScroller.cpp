@@ -42,7 +42,8 @@ float PageScroller::ScreenToReference() const
 
 void PageScroller::Start()
 {
-    SetPageImmediately(StartingPage);
+    // A window that opens on a page of its own choosing does so before its scroller's first start.
+    SetPageImmediately(_pageChosen ? _page : StartingPage);
 }
 
 void PageScroller::LayOutPages()
@@ -85,12 +86,14 @@ void PageScroller::SetPage(int page)
 
 void PageScroller::GoToScreen(int page)
 {
+    _pageChosen = true;
     SetPage(page);
     _snapping = true;
 }
 
 void PageScroller::SetPageImmediately(int page)
 {
+    _pageChosen = true;
     LayOutPages();
     SetPage(page);
     _snapping = false;

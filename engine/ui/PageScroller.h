@@ -38,6 +38,7 @@ public:
     float SnapSeconds = 0.08f;
     float SwipeFraction = 0.2f;
     float FlickSpeed = 900.0f;
+    // The page shown when the scroller starts, unless one was asked for before (a window opened on its page).
     int StartingPage = 0;
 
     int PageCount() const;
@@ -79,6 +80,8 @@ private:
     float _scroll = 0.0f;
     bool _dragging = false;
     bool _snapping = false;
+    // A page was asked for (GoToScreen, SetPageImmediately) before Start: Start keeps it.
+    bool _pageChosen = false;
     float _dragStartScroll = 0.0f;
     float _dragSeconds = 0.0f;
     UiListenerList<int> _pageChanged;

@@ -145,6 +145,15 @@ void RegisterUiAnimationProperties()
             graphic->SetAlpha(value);
         }
     });
+    AnimationProperties::Register("interactable", [](GameObject& object, float value) {
+        // A window on its way out takes no touch: its hide clip switches its group off for input.
+        if (auto* group = GroupOf(object))
+        {
+            group->Interactable = value >= 0.5f;
+            return;
+        }
+        WarnMissingOnce("interactable", object, "CanvasGroup");
+    });
     AnimationProperties::Register("fill", [](GameObject& object, float value) {
         if (auto* image = object.GetComponent<Image>())
         {

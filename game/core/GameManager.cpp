@@ -172,6 +172,8 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
     {
         player->ForceStopJumping();
     }
+    // The level's end writes its keys together: best score, level and score.
+    auto completion = Engine::PreferencesStore::Current().BeginTransaction();
     if (CurrentScore > BestScore)
     {
         BestScore = CurrentScore;
@@ -230,6 +232,7 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
 
 void GameManager::SkipLevel()
 {
+    auto skip = Engine::PreferencesStore::Current().BeginTransaction();
     GameOver = true;
     SaveCollectedCoins(false);
     SaveCollectedKeys();

@@ -185,8 +185,10 @@ public:
                                      float delayStep);
     void GetFreeCoins();
     int GetGamblingReward() const;
-    // Reward coins shown but still being counted into CoinsCount one by one.
-    int CoinsStillCounting() const { return _coinsPendingStore; }
+    // Coins granted (and stored) that the coin counter's count-up has not shown yet.
+    int CoinsStillCounting() const { return _coinsCountingIn; }
+    // What the coin counter shows: the saved coins and the run's, less those still counting in.
+    int CoinsShown() const;
     // Coins the current bonus level's chest pays: ChestFinishReward, and more for a fuller chest.
     int GetChestReward() const;
     int GetMultipliedCurrentCoinsCount() const;
@@ -294,7 +296,7 @@ private:
 
     static inline int _skinCostMultiplier = 1;
     // Coins counted in by the animated routine but not yet stored (credited if the scene goes first).
-    int _coinsPendingStore = 0;
+    int _coinsCountingIn = 0;
     void OnSingletonDestroy() override;
 };
 

@@ -68,12 +68,18 @@ void GameManager::IncreaseCoinsAndSave(int coinsAmount)
 void GameManager::IncreaseCoinsAndSaveDelayed(int coinsAmount, Engine::GameObject* transform, float delayBefore,
                                               float delayStep)
 {
+    // The coins are the player's, and stored, from this moment: the count-up only shows them arriving, so a kill
+    // or the phone closing the game while it runs loses none of them.
+    const int amount = std::max(coinsAmount, 0);
+    CoinsCount = AddCapped(CoinsCount, amount);
+    _coinsCountingIn += amount;
+    Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
     if (Gui)
     {
         Gui->PlayCoinsEffect(transform);
+        Gui->UpdateCoins(false);
     }
-    _coinsPendingStore += coinsAmount;
-    StartCoroutine(IncreaseCoinsAnimatedRoutine(coinsAmount, delayBefore, delayStep));
+    StartCoroutine(IncreaseCoinsAnimatedRoutine(amount, delayBefore, delayStep));
 }
 
 Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float delayBefore, float delayStep)
@@ -81,8 +87,7 @@ Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float
     co_await Engine::WaitSeconds{delayBefore};
     for (int i = 0; i < coinsAmount; ++i)
     {
-        CoinsCount = AddCapped(CoinsCount, 1);
-        --_coinsPendingStore;
+        _coinsCountingIn = std::max(_coinsCountingIn - 1, 0);
         if (Gui)
         {
             Gui->UpdateCoins(false);
@@ -93,19 +98,17 @@ Engine::Routine GameManager::IncreaseCoinsAnimatedRoutine(int coinsAmount, float
     {
         Gui->UpdateCoins(false);
     }
-    // The reward is stored as soon as it has been counted in, not only at the next save of the coins.
-    Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
+}
+
+int GameManager::CoinsShown() const
+{
+    return CoinsCount + CurrentCoinsCollected - _coinsCountingIn;
 }
 
 void GameManager::OnSingletonDestroy()
 {
-    // Coins shown as a reward but not yet counted in when the scene goes are still the player's.
-    if (_coinsPendingStore > 0)
-    {
-        CoinsCount = AddCapped(CoinsCount, _coinsPendingStore);
-        _coinsPendingStore = 0;
-        Engine::PreferencesStore::Current().SetInt(COINS_COUNT, CoinsCount);
-    }
+    // Coins still counting in when the scene goes were stored when they were granted.
+    _coinsCountingIn = 0;
 }
 
 void GameManager::GetFreeCoins()

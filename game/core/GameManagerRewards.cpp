@@ -63,6 +63,9 @@ void GameManager::GetDailyReward(bool multiplied)
     {
         return;
     }
+    // The reward, the day and the claim's moment are kept together or not at all: a kill between them would
+    // otherwise pay the same day again.
+    auto claim = Engine::PreferencesStore::Current().BeginTransaction();
     const DailyRewardEntity& entry = DailyRewards[static_cast<size_t>(GetDailyRewardIndex())];
     if (DailyRewardPaysSkin())
     {

@@ -114,6 +114,8 @@ void GameManager::UnlockSkin(int skinIndex, bool needApply)
     {
         particles->PlaySkinUnlocked();
     }
+    // The skin owned and, when applied, worn: stored together.
+    auto unlock = Engine::PreferencesStore::Current().BeginTransaction();
     UnlockedSkins.push_back(skinIndex);
     SaveSkinsList();
     if (needApply)
@@ -213,6 +215,7 @@ int GameManager::AccumulatePoints()
 
 void GameManager::UnlockAccumulatedSkin(int skinIndex)
 {
+    auto claim = Engine::PreferencesStore::Current().BeginTransaction();
     UnlockSkin(skinIndex, true);
     if (UseSecondarySlotForAccumulatedSkins)
     {

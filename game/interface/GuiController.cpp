@@ -180,7 +180,7 @@ void GuiController::UpdateCoins(bool updateCustomizeBuyButton)
     const GameManager* game = GameManager::Instance();
     if (Engine::Text* label = CoinsCount.Get(); label && game)
     {
-        label->SetText(std::to_string(game->CoinsCount + game->CurrentCoinsCollected));
+        label->SetText(std::to_string(game->CoinsShown()));
     }
     if (updateCustomizeBuyButton)
     {

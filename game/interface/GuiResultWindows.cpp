@@ -1,6 +1,7 @@
 // GuiController: what the screen shows after a level — the win window with its offer, the lose window with the
 // skip-or-revive offer and its countdown, and the way back to the main screen.
 #include "engine/animation/Animator.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -241,8 +242,12 @@ void GuiController::NextLevel(bool coinsMultiplied)
         }
         return;
     }
-    game->SaveCollectedCoins(false);
-    game->SaveCollectedKeys();
+    // The run's coins and keys are banked together.
+    {
+        auto bank = Engine::PreferencesStore::Current().BeginTransaction();
+        game->SaveCollectedCoins(false);
+        game->SaveCollectedKeys();
+    }
     ClearRevive();
     if (ShowAccumulationPrizeIfReady())
     {
@@ -282,8 +287,11 @@ void GuiController::OnNextLevelMultipliedSuccess()
         return;
     }
     game->RewardedAdsWasShown(AdsPlacement::add_coins);
-    game->SaveCollectedCoins(true);
-    game->SaveCollectedKeys();
+    {
+        auto bank = Engine::PreferencesStore::Current().BeginTransaction();
+        game->SaveCollectedCoins(true);
+        game->SaveCollectedKeys();
+    }
     ClearRevive();
     if (ShowAccumulationPrizeIfReady())
     {
@@ -356,8 +364,11 @@ void GuiController::AdsChestsWasClosed(bool videoWatched)
     {
         return;
     }
-    game->SaveCollectedCoins(false);
-    game->SaveCollectedKeys();
+    {
+        auto bank = Engine::PreferencesStore::Current().BeginTransaction();
+        game->SaveCollectedCoins(false);
+        game->SaveCollectedKeys();
+    }
     ClearRevive();
     AdvanceAfterWin(videoWatched);
 }

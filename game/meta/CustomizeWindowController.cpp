@@ -10,6 +10,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/core/ListShuffler.h"
+#include "game/core/SdkLogger.h"
 #include "game/feedback/AudioManager.h"
 #include "game/meta/SkinButton.h"
 #include "game/meta/SkinsController.h"
@@ -262,6 +263,8 @@ void CustomizeWindowController::UnlockRandomSkin()
         }
         return;
     }
+    // The coins paid and the skin they bought are stored together or not at all.
+    auto purchase = Engine::PreferencesStore::Current().BeginTransaction();
     if (!game->BuySkin(elite))
     {
         return;
@@ -282,6 +285,7 @@ void CustomizeWindowController::UnlockRandomSkin()
     _selectorWinner = sequence.back();
     if (const SkinButton* winner = ButtonAt(_selectorWinner); winner && !game->IsSkinUnlocked(winner->SkinIndex))
     {
+        Services::SdkLogger::Info(Services::SdkLogger::Format("Skin {0} bought", winner->SkinIndex));
         game->UnlockSkin(winner->SkinIndex, false);
     }
     if (Engine::Button* unlock = UnlockRandomButton.Get())

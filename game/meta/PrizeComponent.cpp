@@ -43,6 +43,18 @@ void PrizeComponent::ClickToPrize_GUIAction()
     }
 }
 
+void PrizeComponent::OnEnable()
+{
+    // Its object coming back put the animator in its closed state; an opened box goes straight to its open end.
+    if (_opened)
+    {
+        if (Engine::Animator* animator = Animator.Get())
+        {
+            animator->Play("Unlock", 0, 1.0f);
+        }
+    }
+}
+
 void PrizeComponent::SetDefault()
 {
     _opened = false;

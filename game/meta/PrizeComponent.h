@@ -38,6 +38,10 @@ public:
 
     bool IsOpened() const { return _opened; }
 
+protected:
+    // The boxes' panel comes back after the video panel: an opened box shows its prize again, not its lid.
+    void OnEnable() override;
+
 private:
     bool _opened = false;
 };

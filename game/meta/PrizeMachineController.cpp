@@ -1,6 +1,7 @@
 #include "game/meta/PrizeMachineController.h"
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 
 #include "game/core/GameManager.h"
@@ -117,6 +118,8 @@ void PrizeMachineController::UseKeyForReward(PrizeComponent* activePrizeComponen
     InitializeChances();
     window->LockInput(true);
     _activePrizeComponent = activePrizeComponent;
+    // The key spent and the prize it opened are stored together, whatever ends the game in between.
+    auto opening = Engine::PreferencesStore::Current().BeginTransaction();
 
     SdkLogger::Info(SdkLogger::Format("Keys count: {0}", game->KeysCount));
     if (game->KeysCount > 0)
@@ -170,7 +173,14 @@ void PrizeMachineController::UseKeyForReward(PrizeComponent* activePrizeComponen
     }
     else if (!keysLeft)
     {
-        _rewardedAdsShownCount < game->RewardedAdsCount ? window->SwitchToAds() : window->ShowContinue();
+        if (_rewardedAdsShownCount < game->RewardedAdsCount)
+        {
+            window->SwitchToAdsAfterLastPrize();
+        }
+        else
+        {
+            window->ShowContinue();
+        }
     }
     else
     {
@@ -206,6 +216,10 @@ void PrizeMachineController::SkinRewarding()
     if (GameManager* game = GameManager::Instance())
     {
         game->UnlockSkin(skin, true);
+    }
+    if (PrizeMachineWindowController* window = Window())
+    {
+        window->AnnounceSkinWon();
     }
     _skinWasRewarded = true;
     ++_openedChests;

@@ -1,11 +1,17 @@
 #include "game/meta/PrizeMachineWindowController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include "game/core/GameManager.h"
 #include "game/feedback/AudioManager.h"
 #include "game/meta/PrizeComponent.h"
+#include "game/services/BrindlemossLocalization.h"
+#include "game/services/LocalizationKeys.h"
 #include "game/services/ads/MopubAdsManager.h"
 
 namespace Brindlemoss::Casual::SDK
@@ -67,6 +73,8 @@ void PrizeMachineWindowController::Show(bool hasSkin, const std::string& skinIco
         }
     }
     SetActive(_skinReward, hasSkin);
+    SetSkinOfferLabel(Services::LocalizationKeys::WIN_A_SKIN);
+    _showingLastPrize = false;
     Play(_selectBoxTextAnimator, "SelectActive");
     ShowAllKeyMarks();
     Play(_cancelAnimation, "CancelHidden");
@@ -115,6 +123,59 @@ void PrizeMachineWindowController::SwitchToAds()
     }
 }
 
+void PrizeMachineWindowController::SwitchToAdsAfterLastPrize()
+{
+    StartCoroutine(ShowLastPrizeThenAds());
+}
+
+Engine::Routine PrizeMachineWindowController::ShowLastPrizeThenAds()
+{
+    _showingLastPrize = true;
+    // The tap that opened the box is over by the next frame; a new one moves on at once.
+    co_await Engine::NextFrame{};
+    float shown = 0.0f;
+    const Engine::Input& input = GetRuntime().GetInput();
+    const auto tapped = [&input] {
+        for (int i = 0; i < input.TouchCount(); ++i)
+        {
+            if (input.GetTouch(i).Phase == Engine::TouchPhase::Began)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (shown < LAST_PRIZE_SECONDS && !tapped())
+    {
+        co_await Engine::NextFrame{};
+        shown += Engine::Time::DeltaTime();
+    }
+    _showingLastPrize = false;
+    SwitchToAds();
+}
+
+void PrizeMachineWindowController::AnnounceSkinWon()
+{
+    SetSkinOfferLabel(Services::LocalizationKeys::NEW_SKIN);
+    SetActive(_skinReward, true);
+}
+
+void PrizeMachineWindowController::SetSkinOfferLabel(const char* localizationKey)
+{
+    Engine::GameObject* offer = _skinReward.Get();
+    Engine::GameObject* label = offer ? offer->Find("Label") : nullptr;
+    Engine::Text* text = label ? label->GetComponent<Engine::Text>() : nullptr;
+    if (!text)
+    {
+        return;
+    }
+    if (const std::optional<std::string> localized =
+            Services::BrindlemossLocalization::GetLocalizationText(localizationKey))
+    {
+        text->SetText(*localized);
+    }
+}
+
 void PrizeMachineWindowController::ShowContinue()
 {
     Play(_selectBoxTextAnimator, "Switch");
@@ -122,6 +183,8 @@ void PrizeMachineWindowController::ShowContinue()
 
 void PrizeMachineWindowController::AfterKeysVideo()
 {
+    StopAllCoroutines();
+    _showingLastPrize = false;
     LockInput(false);
     ShowAllKeyMarks();
     if (!InState("MainIdle"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <string>
@@ -46,9 +47,20 @@ public:
 
     size_t BoxCount() const { return _prizeComponents.size(); }
 
+    // How long the last box's prize stays in view, unless a tap moves on sooner, before the video panel.
+    static constexpr float LAST_PRIZE_SECONDS = 1.5f;
+
     void LockInput(bool locked);
     void HideNextKeyMark();
     void SwitchToAds();
+    // The keys ran out: the box just opened shows its prize first, then the video panel takes the screen.
+    void SwitchToAdsAfterLastPrize();
+    // A skin won: the offer's label says so.
+    void AnnounceSkinWon();
+
+    // True while the last prize is on show before the video panel.
+    bool ShowingLastPrize() const { return _showingLastPrize; }
+
     void ShowContinue();
     void AfterKeysVideo();
 
@@ -57,8 +69,11 @@ public:
 private:
     void ShowAllKeyMarks();
     bool InState(std::string_view state) const;
+    Engine::Routine ShowLastPrizeThenAds();
+    void SetSkinOfferLabel(const char* localizationKey);
 
     bool _open = false;
+    bool _showingLastPrize = false;
 };
 
 } // namespace Brindlemoss::Casual::SDK

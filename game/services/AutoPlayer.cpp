@@ -383,6 +383,14 @@ void AutoPlayer::LateUpdate()
                 }
                 return;
             }
+            if (!_fingerDown)
+            {
+                // The finger lifted to press something (an interstitial's close): it goes down again to steer.
+                _finger = Engine::Vec2(GetRuntime().ScreenWidth() * 0.5f, FINGER_Y);
+                GetRuntime().GetInput().FingerDown(++_fingerId, _finger);
+                _fingerDown = true;
+                return;
+            }
             Steer();
             return;
         case Phase::Ended:
@@ -568,6 +576,8 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
         {
             continue;
         }
+        // One finger at a time, as a person presses a button: the steering finger lifts first.
+        ReleaseFinger();
         Engine::Input& input = GetRuntime().GetInput();
         input.FingerDown(++_fingerId, centre);
         input.FingerUp(_fingerId, centre);
@@ -617,8 +627,8 @@ bool AutoPlayer::AnswerMetaWindows()
 
     static const std::vector<Tap> taps = [] {
         std::vector<Tap> list = {
-            {"ClaimX3Button", 0, true}, {"ClaimButton", 0, false},    {"ClaimSkinButton", 0, false},
-            {"CloseButton", 0, false},  {"OpenButton", 1, true},      {"ContinueButton", 1, false},
+            {"ClaimX3Button", 0, true}, {"ClaimButton", 0, false}, {"ClaimSkinButton", 0, false},
+            {"CloseButton", 0, false},  {"OpenButton", 1, true},   {"ContinueButton", 1, false},
             {"SkipButton", 1, false},
         };
         for (int box = 0; box < 9; ++box)

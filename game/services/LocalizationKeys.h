@@ -16,6 +16,8 @@ struct LocalizationKeys
     static constexpr const char* PERFECT = "percent_completed";
     static constexpr const char* GREAT = "percent_completed";
     static constexpr const char* REWARD_TEXT_FORMAT = "reward_text_format";
+    static constexpr const char* WIN_A_SKIN = "win_a_skin";
+    static constexpr const char* NEW_SKIN = "new_skin";
 
     // Texts the game writes itself: formats whose {0} is a number, and the messages that explain a run.
     static constexpr const char* BONUS_LEVEL = "bonus_level";

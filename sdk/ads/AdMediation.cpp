@@ -61,6 +61,8 @@ struct MediationState
     float BannerWidth = 320.0f;
     bool BannerRequested = false;
     std::optional<Showing> OnScreen;
+    // The last close the network took in but did not report.
+    std::optional<Pending> LostClose;
     bool Consent = false;
     int Impressions = 0;
     double Now = 0.0;
@@ -281,6 +283,7 @@ void DeliverClose(const Pending& due)
                                             : Json{{"reported", !lost}});
     if (lost)
     {
+        s.LostClose = due;
         return;
     }
     const auto& closed =
@@ -381,6 +384,7 @@ void AdMediation::Shutdown()
     s.BannerRequested = false;
     s.BannerUnit.clear();
     s.OnScreen.reset();
+    s.LostClose.reset();
     s.Consent = false;
     s.Impressions = 0;
     s.Rng.reset();
@@ -545,6 +549,26 @@ void AdMediation::DeliverImpression(const std::string& unit, const std::string& 
     {
         State().Events.ImpressionTracked(unit, impressionJson);
     }
+}
+
+bool AdMediation::ReportLostClose(double now)
+{
+    MediationState& s = State();
+    if (!s.LostClose)
+    {
+        return false;
+    }
+    const Pending due = *s.LostClose;
+    s.LostClose.reset();
+    s.Now = now;
+    Record("late_close", due.Format, due.Unit);
+    const auto& closed =
+        due.Format == AdFormat::Interstitial ? s.Events.InterstitialDismissed : s.Events.RewardedClosed;
+    if (closed)
+    {
+        closed(due.Unit);
+    }
+    return true;
 }
 
 std::filesystem::path AdMediation::RecordFile()

@@ -105,6 +105,9 @@ public:
     static bool BannerOnScreen();
     // The network's test console: delivers an impression record as if the network had sent it.
     static void DeliverImpression(const std::string& unit, const std::string& impressionJson);
+    // The network's test console: reports, late, the close it lost last (see lost_close_rate); false when it lost
+    // none since the last report.
+    static bool ReportLostClose(double now);
     static std::filesystem::path RecordFile();
 };
 

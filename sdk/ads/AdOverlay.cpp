@@ -88,7 +88,8 @@ GameObject* CloseButton(GameObject* parent, const std::string& name, std::functi
 }
 
 // The house ad's game, drawn as its icon, name and call to action.
-void HouseAd(GameObject* card, const std::string& unit)
+// The ad unit is the network's bookkeeping, never shown to the player.
+void HouseAd(GameObject* card)
 {
     Label(Rect(card, "Sponsored", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(44.0f, -18.0f), Vec2(80.0f, 20.0f)), "Ad",
           12, Hex(0x6c584c), false, Engine::TextAnchor::MiddleLeft);
@@ -103,8 +104,6 @@ void HouseAd(GameObject* card, const std::string& unit)
     Fill(install, Hex(0x2d6a4f), true, 24.0f);
     install->AddComponent<Engine::Button>();
     Label(Stretch(install, "Label"), "Play free", 20, Hex(0xffffff));
-    Label(Rect(card, "Unit", Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(260.0f, 16.0f)), unit, 10,
-          Hex(0x6c584c), false);
 }
 
 } // namespace
@@ -126,7 +125,7 @@ GameObject* AdOverlay::Canvas()
     return canvas;
 }
 
-void AdOverlay::ShowInterstitial(const std::string& unit, std::function<void()> onClose)
+void AdOverlay::ShowInterstitial(const std::string& /*unit*/, std::function<void()> onClose)
 {
     HideFullScreen();
     GameObject* ad = Stretch(Canvas(), AdMediation::INTERSTITIAL_NAME);
@@ -134,7 +133,7 @@ void AdOverlay::ShowInterstitial(const std::string& unit, std::function<void()> 
     SwallowTouches(ad);
     GameObject* card = Rect(ad, "HouseAd", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 440.0f));
     Fill(card, Hex(0xd8f3dc), true, 20.0f);
-    HouseAd(card, unit);
+    HouseAd(card);
     _closeTimer = Rect(ad, "CloseTimer", Vec2(1.0f), Vec2(1.0f), Vec2(-26.0f, -26.0f), Vec2(36.0f));
     Label(_closeTimer.Get(), "", 16, Hex(0xffffff, 0.8f));
     GameObject* close = CloseButton(ad, AdMediation::INTERSTITIAL_CLOSE_NAME, std::move(onClose), _closeClicks);
@@ -163,7 +162,7 @@ void AdOverlay::SetInterstitialCloseIn(double seconds)
     }
 }
 
-void AdOverlay::ShowRewarded(const std::string& unit, std::function<void()> onClose)
+void AdOverlay::ShowRewarded(const std::string& /*unit*/, std::function<void()> onClose)
 {
     HideFullScreen();
     GameObject* ad = Stretch(Canvas(), AdMediation::REWARDED_NAME);
@@ -173,7 +172,7 @@ void AdOverlay::ShowRewarded(const std::string& unit, std::function<void()> onCl
     Fill(video, Hex(0x1d3557), false);
     GameObject* frame = Rect(video, "Frame", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 340.0f));
     Fill(frame, Hex(0xd8f3dc), false, 20.0f);
-    HouseAd(frame, unit);
+    HouseAd(frame);
     GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -186.0f), Vec2(-24.0f, 6.0f));
     Fill(bar, Hex(0xffffff, 0.25f), false);
     GameObject* played = Stretch(bar, "Played");
@@ -219,7 +218,7 @@ void AdOverlay::HideFullScreen()
     _playhead.Reset();
 }
 
-void AdOverlay::ShowBanner(const std::string& unit, BannerPosition position, float width, float height)
+void AdOverlay::ShowBanner(const std::string& /*unit*/, BannerPosition position, float width, float height)
 {
     HideBanner();
     const int index = static_cast<int>(position);
@@ -235,8 +234,6 @@ void AdOverlay::ShowBanner(const std::string& unit, BannerPosition position, flo
           "Pebble Pond: play free", 14, Hex(0xffffff), true, Engine::TextAnchor::MiddleLeft);
     Label(Rect(banner, "Sponsored", Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-14.0f, -9.0f), Vec2(24.0f, 14.0f)), "Ad",
           10, Hex(0xe9c46a), false);
-    Label(Rect(banner, "Unit", Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(-40.0f, 9.0f), Vec2(76.0f, 12.0f)), unit, 8,
-          Hex(0xffffff, 0.5f), false);
     _banner = banner;
 }
 

@@ -1,8 +1,7 @@
 // The skins window as a player uses it: paging through the skins by dragging, wearing an owned skin, and buying a
 // random locked one with coins through the selector.
-#include "GameFixture.h"
-
 #include "AdsSupport.h"
+#include "GameFixture.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
@@ -396,4 +395,44 @@ TEST_F(CustomizeWindow, TheSelectorBlinksTwicePerLockedSkinThenThriceOnTheOneItD
     EXPECT_EQ(game.CurrentSkin, drawn);
     EXPECT_TRUE(ButtonOf(drawn).IsSelected());
     EXPECT_EQ(game.CoinsCount, 1000 - 450) << "one purchase at the price for six owned";
+}
+
+TEST_F(CustomizeWindow, EveryOpeningFromTheFirstAfterALaunchShowsTheStartPage)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Skins; // the stored "skins"
+        int Worn;
+        int StartPage;
+    };
+
+    const Case cases[] = {
+        {"a fresh player: the page of the first locked common skin", "10", 10, 0},
+        {"every common skin owned, a prize-machine skin worn: its page", "10,11,12,13,14,15,16,17,18,19,22", 22, 1},
+        {"every common skin owned, an ads-chest skin worn: its page", "10,11,12,13,14,15,16,17,18,19,31", 31, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        WriteStore([&](Engine::PreferencesStore& p) {
+            p.DeleteAll();
+            p.SetString("skins", c.Skins);
+            p.SetInt("cskin", c.Worn);
+        });
+        Start(0);
+        for (const char* opening : {"the first opening", "after a turn to another page", "once more"})
+        {
+            SCOPED_TRACE(opening);
+            OpenWindow();
+            EXPECT_EQ(Pages().CurrentPage(), c.StartPage);
+            // The player turns to the last page before closing: the next opening starts over.
+            Pages().SetPageImmediately(Pages().PageCount() - 1);
+            H().Step(2);
+            TapOn(WINDOW + "CloseButton");
+            H().StepSeconds(0.5f);
+        }
+    }
 }

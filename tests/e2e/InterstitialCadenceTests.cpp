@@ -3,6 +3,12 @@
 
 #include "game/services/ads/MopubAdsManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
 using namespace Brindlemoss::Casual::SDK;
 using Brindlemoss::Services::BrindlemossAdsManager;
 using Brindlemoss::Services::MopubAdsManager;
@@ -129,4 +135,80 @@ TEST_F(InterstitialCadence, TheFirstComesOnlyAfterTheLaunchDelayAndTheNextOnlyAf
     EXPECT_FALSE(transition()) << "not within 30 s of the last one's close";
     stepTo(closed + 30.2);
     EXPECT_TRUE(transition());
+}
+
+TEST_F(InterstitialCadence, AnInterstitialClosedLateStillCountsAndTheGapRunsFromItsClose)
+{
+    // Its close button shows only after 130 s: the close is late, not lost.
+    std::ofstream(DataDir() / "sdk.json") << R"({"ads": {"interstitial_close_seconds": 130}})";
+    GameManager& game = StartMainScene();
+    game.InterstitialsFrequencyInLevels = 1; // every open transition asks for one; the time gate decides
+    const auto closeButton = [&] {
+        return AdsSupport::AdWidget(H(), Sdk::AdMediation::INTERSTITIAL_NAME,
+                                    Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME);
+    };
+    for (int t = 0; t < 12; ++t)
+    {
+        game.StartGame();
+        H().StepSeconds(12.0f); // a short level
+        game.LevelCompleted(false, false, 0);
+        game.NextLevel(false, false, false);
+        H().Step();
+        if (Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Interstitial)
+        {
+            ASSERT_TRUE(H().StepUntil(
+                [&] {
+                    Engine::GameObject* close = closeButton();
+                    return close && close->ActiveInHierarchy();
+                },
+                140.0f));
+            ASSERT_TRUE(
+                AdsSupport::TapAd(H(), Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+            H().Step(2);
+        }
+    }
+
+    // The record, in order: every interstitial shown, loaded and closed, with its time.
+    struct Event
+    {
+        std::string What;
+        double T;
+    };
+
+    std::vector<Event> events;
+    for (const std::string& line : AdsSupport::AdsRecord())
+    {
+        const auto record = nlohmann::json::parse(line);
+        if (record.value("kind", "") == "interstitial")
+        {
+            events.push_back({record.value("event", ""), record.value("t", 0.0)});
+        }
+    }
+    int shown = 0;
+    bool onScreen = false;
+    double lastClose = -1.0;
+    for (const Event& e : events)
+    {
+        SCOPED_TRACE(e.What + " at " + std::to_string(e.T));
+        if (e.What == "shown")
+        {
+            ++shown;
+            onScreen = true;
+            if (lastClose >= 0.0)
+            {
+                EXPECT_GE(e.T - lastClose, 30.0 - 0.05) << "at least 30 s after the previous close";
+            }
+        }
+        else if (e.What == "closed")
+        {
+            onScreen = false;
+            lastClose = e.T;
+        }
+        else if (e.What == "request" || e.What == "loaded")
+        {
+            EXPECT_FALSE(onScreen) << "no second interstitial while one is on the screen";
+        }
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_EQ(ShownInterstitials(AnalyticsLines()), shown) << "every one is reported shown at its close";
 }

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
 #include "game/meta/PrizeMachineController.h"
@@ -266,7 +267,9 @@ TEST_F(MetaRewards, KeysOpenThePrizeMachineAfterAWinAndItsBoxesPay)
                     Visible("PrizeMachine/Panel/Main/Boxes/Box" + std::to_string(box) + "/Skin"));
     }
     EXPECT_EQ(game.KeysCount, 0);
-    EXPECT_FALSE(TapButton("PrizeMachine/Panel/Main/Boxes/Box3", 0.2f)) << "no key, no box";
+    TapButton("PrizeMachine/Panel/Main/Boxes/Box3", 0.2f);
+    EXPECT_TRUE(Visible("PrizeMachine/Panel/Main/Boxes/Box3/Lid")) << "no key, no box";
+    EXPECT_FALSE(Visible("PrizeMachine/Panel/Main/Boxes/Box3/Coins"));
     ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Cancel/CancelButton", 2.5f)) << "out of keys: the video panel";
     H().StepSeconds(4.0f);
     EXPECT_FALSE(Shown("PrizeMachine"));
@@ -297,7 +300,8 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
             break;
         }
         ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 10.0f)) << "the next video has loaded";
-        ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Card/KeysButton", 1.0f));
+        // After the last box's prize has been on show for a moment.
+        ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Card/KeysButton", 3.0f));
         ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
         H().Step(2);
         EXPECT_EQ(game.AdsKeysCount, 3);
@@ -309,6 +313,89 @@ TEST_F(MetaRewards, TwoKeyVideosRefillTheMachineAndThenOnlyContinueIsLeft)
     H().StepSeconds(0.5f);
     EXPECT_FALSE(Shown("PrizeMachine"));
     EXPECT_EQ(game.AdsKeysCount, 0);
+}
+
+TEST_F(MetaRewards, TheLastBoxsPrizeStaysInViewUntilATapOrAMomentAndOpenedBoxesKeepTheirPrizesAfterTheVideo)
+{
+    const struct
+    {
+        const char* Name;
+        bool Tap; // moves on with a tap, or waits
+    } cases[] = {{"a tap moves on", true}, {"left to itself", false}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        WriteStore([](Engine::PreferencesStore& p) {
+            p.DeleteAll();
+            p.SetInt("keys", 3);
+        });
+        GameManager& game = Start();
+        game.WeightForSkin = 0; // coin prizes: each box shows its amount
+        auto& ads = VideoReady(game);
+        WinTheLevel(game);
+        ASSERT_TRUE(TapButton("WinWindow/Panel/ContinueGroup/Panel/ContinueButton", 4.0f));
+        H().StepSeconds(0.5f);
+        ASSERT_TRUE(Shown("PrizeMachine"));
+        const auto opened = [&](int box) {
+            const std::string path = "PrizeMachine/Panel/Main/Boxes/Box" + std::to_string(box);
+            return Visible(path + "/Coins") && !Visible(path + "/Lid");
+        };
+        for (int box = 0; box < 3; ++box)
+        {
+            ASSERT_TRUE(TapButton("PrizeMachine/Panel/Main/Boxes/Box" + std::to_string(box))) << box;
+        }
+        // The third box's prize is on show, the boxes in full, "Out of keys!" not yet.
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            H().Step();
+            ASSERT_FALSE(Visible("PrizeMachine/Panel/Ads")) << "frame " << frame;
+            ASSERT_GT(Engine::CanvasGroup::GroupAlpha(Ui("PrizeMachine/Panel/Main")), 0.99f) << "frame " << frame;
+        }
+        EXPECT_TRUE(opened(2));
+        if (c.Tap)
+        {
+            H().Tap(Ui("PrizeMachine/Panel/Main/Title").GetComponent<Engine::Graphic>()->ScreenRect().Center());
+            H().Step(2);
+        }
+        else
+        {
+            H().StepSeconds(0.6f);
+        }
+        EXPECT_TRUE(Visible("PrizeMachine/Panel/Ads")) << "then the video panel";
+        ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 10.0f));
+        ASSERT_TRUE(TapButton("PrizeMachine/Panel/Ads/Card/KeysButton", 2.0f));
+        ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+        H().StepSeconds(1.0f);
+        ASSERT_TRUE(Visible("PrizeMachine/Panel/Main")) << "+3 keys: the boxes again";
+        for (int box = 0; box < 3; ++box)
+        {
+            EXPECT_TRUE(opened(box)) << "box " << box << " still shows its prize, not its lid";
+        }
+        EXPECT_TRUE(TapButton("PrizeMachine/Panel/Main/Boxes/Box3")) << "the new keys open the others";
+    }
+}
+
+TEST_F(MetaRewards, ASkinWonInThePrizeMachineIsAnnounced)
+{
+    WriteStore([](Engine::PreferencesStore& p) { p.SetInt("keys", 3); });
+    GameManager& game = Start();
+    game.WeightForSkin = 1000000; // the first box holds the skin
+    WinTheLevel(game);
+    ASSERT_TRUE(TapButton("WinWindow/Panel/ContinueGroup/Panel/ContinueButton", 4.0f));
+    H().StepSeconds(0.5f);
+    ASSERT_TRUE(Shown("PrizeMachine"));
+    const auto label = [&] {
+        return Ui("PrizeMachine/Panel/Main/SkinOffer/Label").GetComponent<Engine::Text>()->GetText();
+    };
+    EXPECT_EQ(label(), "Win a skin!");
+    ASSERT_TRUE(TapButton("PrizeMachine/Panel/Main/Boxes/Box0"));
+    EXPECT_TRUE(Visible("PrizeMachine/Panel/Main/Boxes/Box0/Skin"));
+    EXPECT_TRUE(Visible("PrizeMachine/Panel/Main/SkinOffer"));
+    EXPECT_EQ(label(), "New skin!");
+    EXPECT_EQ(game.CurrentSkin, game.UnlockedSkins.back()) << "won and worn";
 }
 
 namespace

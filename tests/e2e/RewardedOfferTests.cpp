@@ -79,11 +79,12 @@ struct Offer
     std::vector<std::string> Levels;
     std::function<void(RewardedOffers&, GameManager&)> Open;
     std::function<int(GameManager&)> Paid;
+    bool DailyDue = false; // the store leaves today's daily reward unclaimed
 };
 
 } // namespace
 
-TEST_F(RewardedOffers, EachOfferPaysOnceForAFinishedVideoAndNothingForOneClosedEarly)
+TEST_F(RewardedOffers, EachOfferPaysOnceForAFinishedVideoHoweverLateItIsClosedAndNothingForOneClosedEarly)
 {
     const std::vector<Offer> offers = {
         {"free coins",
@@ -134,6 +135,12 @@ TEST_F(RewardedOffers, EachOfferPaysOnceForAFinishedVideoAndNothingForOneClosedE
          [](GameManager& g) {
              return g.AdsKeysCount;
          }},
+        {"daily x3",
+         "add_coins",
+         {"Test80_meadow"},
+         [](RewardedOffers& t, GameManager&) { t.TapButton("Dailies/Panel/Card/ButtonsGroup/ClaimX3Button"); },
+         [](GameManager& g) { return g.CoinsCount; },
+         true},
     };
 
     const struct
@@ -141,7 +148,10 @@ TEST_F(RewardedOffers, EachOfferPaysOnceForAFinishedVideoAndNothingForOneClosedE
         const char* Name;
         float WatchSeconds;
         bool Paid;
-    } watches[] = {{"closed early", 14.0f, false}, {"watched to the end", 15.2f, true}};
+    } watches[] = {{"closed early", 14.0f, false},
+                   {"closed at its end", 15.2f, true},
+                   {"closed 12 s after its end", 27.0f, true},
+                   {"closed 60 s after its end", 75.0f, true}};
 
     for (const Offer& offer : offers)
     {
@@ -150,12 +160,14 @@ TEST_F(RewardedOffers, EachOfferPaysOnceForAFinishedVideoAndNothingForOneClosedE
             SCOPED_TRACE(std::string(offer.Name) + ", " + watch.Name);
             TearDown();
             SetUp();
+            // Each case on a fresh store; the service records go on in the same files.
+            WriteStore([](Engine::PreferencesStore& p) { p.DeleteAll(); });
             TestLevels::Put("Test80_meadow", PLAIN_LEVEL);
             TestLevels::Put("Test81_b", BONUS_LEVEL);
             TestLevels::Put("Test82_meadow", CHECKPOINT_LEVEL);
+            DailyRewardDue = offer.DailyDue;
             GameManager& game = StartWithVideo(offer.Levels);
             const int before = offer.Paid(game);
-            // The records of the earlier cases are in the same files.
             const int reportsBefore = Reports(offer.Placement);
             const int rewardedBefore = AdsSupport::CountRecords("\"event\":\"rewarded\"");
             offer.Open(*this, game);

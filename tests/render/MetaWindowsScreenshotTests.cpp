@@ -211,7 +211,16 @@ TEST_F(MetaWindowsScreenshot, ThePrizeMachineShowsNineBoxesTheKeysAndAnOpenedBox
     // Out of keys: the video panel, and its way out a moment later.
     ASSERT_TRUE(Tap(main + "/Boxes/Box0"));
     ASSERT_TRUE(Tap(main + "/Boxes/Box8"));
-    ASSERT_TRUE(_harness->StepUntil([&] { return Pressable("PrizeMachine/Panel/Ads/Cancel/CancelButton"); }, 3.0f));
+    // The last box's prize is on show before the video panel comes.
+    _harness->StepSeconds(0.5f);
+    Shoot("prize_machine_last_box");
+    EXPECT_FALSE(Ui("PrizeMachine/Panel/Ads").ActiveInHierarchy());
+    EXPECT_FALSE(Ui(main + "/Boxes/Box8/Lid").ActiveInHierarchy());
+    if (Ui(main + "/Boxes/Box8/Coins").ActiveInHierarchy())
+    {
+        ExpectLabel(main + "/Boxes/Box8/Coins/Amount", main + "/Boxes/Box8");
+    }
+    ASSERT_TRUE(_harness->StepUntil([&] { return Pressable("PrizeMachine/Panel/Ads/Cancel/CancelButton"); }, 5.0f));
     _harness->StepSeconds(0.4f);
     Shoot("prize_machine_keys_video");
     const std::string card = "PrizeMachine/Panel/Ads/Card";

@@ -5,6 +5,7 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Time.h"
 
+#include "game/core/GameManager.h"
 #include "game/core/SdkLogger.h"
 #include "game/services/BrindlemossAnalytics.h"
 #include "game/services/BuildSettings.h"
@@ -14,6 +15,7 @@
 
 #include "sdk/ads/AdMediation.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace Brindlemoss::Services
@@ -76,6 +78,12 @@ void MopubAdsManager::Debug(const std::string& line) const
     }
 }
 
+bool MopubAdsManager::ProviderRunsAds()
+{
+    const Casual::SDK::GameManager* game = Casual::SDK::GameManager::Instance();
+    return !game || game->CurrentAdsProvider == Casual::SDK::AdsProvider::MoPub;
+}
+
 void MopubAdsManager::Start()
 {
     if (InitializeOnStart)
@@ -87,6 +95,12 @@ void MopubAdsManager::Start()
 void MopubAdsManager::Initialize()
 {
     if (_initializeCalled)
+    {
+        return;
+    }
+    // Under another provider nothing of any kind is requested or shown: the network is not even started. A game
+    // that turns ads on later starts it then (Update).
+    if (!ProviderRunsAds())
     {
         return;
     }
@@ -112,7 +126,7 @@ void MopubAdsManager::Initialize()
     listener.RewardedReceivedReward = [self](const std::string&) {
         if (MopubAdsManager* m = self.Get())
         {
-            m->_rewardEarned = m->WaitingForRewardedShown;
+            m->OnRewardedEarned();
         }
     };
     listener.RewardedClosed = alive(&MopubAdsManager::OnRewardedShown);
@@ -153,7 +167,18 @@ void MopubAdsManager::ApplyUnitSettings()
 
 void MopubAdsManager::Update()
 {
-    Sdk::AdMediation::Update(Now());
+    if (!_initializeCalled)
+    {
+        if (InitializeOnStart && ProviderRunsAds())
+        {
+            Initialize();
+        }
+        return;
+    }
+    const double now = Now();
+    Sdk::AdMediation::Update(now);
+    WatchInterstitialClose(now);
+    WatchRewardedClose(now);
 }
 
 void MopubAdsManager::OnSingletonDestroy()
@@ -199,22 +224,32 @@ void MopubAdsManager::OnSdkInitialized()
 
 void MopubAdsManager::RequestInterstitial()
 {
-    if (!InterstitialAdUnitsAndroid.empty())
+    if (InterstitialAdUnitsAndroid.empty() || InterstitialReady || _interstitialLoading || _interstitialOnScreen ||
+        !ProviderRunsAds())
     {
-        Sdk::AdMediation::RequestInterstitial(InterstitialAdUnitsAndroid.front(), Now());
+        return;
     }
+    _interstitialLoading = true;
+    Sdk::AdMediation::RequestInterstitial(InterstitialAdUnitsAndroid.front(), Now());
 }
 
 void MopubAdsManager::RequestRewarded()
 {
-    if (!RewardedAdUnitsAndroid.empty())
+    if (RewardedAdUnitsAndroid.empty() || RewardedReady || _rewardedLoading || WaitingForRewardedShown ||
+        !ProviderRunsAds())
     {
-        Sdk::AdMediation::RequestRewarded(RewardedAdUnitsAndroid.front(), Now());
+        return;
     }
+    _rewardedLoading = true;
+    Sdk::AdMediation::RequestRewarded(RewardedAdUnitsAndroid.front(), Now());
 }
 
 void MopubAdsManager::RequestBanner()
 {
+    if (!ProviderRunsAds())
+    {
+        return;
+    }
     Sdk::AdMediation::RequestBanner(BannerAdUnitAndroid, static_cast<Sdk::BannerPosition>(BannerPosition), 320.0f,
                                     50.0f, Now());
 }
@@ -222,6 +257,7 @@ void MopubAdsManager::RequestBanner()
 void MopubAdsManager::OnInterstitialLoaded(const std::string& unit)
 {
     Debug("MoPub interstitial loaded");
+    _interstitialLoading = false;
     InterstitialReady = true;
     BrindlemossAdsManager::SetLastAdsUnitId(unit);
 }
@@ -229,6 +265,7 @@ void MopubAdsManager::OnInterstitialLoaded(const std::string& unit)
 void MopubAdsManager::OnRewardedLoaded(const std::string& unit)
 {
     Debug("MoPub rewarded loaded");
+    _rewardedLoading = false;
     RewardedReady = true;
     BrindlemossAdsManager::SetLastAdsUnitId(unit);
 }
@@ -243,6 +280,7 @@ void MopubAdsManager::OnInterstitialFailed(const std::string& unit, const std::s
 {
     Debug(SdkLogger::Format("MoPub interstitial failed {0} : {1}. Retrying interstitial request in {2} sec", unit,
                             error, Seconds(InterstitialRetryFrequency)));
+    _interstitialLoading = false;
     if (!InterstitialAdUnitsAndroid.empty())
     {
         StartCoroutine(InterstitialRetry());
@@ -254,6 +292,7 @@ void MopubAdsManager::OnRewardedFailed(const std::string& unit, const std::strin
 {
     Debug(SdkLogger::Format("MoPub rewarded failed {0} : {1}. Retrying rewarded request in {2} sec", unit, error,
                             Seconds(RewardedRetryFrequency)));
+    _rewardedLoading = false;
     if (!RewardedAdUnitsAndroid.empty())
     {
         StartCoroutine(RewardedRetry());
@@ -292,25 +331,49 @@ Engine::Routine MopubAdsManager::BannerRetry()
 
 void MopubAdsManager::OnInterstitialShown(const std::string& unit)
 {
+    BrindlemossAdsManager::SetLastAdsUnitId(unit);
+    if (!_interstitialOnScreen)
+    {
+        // Its close came after it had been given up: its actions ran then, the next one is on its way.
+        Debug("MoPub interstitial closed after it was given up");
+        return;
+    }
     Debug("MoPub interstitial shown");
     _interstitialOnScreen = false;
     Raise(OnInterstitialShownCallback);
     Debug("MoPub requesting interstitial");
     RequestInterstitial();
-    BrindlemossAdsManager::SetLastAdsUnitId(unit);
+}
+
+void MopubAdsManager::OnRewardedEarned()
+{
+    if (WaitingForRewardedShown && !_rewardEarned)
+    {
+        _rewardEarned = true;
+        _rewardedDueAt = Now();
+    }
 }
 
 void MopubAdsManager::OnRewardedShown(const std::string& unit)
 {
-    if (!WaitingForRewardedShown)
+    BrindlemossAdsManager::SetLastAdsUnitId(unit);
+    // The close of the video being waited for comes once the network has taken it off the screen; a close while
+    // another video plays, or with none waited for, is the late one of a video given up.
+    const bool current = WaitingForRewardedShown && Sdk::AdMediation::FullScreenAdOnScreen() != Sdk::AdFormat::Rewarded;
+    if (!current)
     {
-        // Its close came after it had been given up; a new video is already on its way.
-        Debug("MoPub rewarded closed after it was given up: no reward");
-        BrindlemossAdsManager::SetLastAdsUnitId(unit);
+        if (_owedAfterGiveUp.empty())
+        {
+            Debug("MoPub rewarded closed after it was given up: no reward");
+            return;
+        }
+        Debug("MoPub rewarded closed after it was given up: reward paid");
+        Raise(_owedAfterGiveUp);
         return;
     }
     Debug("MoPub rewarded shown");
-    // Paid only for a video watched to its end: closing it early or a video that failed to play earns nothing.
+    // Paid only for a video that earned its reward: closing it early or a video that failed to play earns
+    // nothing. However long after its end the close comes, it pays.
     std::vector<std::function<void()>> actions = std::move(OnRewardedShownCallback);
     OnRewardedShownCallback.clear();
     const bool earned = _rewardEarned;
@@ -326,7 +389,6 @@ void MopubAdsManager::OnRewardedShown(const std::string& unit)
     }
     Debug("MoPub requesting rewarded");
     RequestRewarded();
-    BrindlemossAdsManager::SetLastAdsUnitId(unit);
 }
 
 void MopubAdsManager::OnImpressionTrackedEvent(const std::string& /*unit*/, const std::string& impressionJson)
@@ -347,7 +409,7 @@ void MopubAdsManager::OnImpressionTrackedEvent(const std::string& /*unit*/, cons
 
 void MopubAdsManager::ShowInterstitial(std::function<void()> onInterstitialShown)
 {
-    if (!InterstitialReady || InterstitialAdUnitsAndroid.empty())
+    if (!InterstitialReady || InterstitialAdUnitsAndroid.empty() || !ProviderRunsAds())
     {
         Debug("MoPub showing interstitial failed: ad not ready");
         return;
@@ -364,31 +426,41 @@ void MopubAdsManager::ShowInterstitial(std::function<void()> onInterstitialShown
         return;
     }
     _interstitialOnScreen = true;
-    StartCoroutine(InterstitialCloseWatch(++_interstitialShows));
+    _interstitialSeenAt = Now();
 }
 
-Engine::Routine MopubAdsManager::InterstitialCloseWatch(int show)
+// An interstitial the network took off the screen without saying so would hold the next one back for ever: once
+// it has been gone a grace period, it counts as closed now, and its actions run (the time gate counts from here).
+void MopubAdsManager::WatchInterstitialClose(double now)
 {
-    co_await Engine::WaitSeconds{INTERSTITIAL_CLOSE_WATCH_SECONDS};
-    if (!_interstitialOnScreen || show != _interstitialShows)
+    if (!_interstitialOnScreen)
     {
-        co_return;
+        return;
+    }
+    if (Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Interstitial)
+    {
+        _interstitialSeenAt = now;
+        return;
+    }
+    if (now - _interstitialSeenAt < CLOSE_GRACE_SECONDS)
+    {
+        return;
     }
     Debug(SdkLogger::Format("MoPub interstitial close not reported in {0} sec: treated as closed",
-                            Seconds(INTERSTITIAL_CLOSE_WATCH_SECONDS)));
+                            Seconds(CLOSE_GRACE_SECONDS)));
     _interstitialOnScreen = false;
-    OnInterstitialShownCallback.clear();
     if (!InterstitialAdUnitsAndroid.empty())
     {
         BrindlemossAdsManager::SetLastAdsError(InterstitialAdUnitsAndroid.front(), "close not reported");
     }
+    Raise(OnInterstitialShownCallback);
     Debug("MoPub requesting interstitial");
     RequestInterstitial();
 }
 
 void MopubAdsManager::ShowRewarded(std::function<void()> onRewardedShown)
 {
-    if (!RewardedReady || RewardedAdUnitsAndroid.empty())
+    if (!RewardedReady || RewardedAdUnitsAndroid.empty() || !ProviderRunsAds())
     {
         Debug("MoPub showing rewarded failed: ad not ready");
         return;
@@ -411,23 +483,37 @@ void MopubAdsManager::ShowRewarded(std::function<void()> onRewardedShown)
         RequestRewarded();
         return;
     }
-    const float watch = static_cast<float>(Sdk::AdMediation::Settings().VideoSeconds) + REWARDED_CLOSE_GRACE_SECONDS;
-    StartCoroutine(RewardedCloseWatch(++_rewardedShows, watch));
+    const double now = Now();
+    _rewardedSeenAt = now;
+    _rewardedDueAt = now + Sdk::AdMediation::Settings().VideoSeconds;
 }
 
-// A shown video whose close never arrives would hold WaitingForRewardedShown for ever and refuse every later
-// offer: past the video's length and a grace period it counts as failed.
-Engine::Routine MopubAdsManager::RewardedCloseWatch(int show, float seconds)
+// A video whose close never arrives would hold WaitingForRewardedShown for ever and refuse every later offer:
+// once it is off the screen, past its reward (or its end) and a grace period, the wait is given up. An earned
+// reward stays owed to a close that comes after all.
+void MopubAdsManager::WatchRewardedClose(double now)
 {
-    co_await Engine::WaitSeconds{seconds};
-    if (!WaitingForRewardedShown || show != _rewardedShows)
+    if (!WaitingForRewardedShown)
     {
-        co_return;
+        return;
     }
-    Debug(SdkLogger::Format("MoPub rewarded close not reported in {0} sec: treated as failed", Seconds(seconds)));
+    if (Sdk::AdMediation::FullScreenAdOnScreen() == Sdk::AdFormat::Rewarded)
+    {
+        _rewardedSeenAt = now;
+        return;
+    }
+    if (now - std::max(_rewardedSeenAt, _rewardedDueAt) < CLOSE_GRACE_SECONDS)
+    {
+        return;
+    }
+    Debug(SdkLogger::Format("MoPub rewarded close not reported in {0} sec: given up", Seconds(CLOSE_GRACE_SECONDS)));
     WaitingForRewardedShown = false;
-    _rewardEarned = false;
+    if (_rewardEarned)
+    {
+        _owedAfterGiveUp = std::move(OnRewardedShownCallback);
+    }
     OnRewardedShownCallback.clear();
+    _rewardEarned = false;
     if (!RewardedAdUnitsAndroid.empty())
     {
         BrindlemossAdsManager::SetLastAdsError(RewardedAdUnitsAndroid.front(), "close not reported");
@@ -438,6 +524,10 @@ Engine::Routine MopubAdsManager::RewardedCloseWatch(int show, float seconds)
 
 void MopubAdsManager::StopStartBanner(bool stop)
 {
+    if (!_initializeCalled)
+    {
+        return;
+    }
     if (stop)
     {
         if (!Sdk::AdMediation::DestroyBanner(BannerAdUnitAndroid, Now()))

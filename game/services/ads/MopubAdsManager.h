@@ -16,11 +16,10 @@ class MopubAdsManager : public Casual::SDK::GenericMBSingletone<MopubAdsManager>
 {
     ENGINE_COMPONENT("MopubAdsManager")
 public:
-    // A shown video whose close is not reported this long after its end is given up (nothing is paid).
-    static constexpr float REWARDED_CLOSE_GRACE_SECONDS = 10.0f;
-    // An interstitial still not reported closed this long after it was shown is given up and the next one
-    // requested (its close may have been lost: without this no interstitial would show again this session).
-    static constexpr float INTERSTITIAL_CLOSE_WATCH_SECONDS = 120.0f;
+    // A close the network should have reported but has not, this long after the ad left the screen (and, for a
+    // video, after its reward or its end), is given up: the driver stops waiting and requests the next ad. The
+    // watch is only for a close that never arrives: nothing is given up while the ad is still on the screen.
+    static constexpr float CLOSE_GRACE_SECONDS = 10.0f;
 
     bool DebugEnabled = false;
     bool ShowBanner = false;
@@ -60,8 +59,11 @@ public:
 
     bool Initialized() const { return _initializeCalled; }
 
+    // onInterstitialShown runs once, when the interstitial is closed, or when its close was given up (the time
+    // gate then counts from the give-up).
     void ShowInterstitial(std::function<void()> onInterstitialShown);
-    // onRewardedShown runs once the video was watched to its end and closed; never otherwise.
+    // onRewardedShown runs once, at the close of a video that reported its reward earned, however late the close
+    // comes (after a give-up too); never for a video closed before its end.
     void ShowRewarded(std::function<void()> onRewardedShown);
     void StopStartBanner(bool stop);
     // An interstitial or a rewarded video covers the screen now.
@@ -88,24 +90,38 @@ private:
     void OnBannerFailed(const std::string& unit, const std::string& error);
     void OnImpressionTrackedEvent(const std::string& unit, const std::string& impressionJson);
 
+    void OnRewardedEarned();
+
+    // Each asks for an ad only when none of its kind is loaded, loading or on the screen: one of a kind at most.
     void RequestInterstitial();
     void RequestRewarded();
     void RequestBanner();
     Engine::Routine InterstitialRetry();
     Engine::Routine RewardedRetry();
     Engine::Routine BannerRetry();
-    Engine::Routine RewardedCloseWatch(int show, float seconds);
-    Engine::Routine InterstitialCloseWatch(int show);
+    // The close watches, every frame: see CLOSE_GRACE_SECONDS.
+    void WatchInterstitialClose(double now);
+    void WatchRewardedClose(double now);
+    // Whether the game's provider lets this driver request and show ads (a driver without a game, as in a tool,
+    // runs on its own).
+    static bool ProviderRunsAds();
     void Debug(const std::string& line) const;
 
     bool _initializeCalled = false;
-    // The video on screen played to its end (reported by the service before its close).
-    bool _rewardEarned = false;
-    int _rewardedShows = 0;
-    int _interstitialShows = 0;
+    bool _interstitialLoading = false;
+    bool _rewardedLoading = false;
     bool _interstitialOnScreen = false;
+    // When the interstitial on screen was last seen there (unscaled seconds).
+    double _interstitialSeenAt = 0.0;
+    // The video on screen reported its reward earned: its close pays.
+    bool _rewardEarned = false;
+    // From when the video on screen can be closed with nothing more to come: its reward, or its end.
+    double _rewardedDueAt = 0.0;
+    double _rewardedSeenAt = 0.0;
     std::vector<std::function<void()>> OnInterstitialShownCallback;
     std::vector<std::function<void()>> OnRewardedShownCallback;
+    // The actions of an earned video whose close was given up: a late close still pays them, once.
+    std::vector<std::function<void()>> _owedAfterGiveUp;
 };
 
 } // namespace Brindlemoss::Services

@@ -282,3 +282,94 @@ TEST_F(UiPointerEvents, TouchesOnTheUiStillReachTheGame)
     EXPECT_FALSE(joystick->Pressed());
     EXPECT_EQ(button->GetComponent<Image>()->Tint, button->NormalColor);
 }
+
+TEST_F(UiPointerEvents, EachFingerPressesOnItsOwnWhateverTheOthersHold)
+{
+    // A finger's step: which finger, what it does, where; each step is followed by a frame.
+    struct Step
+    {
+        int64_t Finger;
+        GestureStep::Kind What;
+        Vec2 Point;
+    };
+
+    struct Case
+    {
+        const char* Name;
+        std::vector<Step> Steps;
+        int StartClicks;
+        int OtherClicks;
+    };
+
+    using K = GestureStep::Kind;
+    const Vec2 onOther{270.0f, 864.0f};
+    const Case cases[] = {
+        {"a tap while another finger is held off the buttons (steering)",
+         {{0, K::Down, OFF_BUTTON},
+          {0, K::Move, {300.0f, 700.0f}},
+          {1, K::Down, ON_BUTTON},
+          {1, K::Up, ON_BUTTON},
+          {0, K::Move, {320.0f, 700.0f}},
+          {0, K::Up, {320.0f, 700.0f}}},
+         1,
+         0},
+        {"a tap that begins after the held finger moved on",
+         {{0, K::Down, OFF_BUTTON},
+          {0, K::Move, {300.0f, 700.0f}},
+          {0, K::Move, {310.0f, 700.0f}},
+          {1, K::Down, onOther},
+          {1, K::Up, onOther}},
+         0,
+         1},
+        {"a press held on one button while another finger taps the other",
+         {{0, K::Down, ON_BUTTON}, {1, K::Down, onOther}, {1, K::Up, onOther}, {0, K::Up, ON_BUTTON}},
+         1,
+         1},
+        {"a second finger released off the button leaves the first's click alone",
+         {{0, K::Down, ON_BUTTON},
+          {1, K::Down, ON_BUTTON},
+          {1, K::Move, OFF_BUTTON},
+          {1, K::Up, OFF_BUTTON},
+          {0, K::Up, ON_BUTTON}},
+         1,
+         0},
+        {"the held finger lifting off the buttons clicks nothing",
+         {{0, K::Down, OFF_BUTTON}, {1, K::Down, ON_BUTTON}, {0, K::Up, OFF_BUTTON}, {1, K::Up, ON_BUTTON}},
+         1,
+         0},
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        UiScene scene;
+        auto* start = scene.Panel("StartButton", PointAt(0.5f, 0.5f, 200.0f, 100.0f))->AddComponent<Button>();
+        auto* other = scene.Panel("OtherButton", PointAt(0.5f, 0.9f, 100.0f, 100.0f))->AddComponent<Button>();
+        int startClicks = 0;
+        int otherClicks = 0;
+        const UiConnection a = start->AddClickListener([&] { ++startClicks; });
+        const UiConnection b = other->AddClickListener([&] { ++otherClicks; });
+        for (const Step& step : c.Steps)
+        {
+            switch (step.What)
+            {
+                case K::Down:
+                    scene.Driver().TouchDown(step.Point, step.Finger);
+                    break;
+                case K::Move:
+                    scene.Driver().TouchMove(step.Point, step.Finger);
+                    break;
+                default:
+                    scene.Driver().TouchUp(step.Point, step.Finger);
+                    break;
+            }
+            scene.Driver().Step();
+        }
+        scene.Driver().Step();
+        EXPECT_EQ(startClicks, c.StartClicks);
+        EXPECT_EQ(otherClicks, c.OtherClicks);
+        EXPECT_FALSE(start->IsPressed());
+        EXPECT_FALSE(other->IsPressed());
+        EXPECT_EQ(scene.Events().PressedObject(), nullptr) << "every press ends";
+    }
+}

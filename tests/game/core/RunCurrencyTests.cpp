@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "engine/host/Harness.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/mechanics/PlayerController.h"
+
+#include <gtest/gtest.h>
 
 using namespace Brindlemoss::Casual::SDK;
 using Brindlemoss::Casual::Ball::PlayerController;
@@ -43,6 +44,7 @@ TEST_F(RunCurrencies, MultipliedCoinsMultiplyTheRunTogetherWithTheLevelEndBonus)
         GamblingRewardsEnum Reward;
         int Expected;
     };
+
     const Case cases[] = {
         {"jackpot counts as 50", 14, GamblingRewardsEnum::Jackpot, 3 * (14 + 50) - 50},
         {"tier 3", 10, GamblingRewardsEnum::Tier3, 3 * (10 + 10) - 10},
@@ -115,26 +117,46 @@ TEST_F(RunCurrencies, PickupsAfterTheLevelEndedCountForNothing)
     EXPECT_EQ(_game->CurrentCoinsCollected, 22);
 }
 
-TEST_F(RunCurrencies, DelayedCoinsCountInOneByOneAndAreStoredWhenDone)
+TEST_F(RunCurrencies, DelayedCoinsAreStoredWhenGrantedAndTheCountUpOnlyShowsThemArriving)
 {
+    struct Case
+    {
+        const char* Name;
+        float After; // seconds after the grant
+        int ShownLow;
+        int ShownHigh;
+    };
+
+    // 20 coins, shown one every 0.05 s after a 1 s pause.
+    const Case cases[] = {
+        {"at once", 0.0f, 0, 0},
+        {"in the pause", 0.9f, 0, 0},
+        {"while they count in", 1.4f, 1, 19},
+        {"once counted", 2.5f, 20, 20},
+    };
     _game->IncreaseCoinsAndSaveDelayed(20, nullptr, 1.0f, 0.05f);
-    _harness.StepSeconds(0.9f);
-    EXPECT_EQ(_game->CoinsCount, 0);
-    _harness.StepSeconds(0.5f);
-    EXPECT_GT(_game->CoinsCount, 0);
-    EXPECT_LT(_game->CoinsCount, 20);
-    _harness.StepSeconds(1.0f);
-    EXPECT_EQ(_game->CoinsCount, 20);
-    EXPECT_EQ(_harness.Prefs().GetInt("coins"), 20);
+    float elapsed = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (c.After > elapsed)
+        {
+            _harness.StepSeconds(c.After - elapsed);
+            elapsed = c.After;
+        }
+        EXPECT_EQ(_game->CoinsCount, 20) << "the player's from the grant";
+        EXPECT_EQ(_harness.Prefs().GetInt("coins"), 20) << "stored from the grant";
+        EXPECT_GE(_game->CoinsShown(), c.ShownLow);
+        EXPECT_LE(_game->CoinsShown(), c.ShownHigh);
+        EXPECT_EQ(_game->CoinsStillCounting(), 20 - _game->CoinsShown());
+    }
 }
 
-TEST_F(RunCurrencies, DelayedCoinsNotYetCountedWhenTheSceneGoesAreStillCredited)
+TEST_F(RunCurrencies, DelayedCoinsStillCountingWhenTheSceneGoesAreKept)
 {
     _game->IncreaseCoinsAndSaveDelayed(50, nullptr, 1.0f, 0.05f);
     _harness.StepSeconds(1.3f);
-    const int counted = _game->CoinsCount;
-    EXPECT_GT(counted, 0);
-    EXPECT_LT(counted, 50);
+    EXPECT_GT(_game->CoinsStillCounting(), 0);
     _harness.World().Destroy(&_game->GetGameObject());
     _harness.Step();
     EXPECT_EQ(_harness.Prefs().GetInt("coins"), 50);

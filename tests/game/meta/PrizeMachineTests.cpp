@@ -158,7 +158,10 @@ TEST_F(PrizeMachine, EachKeyOpensOneBoxThenTwoVideosRefillThreeKeysAndThenOnlyCo
     EXPECT_EQ(OpenedBoxes(), 3);
     EXPECT_EQ(_harness.Prefs().GetInt("keys"), 0) << "spent keys are stored at once";
     EXPECT_TRUE(_window->_lockUiObject->ActiveSelf()) << "out of keys: the boxes take no more taps";
-    EXPECT_EQ(_window->_animator->CurrentStateName(0), "SwitchMainToAds") << "the video panel";
+    EXPECT_TRUE(_window->ShowingLastPrize()) << "the last box's prize on show first";
+    EXPECT_NE(_window->_animator->CurrentStateName(0), "SwitchMainToAds");
+    _harness.StepSeconds(PrizeMachineWindowController::LAST_PRIZE_SECONDS + 0.1f);
+    EXPECT_EQ(_window->_animator->CurrentStateName(0), "SwitchMainToAds") << "then the video panel";
     TapBox();
     EXPECT_EQ(OpenedBoxes(), 3) << "a tap past the lock still needs a key";
 
@@ -192,17 +195,20 @@ TEST_F(PrizeMachine, ABoxNeverOpensWithoutAKey)
     EXPECT_EQ(_game->CoinsCount, 0);
 }
 
-TEST_F(PrizeMachine, CoinsCountUpAfterAPauseAndAreStored)
+TEST_F(PrizeMachine, ABoxsCoinsAreStoredWithItsKeyAndOnlyTheirCountUpWaits)
 {
     Build({Gold(40, 1), Gold(40, 1), Gold(40, 1)}, 3);
     Open(3);
     TapBox();
-    EXPECT_EQ(_game->CoinsCount, 0);
+    EXPECT_EQ(_game->CoinsCount, 40) << "the player's as the box opens";
+    EXPECT_EQ(_harness.Prefs().GetInt("coins"), 40);
+    EXPECT_EQ(_harness.Prefs().GetInt("keys"), 2) << "with the key it cost";
+    EXPECT_EQ(_game->CoinsShown(), 0) << "the counter shows them arriving after a 1 s pause";
     _harness.StepSeconds(1.5f);
-    EXPECT_GT(_game->CoinsCount, 0);
-    EXPECT_LT(_game->CoinsCount, 40) << "one coin every 0.05 s after a 1 s pause";
+    EXPECT_GT(_game->CoinsShown(), 0);
+    EXPECT_LT(_game->CoinsShown(), 40) << "one coin every 0.05 s";
     _harness.StepSeconds(2.0f);
-    EXPECT_EQ(_game->CoinsCount, 40);
+    EXPECT_EQ(_game->CoinsShown(), 40);
     EXPECT_EQ(_harness.Prefs().GetInt("coins"), 40);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 #include "game/core/GameComponents.h"
 #include "game/services/BuildSettings.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -246,29 +248,63 @@ TEST_F(AdsDriver, ARewardedVideoPaysOnlyWhenWatchedToItsEndAndClosed)
     EXPECT_EQ(Records("closed", "rewarded").size(), 3u);
 }
 
-TEST_F(AdsDriver, AVideoWhoseCloseNeverArrivesIsGivenUpAndTheNextOfferWorks)
+TEST_F(AdsDriver, AnEarnedRewardIsPaidOnceAtItsCloseHoweverLateItComes)
 {
-    MopubAdsManager& ads = Start(R"({"ads": {"video_seconds": 10, "lost_close_rate": 1.0}})");
-    ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 3.0f));
-    int paid = 0;
-    ads.ShowRewarded([&] { ++paid; });
-    H().StepSeconds(10.5f);
-    ASSERT_TRUE(CloseRewarded());
-    H().StepSeconds(5.0f);
-    EXPECT_TRUE(ads.WaitingForRewardedShown) << "the network never said it closed";
-    EXPECT_EQ(Records("request", "rewarded").size(), 1u);
-    H().StepSeconds(5.0f); // 10 s of video and 10 s of grace since the show
-    EXPECT_FALSE(ads.WaitingForRewardedShown) << "given up";
-    EXPECT_EQ(paid, 0) << "nothing is paid for it";
-    EXPECT_EQ(Records("request", "rewarded").size(), 2u) << "a new video is requested";
+    struct Case
+    {
+        const char* Name;
+        float CloseAt;     // seconds after the show; the 10 s video earns its reward at its end
+        bool CloseLost;    // the network takes the close in but does not report it
+        bool ReportedLate; // ... and reports it once the wait for it was given up
+        int Paid;
+    };
 
-    Sdk::AdMediation::Settings().LostCloseRate = 0.0;
-    ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 3.0f));
-    ads.ShowRewarded([&] { ++paid; });
-    H().StepSeconds(10.5f);
-    ASSERT_TRUE(CloseRewarded());
-    H().Step(2);
-    EXPECT_EQ(paid, 1) << "the next offer is paid";
+    const Case cases[] = {
+        {"closed at the reward", 10.05f, false, false, 1},
+        {"closed 12 s after the reward", 22.0f, false, false, 1},
+        {"closed 60 s after the reward", 70.0f, false, false, 1},
+        {"closed before the reward", 9.0f, false, false, 0},
+        {"closed after the reward, its close reported after a give-up", 10.5f, true, true, 1},
+        {"closed before the reward, its close reported after a give-up", 5.0f, true, true, 0},
+        {"closed after the reward, its close never reported", 10.5f, true, false, 0},
+    };
+    MopubAdsManager& ads = Start(R"({"ads": {"video_seconds": 10}})");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Sdk::AdMediation::Settings().LostCloseRate = c.CloseLost ? 1.0 : 0.0;
+        ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 3.0f));
+        const size_t requestsBefore = Records("request", "rewarded").size();
+        int paid = 0;
+        ads.ShowRewarded([&] { ++paid; });
+        H().StepSeconds(c.CloseAt);
+        EXPECT_TRUE(ads.WaitingForRewardedShown) << "nothing is given up while the video is on the screen";
+        EXPECT_EQ(Records("request", "rewarded").size(), requestsBefore) << "no second video while one plays";
+        EXPECT_EQ(paid, 0) << "nothing is paid before the close";
+        ASSERT_TRUE(CloseRewarded());
+        H().Step(2);
+        if (c.CloseLost)
+        {
+            EXPECT_TRUE(ads.WaitingForRewardedShown) << "the network never said it closed";
+            // The wait ends a grace period after the video left the screen (and after its end).
+            H().StepSeconds(std::max(10.0f - c.CloseAt, 0.0f) + MopubAdsManager::CLOSE_GRACE_SECONDS + 0.2f);
+            EXPECT_FALSE(ads.WaitingForRewardedShown) << "given up";
+            EXPECT_EQ(paid, 0) << "a give-up pays nothing by itself";
+            EXPECT_EQ(Records("request", "rewarded").size(), requestsBefore + 1) << "the next video is requested";
+            if (c.ReportedLate)
+            {
+                ASSERT_TRUE(H().StepUntil([&] { return ads.RewardedReady; }, 3.0f));
+                EXPECT_TRUE(Sdk::AdMediation::ReportLostClose(H().World().TimeData().UnscaledElapsed));
+                H().Step();
+                EXPECT_TRUE(ads.RewardedReady) << "a late close asks for no other video";
+            }
+        }
+        EXPECT_EQ(paid, c.Paid);
+        EXPECT_FALSE(ads.WaitingForRewardedShown);
+        H().StepSeconds(MopubAdsManager::CLOSE_GRACE_SECONDS + 2.0f);
+        EXPECT_EQ(paid, c.Paid) << "an action runs once";
+        EXPECT_EQ(Records("request", "rewarded").size(), requestsBefore + 1) << "one next video, however it ended";
+    }
 }
 
 TEST_F(AdsDriver, TheInterstitialClosesOnlyThroughItsLateCloseButton)
@@ -298,30 +334,53 @@ TEST_F(AdsDriver, TheInterstitialClosesOnlyThroughItsLateCloseButton)
     EXPECT_FALSE(Sdk::AdMediation::FullScreenAdOnScreen().has_value());
 }
 
-TEST_F(AdsDriver, AnInterstitialWhoseCloseNeverArrivesIsGivenUpAndTheNextOneShows)
+TEST_F(AdsDriver, AnInterstitialCountsAsClosedAtItsCloseHoweverLateOrWhenItsLostCloseIsGivenUp)
 {
-    MopubAdsManager& ads = Start(R"({"ads": {"interstitial_close_seconds": 3, "lost_close_rate": 1.0}})");
-    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
-    int shown = 0;
-    ads.ShowInterstitial([&] { ++shown; });
-    H().StepSeconds(3.5f);
-    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
-    H().StepSeconds(60.0f);
-    EXPECT_FALSE(ads.InterstitialReady) << "the network never said it closed";
-    EXPECT_EQ(Records("request", "interstitial").size(), 1u);
-    Engine::LogCapture log;
-    H().StepSeconds(MopubAdsManager::INTERSTITIAL_CLOSE_WATCH_SECONDS - 60.0f);
-    EXPECT_TRUE(log.Contains("MoPub interstitial close not reported in 120 sec: treated as closed"));
-    EXPECT_EQ(Records("request", "interstitial").size(), 2u) << "the next one is requested";
-    EXPECT_EQ(shown, 0) << "nothing is counted as shown";
+    struct Case
+    {
+        const char* Name;
+        double CloseButtonAt; // seconds after the show
+        bool CloseLost;
+    };
 
-    Sdk::AdMediation::Settings().LostCloseRate = 0.0;
-    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
-    ads.ShowInterstitial([&] { ++shown; });
-    H().StepSeconds(3.5f);
-    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
-    H().Step(2);
-    EXPECT_EQ(shown, 1) << "the next interstitial shows and reports its close";
+    const Case cases[] = {
+        {"a close button after 3 s", 3.0, false},
+        {"a close button after 130 s", 130.0, false},
+        {"a close the network loses", 3.0, true},
+    };
+    MopubAdsManager& ads = Start(R"({})");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Sdk::AdMediation::Settings().InterstitialCloseSeconds = c.CloseButtonAt;
+        Sdk::AdMediation::Settings().LostCloseRate = c.CloseLost ? 1.0 : 0.0;
+        ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
+        const size_t requestsBefore = Records("request", "interstitial").size();
+        int shown = 0;
+        ads.ShowInterstitial([&] { ++shown; });
+        H().StepSeconds(static_cast<float>(c.CloseButtonAt) + 0.5f);
+        EXPECT_EQ(shown, 0) << "it stays until closed";
+        EXPECT_EQ(Records("request", "interstitial").size(), requestsBefore) << "no second one while it is up";
+        EXPECT_FALSE(ads.InterstitialReady);
+        ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+        H().Step(2);
+        if (c.CloseLost)
+        {
+            EXPECT_EQ(shown, 0) << "the network never said it closed";
+            Engine::LogCapture log;
+            H().StepSeconds(MopubAdsManager::CLOSE_GRACE_SECONDS + 0.2f);
+            EXPECT_TRUE(log.Contains("MoPub interstitial close not reported in 10 sec: treated as closed"));
+            EXPECT_EQ(shown, 1) << "given up: counted as closed now, so the time gate runs from here";
+            ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady; }, 3.0f));
+            EXPECT_TRUE(Sdk::AdMediation::ReportLostClose(H().World().TimeData().UnscaledElapsed));
+            H().Step();
+        }
+        EXPECT_EQ(shown, 1);
+        H().StepSeconds(3.0f);
+        EXPECT_EQ(shown, 1) << "its actions run once";
+        EXPECT_TRUE(ads.InterstitialReady);
+        EXPECT_EQ(Records("request", "interstitial").size(), requestsBefore + 1) << "one next interstitial";
+    }
 }
 
 TEST_F(AdsDriver, TheBannerSitsAtItsPositionAndGoesAndComesBack)
@@ -424,4 +483,51 @@ TEST_F(AdsDriver, ConsentReachesTheNetworkWhenItComesUpAndWheneverItChanges)
     ASSERT_EQ(consent.size(), 2u);
     EXPECT_EQ(consent[0]["granted"], false);
     EXPECT_EQ(consent[1]["granted"], true);
+}
+
+TEST_F(AdsDriver, NoAdOnTheScreenShowsItsUnitToThePlayer)
+{
+    MopubAdsManager& ads = Start(R"({"ads": {"interstitial_close_seconds": 0}})");
+    ASSERT_TRUE(H().StepUntil([&] { return ads.InterstitialReady && ads.RewardedReady; }, 3.0f));
+    ASSERT_TRUE(Sdk::AdMediation::BannerOnScreen());
+    // Every text the network draws, with the interstitial up and then the video up; the banner is there throughout.
+    const auto texts = [&] {
+        std::vector<std::string> found;
+        std::vector<Engine::Text*> labels;
+        const auto walk = [&](auto& self, Engine::GameObject& object) -> void {
+            if (!object.ActiveInHierarchy())
+            {
+                return;
+            }
+            object.GetComponents(labels);
+            for (const Engine::Text* label : labels)
+            {
+                found.push_back(label->GetText());
+            }
+            for (size_t i = 0; i < object.ChildCount(); ++i)
+            {
+                self(self, object.Child(i));
+            }
+        };
+        walk(walk, *H().World().Find(Sdk::AdMediation::CANVAS_NAME));
+        return found;
+    };
+    ads.ShowInterstitial([] {});
+    H().Step(2);
+    std::vector<std::string> shown = texts();
+    ASSERT_TRUE(TapAd(Sdk::AdMediation::INTERSTITIAL_NAME, Sdk::AdMediation::INTERSTITIAL_CLOSE_NAME));
+    H().Step(2);
+    ads.ShowRewarded([] {});
+    H().Step(2);
+    const std::vector<std::string> video = texts();
+    shown.insert(shown.end(), video.begin(), video.end());
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& text : shown)
+    {
+        SCOPED_TRACE(text);
+        for (const char* unit : {"int-1", "rew-1", "ban-1"})
+        {
+            EXPECT_EQ(text.find(unit), std::string::npos);
+        }
+    }
 }
