@@ -5,12 +5,14 @@
 # The cache is keyed by this recipe's version and the compiler's, so a changed recipe builds afresh
 # beside the old one instead of mixing with it.
 #
-# The libraries are compiled for size (-Oz) and carry only what the game uses: SDL2_mixer plays WAV only
-# (the game synthesizes its sounds; a WAV file may replace one), FreeType reads TrueType fonts only, and
-# SQLite leaves out what the preferences store never calls. A phone downloads every byte of them.
+# The libraries carry only what the game uses: SDL2_mixer plays WAV only (the game synthesizes its sounds;
+# a WAV file may replace one), FreeType reads TrueType fonts only, and SQLite leaves out what the
+# preferences store never calls. They are compiled for size (-Oz), but for Bullet, which runs in every
+# frame: at -Oz the built-in player's levels took a third longer.
 
-WEB_LIBS_RECIPE=2
+WEB_LIBS_RECIPE=3
 WEB_LIBS_OPT="-Oz -DNDEBUG"
+WEB_LIBS_OPT_PHYSICS="-O2 -DNDEBUG"
 WEB_LIBS_JOBS=${BRINDLEMOSS_WEB_LIB_JOBS:-4}
 
 web_cache_root() {
@@ -51,10 +53,12 @@ web_source_dir() {
 
 web_cmake_lib() {
   local name="$1" src="$2" work="$3" prefix="$4"; shift 4
+  local opt="$WEB_LIBS_OPT"
+  [ "$name" = bullet ] && opt="$WEB_LIBS_OPT_PHYSICS"
   echo "web: building $name" >&2
   emcmake cmake -S "$src" -B "$work/b/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$WEB_LIBS_OPT" \
-    "-DCMAKE_CXX_FLAGS_RELEASE=$WEB_LIBS_OPT" "$@" >"$work/$name.configure.log" 2>&1 ||
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$opt" \
+    "-DCMAKE_CXX_FLAGS_RELEASE=$opt" "$@" >"$work/$name.configure.log" 2>&1 ||
     { tail -30 "$work/$name.configure.log" >&2; return 1; }
   cmake --build "$work/b/$name" -j"$WEB_LIBS_JOBS" >"$work/$name.build.log" 2>&1 ||
     { tail -30 "$work/$name.build.log" >&2; return 1; }
