@@ -91,7 +91,7 @@ def compress(folder, names):
             os.replace(gz + ".part", gz)
         br = path + ".br"
         if brotli and not newer(br, path):
-            subprocess.run([brotli, "--best", "--force", "--output=" + br + ".part", path], check=True)
+            subprocess.run([brotli, "--best", "--force", "--no-copy-stat", "--output=" + br + ".part", path], check=True)
             os.replace(br + ".part", br)
         # A compressed copy that is no smaller is no use: the file goes as it is.
         for copy in (gz, br):
