@@ -376,6 +376,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     {
         // A page that ran headless without end would never give the browser its thread back.
         Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+        Engine::BrowserPage::SayNoPicture();
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
     }

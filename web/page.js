@@ -415,16 +415,17 @@
     stopped = true;
   });
 
-  // Without WebGL 2 there is no picture to draw, and a run without one never yields to the page: say so
-  // instead of starting.
-  const webgl2 = typeof WebGL2RenderingContext === 'function' && !!document.createElement('canvas').getContext('webgl2');
-  if (!webgl2 && !headless) {
+  // Without WebGL 2 there is no picture to draw: the program finds that out as it opens its window, stops
+  // and says so (brindlemossNoPicture). A browser without the interface at all is told at once.
+  const noWebgl2 = typeof WebGL2RenderingContext !== 'function';
+  function sayNoPicture() {
     show('This browser cannot show the game: it has no WebGL 2.');
     stopped = true;
   }
+  if (noWebgl2 && !headless) sayNoPicture();
 
   window.Module = {
-    noInitialRun: !webgl2 && !headless,
+    noInitialRun: noWebgl2 && !headless,
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
@@ -478,6 +479,7 @@
       setTimeout(registerWorker, 0);
     },
     brindlemossVibrate: vibrate,
+    brindlemossNoPicture: sayNoPicture,
     brindlemossLevelPlaying: (playing) => {
       levelPlaying = playing;
       updateWakeLock();

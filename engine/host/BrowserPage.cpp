@@ -111,6 +111,14 @@ std::unique_ptr<HapticDevice> BrowserPage::OpenVibration()
     return std::make_unique<BrowserVibration>();
 }
 
+void BrowserPage::SayNoPicture()
+{
+    EM_ASM({
+        if (Module.brindlemossNoPicture)
+            Module.brindlemossNoPicture();
+    });
+}
+
 void BrowserPage::SetLevelPlaying(bool playing)
 {
     PageState& state = State();

@@ -32,6 +32,11 @@ public:
     // (stronger kinds last longer; success and warning pulse twice, failure three times).
     static std::vector<int> VibrationPattern(HapticKind kind);
 
+    // Tells the page that the program cannot draw (no WebGL 2 context) and does not start: it says so to
+    // the player. (The page does not test for WebGL 2 itself: a context made only to ask costs it a long
+    // task at every start.)
+    static void SayNoPicture();
+
     // Tells the page whether a level is being played; it keeps the screen awake while one is. Only a
     // change reaches the page.
     static void SetLevelPlaying(bool playing);

@@ -109,9 +109,11 @@ class PageTest(unittest.TestCase):
             b.tap(width / 2, height / 2 + 260 * scale)  # Close
         b.wait_frames(30)
 
-    def saved_state(self):
-        """The progress the game reads from its store at start, as --dump-state prints it."""
-        self.browser.open(self.url(headless=1, frames=2, **{"dump-state": 1}))
+    def saved_state(self, page=None):
+        """The progress the game reads from its store at start, as --dump-state prints it (page: the
+        address of another server's index.html)."""
+        query = "?" + urllib.parse.urlencode({"headless": 1, "frames": 2, "dump-state": 1})
+        self.browser.open((page or self.server.url + "index.html") + query)
         lines = self.browser.wait_console(lambda line: line.startswith('{"CurrentLevel"'), "the saved state")
         return [entry for entry in browser.json_lines(lines) if "CurrentLevel" in entry][-1]
 
@@ -223,6 +225,7 @@ class PageConfiguration(PageTest):
         self.browser.close()
         self.browser = browser.Browser(extra_flags=["--disable-webgl2"])
         self.browser.open(self.url())
+        self.browser.wait_console(lambda line: "no WebGL 2 canvas" in line, "the program's word that it cannot draw")
         status = self.browser.driver.execute_script("return document.getElementById('status').textContent")
         self.assertIn("WebGL 2", status)
         self.browser.wait_frames(10)
@@ -384,7 +387,7 @@ class InstalledAndOffline(PageTest):
             self.assertNotIn(unchanged, server.requests, f"{unchanged} came from the old build's copy")
 
         # The next load starts the new build, and the save is still there.
-        state = self.saved_state()
+        state = self.saved_state(url)
         self.assertEqual((state["CurrentLevel"], state["CoinsCount"]), (played["CurrentLevel"], played["CoinsCount"]))
         version = b.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
