@@ -258,9 +258,13 @@
   }
 
   // The program, compiled while it downloads (streaming compilation needs the server to send it as
-  // application/wasm), its arriving bytes counted for the bar. The download starts at once, beside
-  // emscripten's script's own.
-  const wasmResponse = fetch('index.wasm', { credentials: 'same-origin' });
+  // application/wasm), its arriving bytes counted for the bar. The download starts once the cover has been
+  // painted, so the player sees the page at once on a slow network.
+  const wasmResponse = new Promise((resolve) => {
+    const start = () => resolve(fetch('index.wasm', { credentials: 'same-origin' }));
+    if (document.visibilityState === 'hidden') start();
+    else requestAnimationFrame(() => setTimeout(start, 0));
+  });
 
   function counted(response) {
     if (!response.body || typeof TransformStream !== 'function') return response;
