@@ -85,6 +85,12 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         if not self.quiet:
             super().log_message(*args)
 
+    def copyfile(self, source, outputfile):
+        try:
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the browser went on without the rest (a page closed mid-download)
+
     def list_directory(self, path):
         self.send_error(404, "No listing")
         return None

@@ -34,6 +34,24 @@ def fps(b, seconds):
     return frames / (time.monotonic() - start)
 
 
+def to_the_level(b):
+    """Agrees on the consent screen and closes the first daily reward, as tests/web does, so that the level's
+    start screen shows."""
+    b.wait_console(lambda line: "Check GDPR: need show" in line, "the consent screen")
+    b.wait_frames(10)
+    width, height = b.viewport()
+    b.tap(width * 0.195, height * 0.567)
+    b.wait_frames(5)
+    b.tap(width * 0.5, height * 0.781)
+    b.wait_console(lambda line: "InstantiateLevel" in line, "the level")
+    b.wait_frames(60)
+    scale = min(width / 540, height / 960)
+    b.tap(width / 2 - 115 * scale, height / 2 + 130 * scale)
+    b.wait_frames(30)
+    b.tap(width / 2, height / 2 + 260 * scale)
+    b.wait_frames(30)
+
+
 def game_ms(b, since):
     """The median of the game's own frame milliseconds measured after the since-th frame."""
     frames = b.driver.execute_script("return brindlemoss.frames()")
@@ -78,6 +96,7 @@ def main():
             try:
                 b.open(server.url + "index.html")
                 first.append(b.wait_first_frame())
+                to_the_level(b)
                 waiting.append(fps(b, options.seconds))
                 width, height = b.viewport()
                 b.tap(width / 2, height * 0.6)
