@@ -124,7 +124,15 @@ public:
             Engine::Log::Warning(error + "; the game is silent");
         }
         std::string haptics;
-        if (auto device = Engine::OpenSdlRumbleDevice(haptics))
+#ifdef __EMSCRIPTEN__
+        // A phone's browser vibrates through the page; the settings' switch stops the pulses before they
+        // get here.
+        auto device = Engine::BrowserPage::OpenVibration();
+        haptics = device ? "vibration through the browser" : "the browser cannot vibrate";
+#else
+        auto device = Engine::OpenSdlRumbleDevice(haptics);
+#endif
+        if (device)
         {
             Engine::Haptics::SetDevice(std::move(device));
             _hapticsInstalled = true;
@@ -245,6 +253,9 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         {
             WarmUpAfterFirstFrame(renderer);
         }
+        // The page keeps the screen awake while a level rolls.
+        const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance();
+        Engine::BrowserPage::SetLevelPlaying(game && game->LevelStarted && !game->GameOver);
     });
 #endif
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
@@ -365,6 +376,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     {
         // A page that ran headless without end would never give the browser its thread back.
         Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+        Engine::BrowserPage::SayNoPicture();
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
     }

@@ -15,7 +15,7 @@ PACKAGES=(
 # The browser build (scripts/web) and its test: the compiler, what builds the libraries from Debian's
 # source packages (dpkg-source, tclsh for SQLite's amalgamation), the font cutter and the headless browser
 # with its driver.
-WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3 python3-selenium python3-fonttools)
+WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3 python3-selenium python3-fonttools brotli)
 
 missing_packages() {
   local p

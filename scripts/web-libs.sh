@@ -4,8 +4,15 @@
 #
 # The cache is keyed by this recipe's version and the compiler's, so a changed recipe builds afresh
 # beside the old one instead of mixing with it.
+#
+# The libraries carry only what the game uses: SDL2_mixer plays WAV only (the game synthesizes its sounds;
+# a WAV file may replace one), FreeType reads TrueType fonts only, and SQLite leaves out what the
+# preferences store never calls. They are compiled for size (-Oz), but for Bullet, which runs in every
+# frame: at -Oz the built-in player's levels took a third longer.
 
-WEB_LIBS_RECIPE=1
+WEB_LIBS_RECIPE=3
+WEB_LIBS_OPT="-Oz -DNDEBUG"
+WEB_LIBS_OPT_PHYSICS="-O2 -DNDEBUG"
 WEB_LIBS_JOBS=${BRINDLEMOSS_WEB_LIB_JOBS:-4}
 
 web_cache_root() {
@@ -46,9 +53,12 @@ web_source_dir() {
 
 web_cmake_lib() {
   local name="$1" src="$2" work="$3" prefix="$4"; shift 4
+  local opt="$WEB_LIBS_OPT"
+  [ "$name" = bullet ] && opt="$WEB_LIBS_OPT_PHYSICS"
   echo "web: building $name" >&2
   emcmake cmake -S "$src" -B "$work/b/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log" 2>&1 ||
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$opt" \
+    "-DCMAKE_CXX_FLAGS_RELEASE=$opt" "$@" >"$work/$name.configure.log" 2>&1 ||
     { tail -30 "$work/$name.configure.log" >&2; return 1; }
   cmake --build "$work/b/$name" -j"$WEB_LIBS_JOBS" >"$work/$name.build.log" 2>&1 ||
     { tail -30 "$work/$name.build.log" >&2; return 1; }
@@ -79,22 +89,29 @@ web_build_libs() {
     web_cmake_lib bullet "$s" "$work" "$prefix" -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
       -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF \
       -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON || return 1
+  # FreeType's modules are listed in one header: only those for TrueType outlines and their drawing are
+  # linked in (the fonts are a .ttf and a .ttc).
   s=$(web_source_dir "$work" freetype) &&
+    printf 'FT_USE_MODULE( %s )\n' 'FT_Module_Class, autofit_module_class' 'FT_Driver_ClassRec, tt_driver_class' \
+      'FT_Module_Class, psnames_module_class' 'FT_Module_Class, sfnt_module_class' \
+      'FT_Renderer_Class, ft_smooth_renderer_class' 'FT_Renderer_Class, ft_raster1_renderer_class' \
+      >"$s/include/freetype/config/ftmodule.h" &&
     web_cmake_lib freetype "$s" "$work" "$prefix" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || return 1
   s=$(web_source_dir "$work" libsdl2-ttf) &&
     web_cmake_lib sdl2ttf "$s" "$work" "$prefix" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF || return 1
   s=$(web_source_dir "$work" libsdl2-mixer) &&
     web_cmake_lib sdl2mixer "$s" "$work" "$prefix" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-      -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
-      -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MIDI=OFF \
-      -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON || return 1
+      -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+      -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON || return 1
   # SQLite's source package carries no amalgamation: generate it with the host's compiler and tclsh.
   echo "web: building sqlite" >&2
   s=$(web_source_dir "$work" sqlite3) || return 1
   mkdir -p "$work/b/sqlite" "$prefix/include" "$prefix/lib"
   (cd "$work/b/sqlite" && "$s/configure" --disable-tcl >configure.log 2>&1 && make sqlite3.c >make.log 2>&1 &&
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    emcc -Oz -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 \
+      -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE \
+      -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DECLTYPE \
       -c sqlite3.c -o sqlite3.o && emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$prefix/include/") ||
     { echo "web: sqlite failed (logs in $work/b/sqlite)" >&2; return 1; }
   touch "$prefix/.complete"

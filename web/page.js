@@ -1,6 +1,8 @@
 // The page around the game's WebAssembly build: what the program's command line is on a desktop comes
 // from the address here, saved data lives in the browser's IndexedDB, and the page's own events (hidden,
-// back, closed) reach the game as a phone's would.
+// back, closed) reach the game as a phone's would. It draws its own loading bar while the program
+// downloads and compiles, keeps the build for offline play through its service worker (sw.js), vibrates
+// and keeps the screen awake for the game, and writes a crash report when the program dies.
 'use strict';
 
 (function () {
@@ -17,13 +19,19 @@
 
   const query = new URLSearchParams(window.location.search);
   const status = document.getElementById('status');
+  const cover = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const progressBar = document.getElementById('progress');
   const pausedNotice = document.getElementById('paused');
 
   let stopped = false; // a notice that loading must not overwrite
 
+  // The cover over the canvas: the game's name, the loading bar and a line of text. Empty text takes it
+  // away (it fades, so nothing is laid out again).
   function show(text) {
-    status.textContent = text;
-    status.classList.toggle('hidden', !text);
+    if (text) status.textContent = text;
+    cover.classList.toggle('gone', !text);
+    cover.classList.toggle('notice', !!text && text !== 'Loading…');
   }
 
   // --- command line -------------------------------------------------------------------------------
@@ -52,25 +60,33 @@
     args.push('--lang', lang);
   }
 
+  // --- the build's files ----------------------------------------------------------------------------
+  // page-files.json, written with the build (web/finish_page.py), lists every file with its size, and
+  // which optional files lie beside the page: the page asks for those only, so a load makes no request
+  // that fails. Without the list (a build not finished) it asks for none.
+  const pageFiles = fetch('page-files.json').then((response) => (response.ok ? response.json() : null))
+    .catch(() => null).then((list) => list || { files: [], optional: [] });
+
   // --- configuration files -------------------------------------------------------------------------
-  // Fetched while the program downloads; a missing file is no error. The query string may give them
-  // only to a page served from this machine (development and the tests): on a public address a shared
-  // link could otherwise rewrite the settings (the privacy address, the ad units) of whoever opens it.
+  // Fetched while the program downloads. The query string may give them only to a page served from this
+  // machine (development and the tests): on a public address a shared link could otherwise rewrite the
+  // settings (the privacy address, the ad units) of whoever opens it.
   const LOOPBACK = ['127.0.0.1', 'localhost', '[::1]'].includes(window.location.hostname);
   const configTexts = {};
-  const configReady = Promise.all(Object.entries(CONFIG_FILES).map(async ([param, file]) => {
+  const configReady = pageFiles.then((list) => Promise.all(Object.entries(CONFIG_FILES).map(async ([param, file]) => {
     if (query.has(param) && LOOPBACK) {
       configTexts[file] = query.get(param);
       return;
     }
     if (query.has(param)) console.warn(`?${param}= is only taken on a page served from this machine; ignored`);
+    if (!list.optional.includes(file)) return;
     try {
-      const response = await fetch(file, { cache: 'no-store' });
+      const response = await fetch(file);
       if (response.ok) configTexts[file] = await response.text();
     } catch (error) {
-      // No file beside the page.
+      console.warn(`${file} could not be read: ${error}`);
     }
-  }));
+  })));
 
   // --- durable saves -------------------------------------------------------------------------------
   // The data directory is kept in memory and copied to IndexedDB (one transaction, so all or nothing)
@@ -168,6 +184,7 @@
   document.addEventListener('visibilitychange', () => {
     hidden = document.visibilityState === 'hidden';
     tellPause();
+    updateWakeLock();
     if (hidden) sync();
   });
   // Closing the tab, reloading or going to another page.
@@ -191,6 +208,7 @@
     backPaused = true;
     pausedNotice.classList.remove('hidden');
     tellPause();
+    updateWakeLock();
     sync();
   });
   function goOn(event) {
@@ -199,6 +217,7 @@
     backPaused = false;
     pausedNotice.classList.add('hidden');
     tellPause();
+    updateWakeLock();
     armBack();
   }
   pausedNotice.addEventListener('pointerdown', goOn);
@@ -216,6 +235,182 @@
   }
   for (const event of ['touchend', 'pointerup', 'click', 'keydown']) document.addEventListener(event, startSound, true);
 
+  // --- the loading bar ------------------------------------------------------------------------------
+  // The page draws it itself while the program and its assets download (counted by the bytes that have
+  // arrived) and holds it full while the program compiles and starts; the first frame takes it away.
+  // Only the bar's scale changes, so the page lays nothing out again while it loads.
+  const downloaded = { wasm: 0, data: 0 };
+  let shownPercent = -1;
+
+  function drawProgress() {
+    pageFiles.then((list) => {
+      const sizeOf = (name) => (list.files.find((file) => file.name === name) || { bytes: 0 }).bytes;
+      const wasm = sizeOf('index.wasm') || 1;
+      const data = sizeOf('index.data') || 1;
+      const fraction = Math.min(1, (Math.min(downloaded.wasm, wasm) + downloaded.data * data) / (wasm + data));
+      bar.style.transform = `scaleX(${fraction.toFixed(3)})`;
+      const percent = Math.floor(fraction * 10) * 10;
+      if (percent !== shownPercent) {
+        shownPercent = percent;
+        progressBar.setAttribute('aria-valuenow', String(percent));
+      }
+    });
+  }
+
+  // The program, compiled while it downloads (streaming compilation needs the server to send it as
+  // application/wasm), its arriving bytes counted for the bar. The download starts once the cover has been
+  // painted, so the player sees the page at once on a slow network.
+  const wasmResponse = new Promise((resolve) => {
+    const start = () => resolve(fetch('index.wasm', { credentials: 'same-origin' }));
+    if (document.visibilityState === 'hidden') start();
+    else requestAnimationFrame(() => setTimeout(start, 0));
+  });
+
+  function counted(response) {
+    if (!response.body || typeof TransformStream !== 'function') return response;
+    const counter = new TransformStream({
+      transform(chunk, controller) {
+        downloaded.wasm += chunk.byteLength;
+        drawProgress();
+        controller.enqueue(chunk);
+      },
+    });
+    return new Response(response.body.pipeThrough(counter),
+      { status: response.status, statusText: response.statusText, headers: response.headers });
+  }
+
+  async function instantiate(imports) {
+    const response = await wasmResponse;
+    if (!response.ok) throw new Error(`index.wasm: ${response.status} ${response.statusText}`);
+    if (WebAssembly.instantiateStreaming) {
+      try {
+        return await WebAssembly.instantiateStreaming(counted(response), imports);
+      } catch (error) {
+        // A server that does not say application/wasm: compile once the whole file is here.
+        console.warn(`streaming compilation failed (${error}); compiling after the download`);
+      }
+    }
+    const again = await fetch('index.wasm', { credentials: 'same-origin' });
+    const bytes = await again.arrayBuffer();
+    downloaded.wasm = bytes.byteLength;
+    drawProgress();
+    return WebAssembly.instantiate(bytes, imports);
+  }
+
+  // --- vibration and the screen kept awake ----------------------------------------------------------
+  // The program asks for a pattern at each of the game's haptic pulses (the settings' vibration switch
+  // stops them before). A browser vibrates only after the player has touched the page: before that the
+  // call is skipped rather than refused with a console warning each time.
+  let touched = false;
+  for (const event of ['pointerdown', 'touchstart', 'keydown']) {
+    document.addEventListener(event, () => { touched = true; }, { capture: true, once: true, passive: true });
+  }
+  function vibrate(pattern) {
+    if (!touched || hidden || typeof navigator.vibrate !== 'function') return;
+    try {
+      navigator.vibrate(pattern);
+    } catch (error) {
+      // A browser that refuses the pattern: the game goes on without it.
+    }
+  }
+
+  // While a level plays the screen stays on (the player steers, but does not always touch); the browser
+  // lets the lock go when the page is hidden, and the page takes it again when it shows.
+  let levelPlaying = false;
+  let wakeLock = null;
+  let wakeLockAsked = false;
+
+  async function updateWakeLock() {
+    const wanted = levelPlaying && !hidden && !backPaused;
+    if (wanted && !wakeLock && !wakeLockAsked && navigator.wakeLock) {
+      wakeLockAsked = true;
+      try {
+        const lock = await navigator.wakeLock.request('screen');
+        wakeLockAsked = false;
+        if (!(levelPlaying && !hidden && !backPaused)) {
+          lock.release();
+          return;
+        }
+        wakeLock = lock;
+        lock.addEventListener('release', () => {
+          if (wakeLock === lock) wakeLock = null;
+        });
+      } catch (error) {
+        wakeLockAsked = false; // refused (no permission, battery saver): the screen may dim
+      }
+    } else if (!wanted && wakeLock) {
+      const lock = wakeLock;
+      wakeLock = null;
+      lock.release();
+    }
+  }
+
+  // --- a fatal error -----------------------------------------------------------------------------------
+  // When the program dies (a trap, an abort, an exception thrown out of a frame) the page says so and,
+  // while crash collection is on, leaves a report where the desktop's would be: crash/fatal-<unix time>.txt
+  // in the data directory, with the same custom keys, copied to IndexedDB at once. The program gave the
+  // place and the keys beforehand (Module.brindlemossFatalReport); it cannot be asked any more.
+  let fatalSeen = false;
+  let inFrame = false;
+
+  function fatal(what, stack) {
+    if (fatalSeen) return;
+    fatalSeen = true;
+    show('The game stopped: ' + what);
+    stopped = true;
+    updateWakeLock();
+    const report = Module.brindlemossFatalReport;
+    if (!report || !report.armed || typeof FS === 'undefined') return;
+    try {
+      const text = 'fatal error (' + String(what).split('\n')[0] + ')\n' + report.details +
+        (stack ? 'stack:\n' + stack + (stack.endsWith('\n') ? '' : '\n') : '');
+      const dir = report.prefix.slice(0, report.prefix.lastIndexOf('/'));
+      if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
+      FS.writeFile(report.prefix + Math.floor(Date.now() / 1000) + '.txt', text);
+      sync();
+    } catch (error) {
+      console.error('the crash report could not be written: ' + error);
+    }
+  }
+
+  // An error the page did not catch is the program's when it came out of the program: thrown during a
+  // frame, a WebAssembly trap, or from emscripten's script.
+  window.addEventListener('error', (event) => {
+    const error = event.error;
+    const fromProgram = inFrame || (error instanceof WebAssembly.RuntimeError) ||
+      /\/index\.js$/.test(event.filename || '');
+    if (!fromProgram || !Module.calledRun) return;
+    inFrame = false;
+    fatal(error ? `${error.name}: ${error.message}` : event.message, error && error.stack);
+  });
+
+  // --- frame times -------------------------------------------------------------------------------------
+  // The time the game's own frame takes (events, the world's frame, drawing), measured around it; the last
+  // few hundred frames are kept for brindlemoss.frames().
+  const FRAME_HISTORY = 600;
+  const frameTimes = new Float64Array(FRAME_HISTORY);
+  let framesMeasured = 0;
+  let frameStart = 0;
+
+  // --- the offline copy --------------------------------------------------------------------------------
+  // The service worker keeps this build's files (every one of page-files.json, checked by its hash) and
+  // serves them first, so that after one visit the game starts without a network. It is registered once
+  // the first frame shows, when the page's own downloads are over and their bytes are in the browser's
+  // cache to be copied from. A newer build's worker waits and takes over when the page is next loaded
+  // (never during play); saves are in IndexedDB, which the worker never touches.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      const report = (worker) => worker && worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+          console.log('page: a new build is ready; it starts when the page is next loaded');
+        }
+      });
+      report(registration.installing);
+      registration.addEventListener('updatefound', () => report(registration.installing));
+    }).catch((error) => console.warn('the offline copy could not be set up: ' + error));
+  }
+
   // --- the program ---------------------------------------------------------------------------------
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('webglcontextlost', (event) => {
@@ -224,21 +419,27 @@
     stopped = true;
   });
 
-  // Without WebGL 2 there is no picture to draw, and a run without one never yields to the page: say so
-  // instead of starting.
-  const webgl2 = !!document.createElement('canvas').getContext('webgl2');
-  if (!webgl2 && !headless) {
+  // Without WebGL 2 there is no picture to draw: the program finds that out as it opens its window, stops
+  // and says so (brindlemossNoPicture). A browser without the interface at all is told at once.
+  const noWebgl2 = typeof WebGL2RenderingContext !== 'function';
+  function sayNoPicture() {
     show('This browser cannot show the game: it has no WebGL 2.');
     stopped = true;
   }
+  if (noWebgl2 && !headless) sayNoPicture();
 
   window.Module = {
-    noInitialRun: !webgl2 && !headless,
+    noInitialRun: noWebgl2 && !headless,
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
     // The program's logs; its errors and warnings say so at their start.
     printErr: (text) => console.info(text),
+    instantiateWasm: (imports, receive) => {
+      instantiate(imports).then(({ instance, module }) => receive(instance, module),
+        (error) => fatal('the program could not be loaded: ' + error));
+      return {};
+    },
     preRun: [() => {
       if (languageCode) ENV.LANG = languageCode + '.UTF-8';
       mountData();
@@ -247,21 +448,47 @@
       if (autoplay) show('The built-in player is playing: its results go to the console.');
       else if (headless) show('Running without a picture: the results go to the console.');
     },
+    postRun: [() => {
+      // A run without a picture has no first frame; it has ended here.
+      if (headless) registerWorker();
+    }],
+    // emscripten's word on the assets' download: "Downloading data... (loaded/total)".
     setStatus: (text) => {
-      if (text && !stopped && !window.brindlemossFirstFrameMs) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…');
+      const progress = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (progress && Number(progress[2]) > 0) {
+        downloaded.data = Math.min(1, Number(progress[1]) / Number(progress[2]));
+        drawProgress();
+      }
+    },
+    // Around every frame of the program's loop.
+    preMainLoop: () => {
+      inFrame = true;
+      frameStart = performance.now();
+    },
+    postMainLoop: () => {
+      inFrame = false;
+      if (hidden || backPaused) return; // the program skipped the frame
+      frameTimes[framesMeasured % FRAME_HISTORY] = performance.now() - frameStart;
+      framesMeasured++;
     },
     // Called by the program after it drew its first frame.
     brindlemossFirstFrame: () => {
       window.brindlemossFirstFrameMs = performance.now();
       console.log('first frame after ' + Math.round(window.brindlemossFirstFrameMs) + ' ms');
-      show('');
+      downloaded.data = 1;
+      drawProgress();
+      if (!stopped) show('');
       armBack();
       tellPause();
+      setTimeout(registerWorker, 0);
     },
-    onAbort: (what) => {
-      show('The game stopped: ' + what);
-      stopped = true;
+    brindlemossVibrate: vibrate,
+    brindlemossNoPicture: sayNoPicture,
+    brindlemossLevelPlaying: (playing) => {
+      levelPlaying = playing;
+      updateWakeLock();
     },
+    onAbort: (what) => fatal(what, new Error().stack),
   };
 
   // For a developer at the console: the text of a file in the data directory, e.g.
@@ -275,5 +502,14 @@
       const check = () => (syncScheduled || syncing || syncAgain ? setTimeout(check, 10) : resolve());
       check();
     }),
+    // The milliseconds of the last frames the game ran (oldest first) and how many it ran in all.
+    frames: () => {
+      const count = Math.min(framesMeasured, FRAME_HISTORY);
+      const times = [];
+      for (let i = framesMeasured - count; i < framesMeasured; i++) times.push(frameTimes[i % FRAME_HISTORY]);
+      return { total: framesMeasured, times };
+    },
+    // Whether the screen is being kept awake.
+    screenKeptOn: () => !!wakeLock,
   };
 })();

@@ -18,10 +18,10 @@ FONTS = {
     "DejaVuSans-Bold.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "wqy-microhei.ttc": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 }
-# Whole blocks the Latin fonts keep: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, punctuation,
-# currency signs, arrows and a few symbols the interface may draw.
-ALPHABETS = [(0x20, 0x7E), (0xA0, 0x24F), (0x370, 0x3FF), (0x400, 0x4FF), (0x2000, 0x206F), (0x20A0, 0x20CF),
-             (0x2190, 0x21FF), (0x2212, 0x2212), (0x25A0, 0x25FF), (0x2600, 0x26FF), (0x2713, 0x2717)]
+# Whole blocks the Latin fonts keep besides the texts' own characters: ASCII, Latin-1, punctuation and
+# currency signs, for text the game makes up (numbers, prices, typed input). Every further alphabet the
+# texts use (Cyrillic for Russian...) comes with the texts; a phone downloads each glyph kept.
+ALPHABETS = [(0x20, 0x7E), (0xA0, 0xFF), (0x2000, 0x206F), (0x20A0, 0x20CF), (0x2212, 0x2212)]
 TEXT_FOLDERS = ["assets", "engine", "sdk", "game", "app"]
 TEXT_ENDINGS = (".json", ".txt", ".cpp", ".h", ".csv")
 

@@ -1,7 +1,32 @@
-// Only the browser build (emscripten) has a page; the desktop build compiles this file to nothing.
-#ifdef __EMSCRIPTEN__
-
 #include "engine/host/BrowserPage.h"
+
+namespace Engine
+{
+
+std::vector<int> BrowserPage::VibrationPattern(HapticKind kind)
+{
+    const int on = Haptics::DurationMilliseconds(kind);
+    if (kind == HapticKind::None || on <= 0)
+    {
+        return {};
+    }
+    constexpr int GAP = 60;
+    switch (kind)
+    {
+        case HapticKind::Success:
+        case HapticKind::Warning:
+            return {on, GAP, on};
+        case HapticKind::Failure:
+            return {on, GAP, on, GAP, on};
+        default:
+            return {on};
+    }
+}
+
+} // namespace Engine
+
+// Only the browser build (emscripten) has a page; the desktop build keeps the pattern above only.
+#ifdef __EMSCRIPTEN__
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
@@ -23,6 +48,7 @@ struct PageState
     std::function<void()> Frame;
     bool Paused = false;
     bool FirstFrameShown = false;
+    bool LevelPlaying = false;
 };
 
 PageState& State()
@@ -50,7 +76,64 @@ void RunFrame(void*)
     }
 }
 
+// navigator.vibrate through the page (web/page.js), which knows whether the player has touched it yet:
+// before that a browser refuses the call, and says so on the console.
+class BrowserVibration : public HapticDevice
+{
+public:
+    void Play(HapticKind kind) override
+    {
+        const std::vector<int> pattern = BrowserPage::VibrationPattern(kind);
+        if (pattern.empty())
+        {
+            return;
+        }
+        EM_ASM(
+            {
+                if (Module.brindlemossVibrate)
+                    Module.brindlemossVibrate(Array.from(HEAP32.subarray($0 >> 2, ($0 >> 2) + $1)));
+            },
+            pattern.data(), static_cast<int>(pattern.size()));
+    }
+
+    std::string_view Name() const override { return "the browser's vibration"; }
+};
+
 } // namespace
+
+std::unique_ptr<HapticDevice> BrowserPage::OpenVibration()
+{
+    const int available = EM_ASM_INT({ return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0; });
+    if (!available)
+    {
+        return nullptr;
+    }
+    return std::make_unique<BrowserVibration>();
+}
+
+void BrowserPage::SayNoPicture()
+{
+    EM_ASM({
+        if (Module.brindlemossNoPicture)
+            Module.brindlemossNoPicture();
+    });
+}
+
+void BrowserPage::SetLevelPlaying(bool playing)
+{
+    PageState& state = State();
+    if (state.LevelPlaying == playing)
+    {
+        return;
+    }
+    state.LevelPlaying = playing;
+    EM_ASM(
+        {
+            if (Module.brindlemossLevelPlaying)
+                Module.brindlemossLevelPlaying(!!$0);
+        },
+        playing ? 1 : 0);
+}
 
 void BrowserPage::Run(Runtime& world, std::function<void()> frame)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/platform/Haptics.h"
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace Engine
 {
@@ -20,6 +24,22 @@ public:
 
     // Whether the page has paused the game (hidden, or left through its back button).
     static bool Paused();
+
+    // The phone's vibration motor through the browser's Vibration API; nullptr where the browser has none
+    // (desktop browsers mostly, and Safari).
+    static std::unique_ptr<HapticDevice> OpenVibration();
+    // The pattern a kind plays on a motor that knows only on and off: milliseconds on, off, on...
+    // (stronger kinds last longer; success and warning pulse twice, failure three times).
+    static std::vector<int> VibrationPattern(HapticKind kind);
+
+    // Tells the page that the program cannot draw (no WebGL 2 context) and does not start: it says so to
+    // the player. (The page does not test for WebGL 2 itself: a context made only to ask costs it a long
+    // task at every start.)
+    static void SayNoPicture();
+
+    // Tells the page whether a level is being played; it keeps the screen awake while one is. Only a
+    // change reaches the page.
+    static void SetLevelPlaying(bool playing);
 };
 
 } // namespace Engine

@@ -1,6 +1,9 @@
 #include "sdk/crash/FatalSignalReport.h"
 
 #include "sdk/crash/KeysFile.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -152,8 +155,19 @@ void FatalSignalReport::Install(const std::filesystem::path& dir)
     std::memcpy(g_prefix, prefix.data(), g_prefixLength);
 
 #ifdef __EMSCRIPTEN__
-    // A web page has no signals: a fault stops the program through the page, which says so on screen and
-    // on the console.
+    // A web page has no signals: a fault (a trap, an abort, an exception out of a frame) stops the program
+    // through the page (web/page.js), which writes the report from what it is given here, in the same
+    // place and with the same keys, and copies it to IndexedDB with the rest of the data directory.
+    EM_ASM(
+        {
+            var report = {};
+            report.prefix = UTF8ToString($0);
+            report.armed = !!$1;
+            report.details = "";
+            Module.brindlemossFatalReport = report;
+        },
+        prefix.c_str(), g_armed.load() ? 1 : 0);
+    SetDetails(std::string(g_details[g_detailsIndex.load()], g_detailsLength[g_detailsIndex.load()]));
     return;
 #endif
     // A stack of its own, so that a stack overflow can still be reported.
@@ -177,6 +191,14 @@ void FatalSignalReport::Install(const std::filesystem::path& dir)
 void FatalSignalReport::SetArmed(bool armed)
 {
     g_armed.store(armed);
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.brindlemossFatalReport)
+                Module.brindlemossFatalReport.armed = !!$0;
+        },
+        armed ? 1 : 0);
+#endif
 }
 
 void FatalSignalReport::SetDetails(const std::string& text)
@@ -186,6 +208,14 @@ void FatalSignalReport::SetDetails(const std::string& text)
     std::memcpy(g_details[next], text.data(), length);
     g_detailsLength[next] = length;
     g_detailsIndex.store(next);
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.brindlemossFatalReport)
+                Module.brindlemossFatalReport.details = UTF8ToString($0, $1);
+        },
+        g_details[next], static_cast<int>(length));
+#endif
 }
 
 } // namespace Sdk

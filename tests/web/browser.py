@@ -1,13 +1,11 @@
 """Headless Chromium driving the game's web page (build/web): a local server for the page, a browser
 with a fresh profile, touches sent as the phone's would be, the page's console and its screenshots."""
 
-import functools
-import http.server
 import json
 import os
 import shutil
+import sys
 import tempfile
-import threading
 import time
 
 from selenium import webdriver
@@ -17,37 +15,29 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import png
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web"))
+import serve  # noqa: E402
+
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
 # How long a page may take to do what a test waits for; generous, for a loaded two-core machine.
 PATIENCE = 120
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript", ".data": "application/octet-stream"}
-
-    def log_message(self, *args):
-        pass
-
-    def end_headers(self):
-        # Each test decides the page's files afresh.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+class _RecordingHandler(serve.PageHandler):
+    def send_head(self):
+        self.server.requests.append(self.path.split("?", 1)[0].lstrip("/"))
+        return super().send_head()
 
 
-class Server:
-    """Serves a folder on 127.0.0.1 at a free port."""
+class Server(serve.Server):
+    """Serves a folder on 127.0.0.1 (at a free port, or the given one: the same origin keeps its saves and
+    its service worker), as scripts/web serves the page (web/serve.py). requests lists the files asked for."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = f"http://127.0.0.1:{self._httpd.server_address[1]}/"
-        threading.Thread(target=self._httpd.serve_forever, daemon=True).start()
-
-    def close(self):
-        self._httpd.shutdown()
-        self._httpd.server_close()
+    def __init__(self, folder, port=0):
+        super().__init__(folder, port=port, handler=_RecordingHandler)
+        self._httpd.requests = self.requests = []
+        self.port = self._httpd.server_address[1]
 
 
 class Browser:
@@ -74,9 +64,12 @@ class Browser:
         self._console = []
 
     def close(self):
+        if self.driver is None:
+            return
         try:
             self.driver.quit()
         finally:
+            self.driver = None
             shutil.rmtree(self.profile, ignore_errors=True)
 
     # --- the page's console ------------------------------------------------------------------------
@@ -142,6 +135,37 @@ class Browser:
 
     def viewport(self):
         return self.driver.execute_script("return [innerWidth, innerHeight]")
+
+    def cdp(self, command, params=None):
+        return self.driver.execute_cdp_cmd(command, params or {})
+
+    def before_every_page(self, script):
+        """Runs script in every page this browser opens from now on, before the page's own."""
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+
+    def worker(self):
+        """The page's service worker registration as {active, waiting, installing} states (None if none)."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "if (!navigator.serviceWorker) { done(null); return; }"
+            "navigator.serviceWorker.getRegistration().then((r) => done(r ? {"
+            "  active: r.active && r.active.state, waiting: r.waiting && r.waiting.state,"
+            "  installing: r.installing && r.installing.state} : null), () => done(null));")
+
+    def wait_worker(self, predicate, what):
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            state = self.worker()
+            if predicate(state):
+                return state
+            time.sleep(0.1)
+        raise AssertionError(f"the service worker never got {what}; it is {self.worker()}")
+
+    def resources(self):
+        """The page's own loads: (name, bytes over the network, bytes of the body as sent, as decoded)."""
+        return self.driver.execute_script(
+            "return [performance.getEntriesByType('navigation')[0]].concat(performance.getEntriesByType('resource'))"
+            ".map((e) => [e.name, e.transferSize, e.encodedBodySize, e.decodedBodySize]);")
 
     # --- touches, as a phone's browser sends them --------------------------------------------------
     def _touch(self, kind, points):

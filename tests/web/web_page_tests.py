@@ -1,6 +1,7 @@
 """The game's web page (build/web, made by scripts/web) in headless Chromium: a level played by touch,
 progress kept across a reload and a closed tab, a damaged store, the page's configuration and language,
-and the built-in player against the desktop build's.
+installing it and playing offline, a new build taking over, the phone's vibration and wake lock, crash
+reports, and the built-in player against the desktop build's.
 
     python3 tests/web/web_page_tests.py [--desktop PATH-TO-DESKTOP-PROGRAM]
 """
@@ -8,6 +9,7 @@ and the built-in player against the desktop build's.
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,19 @@ import browser
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE_DIR = os.path.join(ROOT, "build", "web")
 DESKTOP = None
+sys.path.insert(0, os.path.join(ROOT, "web"))
+import finish_page  # noqa: E402
+
+# What a first visit may bring over the network, all files together.
+FIRST_VISIT_BYTES = 1_600_000
+
+
+def page_copy(test):
+    """A copy of the built page that a test may change (a new build, a file beside the page)."""
+    folder = tempfile.mkdtemp(prefix="brindlemoss-page-")
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    shutil.copytree(PAGE_DIR, folder, dirs_exist_ok=True)
+    return folder
 
 
 def ball_centre(image):
@@ -94,9 +109,11 @@ class PageTest(unittest.TestCase):
             b.tap(width / 2, height / 2 + 260 * scale)  # Close
         b.wait_frames(30)
 
-    def saved_state(self):
-        """The progress the game reads from its store at start, as --dump-state prints it."""
-        self.browser.open(self.url(headless=1, frames=2, **{"dump-state": 1}))
+    def saved_state(self, page=None):
+        """The progress the game reads from its store at start, as --dump-state prints it (page: the
+        address of another server's index.html)."""
+        query = "?" + urllib.parse.urlencode({"headless": 1, "frames": 2, "dump-state": 1})
+        self.browser.open((page or self.server.url + "index.html") + query)
         lines = self.browser.wait_console(lambda line: line.startswith('{"CurrentLevel"'), "the saved state")
         return [entry for entry in browser.json_lines(lines) if "CurrentLevel" in entry][-1]
 
@@ -186,19 +203,29 @@ class PageConfiguration(PageTest):
         self.assertEqual(json.loads(b.read_data("remote_config.json")), remote)
         self.assertIsNone(b.read_data("sdk.json"), "no sdk.json given, none kept")
 
-        # A file beside the page, and an earlier start's query file gone when this start gives none.
-        with open(os.path.join(PAGE_DIR, "sdk.json"), "w") as f:
+        # A file put beside the page (and the build finished again, which lists it) reaches a new visitor;
+        # a file the list does not name is never asked for.
+        folder = page_copy(self)
+        with open(os.path.join(folder, "sdk.json"), "w") as f:
             json.dump({"network": "offline"}, f)
-        self.addCleanup(os.remove, os.path.join(PAGE_DIR, "sdk.json"))
-        self.browser.open(self.url(headless=1, frames=2))
+        finish_page.finish(folder)
+        server = browser.Server(folder)
+        self.addCleanup(server.close)
+        b.close()
+        self.browser = b = browser.Browser()
+        self.addCleanup(b.close)
+        b.open(server.url + "index.html?headless=1&frames=2")
         b.wait_console(lambda line: line.startswith("ran "), "the end of the run")
         self.assertEqual(json.loads(b.read_data("sdk.json")), {"network": "offline"})
         self.assertIsNone(b.read_data("remote_config.json"))
+        self.assertIn("sdk.json", server.requests)
+        self.assertNotIn("settings.json", server.requests, "an optional file the build did not list")
 
     def test_a_browser_without_webgl2_is_told_so(self):
         self.browser.close()
         self.browser = browser.Browser(extra_flags=["--disable-webgl2"])
         self.browser.open(self.url())
+        self.browser.wait_console(lambda line: "no WebGL 2 canvas" in line, "the program's word that it cannot draw")
         status = self.browser.driver.execute_script("return document.getElementById('status').textContent")
         self.assertIn("WebGL 2", status)
         self.browser.wait_frames(10)
@@ -296,6 +323,173 @@ class FillsTheScreen(PageTest):
             self.assert_fills("at twice the pixels")
         finally:
             self.browser.close()
+
+class InstalledAndOffline(PageTest):
+    """The page as a phone's home-screen app: installable, small on the network, then playable offline, and
+    a new build taking over at a reload without losing the save."""
+
+    def test_installable_small_and_without_failed_requests(self):
+        b = self.browser
+        b.open(self.url())
+        b.wait_first_frame()
+        b.wait_worker(lambda w: w and w["active"] == "activated", "active")
+        self.assertEqual(b.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = b.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [], manifest)
+        failed = [line for line in b.console() if "Failed to load resource" in line or "404" in line]
+        self.assertEqual(failed, [], "no request of the page fails")
+
+        loads = {os.path.basename(urllib.parse.urlparse(name).path): entry for name, *entry in b.resources()}
+        for name in ("index.wasm", "index.data", "index.js"):
+            transferred, encoded, decoded = loads[name]
+            self.assertLess(encoded, decoded * 0.6, f"{name} came compressed ({encoded} of {decoded} bytes)")
+        total = sum(entry[0] for entry in loads.values())
+        print(f"first visit: {total} bytes over the network", file=sys.stderr)
+        self.assertLessEqual(total, FIRST_VISIT_BYTES, loads)
+
+        # A second visit: every file from the worker's copy, nothing from the network.
+        b.open(self.url())
+        b.wait_first_frame()
+        fetched = [(name, entry[0]) for name, *entry in b.resources() if entry[0] > 0]
+        self.assertEqual(fetched, [], "a second visit loads nothing over the network")
+
+    def test_offline_play_keeps_its_save_through_a_new_build(self):
+        folder = page_copy(self)
+        server = browser.Server(folder)
+        url = server.url + "index.html"
+        b = self.browser
+        b.open(url)
+        b.wait_first_frame()
+        b.wait_worker(lambda w: w and w["active"] == "activated" and not w["installing"], "active")
+        port = server.port
+        server.close()  # the network is gone
+
+        b.open(url + "?autoplay=1&seed=1&dump-state=1")
+        lines = b.wait_console(lambda line: line.startswith('{"CurrentLevel"'), "the offline level's result")
+        played = [e for e in browser.json_lines(lines) if "CurrentLevel" in e][-1]
+        b.saved()
+        self.assertGreater(played["CoinsCount"], 0, "the level was played and paid")
+        b.open(url)
+        b.wait_first_frame()  # the game starts with no network
+
+        # The network is back with a new build (one file changed): the new worker installs beside the old
+        # one, fetching only what changed, and waits while this page plays.
+        with open(os.path.join(folder, "page.js"), "a") as f:
+            f.write("// the next build\n")
+        before = finish_page.finish(folder)["version"]
+        server = browser.Server(folder, port=port)
+        self.addCleanup(server.close)
+        b.open(url)
+        b.wait_first_frame()
+        b.wait_worker(lambda w: w and w["waiting"] == "installed", "a new build waiting")
+        self.assertIn("page.js", server.requests)
+        for unchanged in ("index.wasm", "index.data", "index.js"):
+            self.assertNotIn(unchanged, server.requests, f"{unchanged} came from the old build's copy")
+
+        # The next load starts the new build, and the save is still there.
+        state = self.saved_state(url)
+        self.assertEqual((state["CurrentLevel"], state["CoinsCount"]), (played["CurrentLevel"], played["CoinsCount"]))
+        version = b.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch('page-files.json').then((r) => r.json()).then((list) => done(list.version));")
+        self.assertEqual(version, before, "the new build took over")
+        self.assertEqual(b.worker()["waiting"], None)
+
+
+# Stand-ins for the phone's vibration motor and screen lock, recording what the page asks of them.
+PHONE_STUBS = """
+window.vibrations = [];
+navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+window.wakeLocks = [];
+Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: { request: async (type) => {
+  const lock = new EventTarget();
+  lock.type = type;
+  lock.release = async () => { window.wakeLocks.push('release'); lock.dispatchEvent(new Event('release')); };
+  window.wakeLocks.push('request');
+  return lock;
+} } });
+"""
+
+
+class PhoneHabits(PageTest):
+    def test_vibration_and_the_screen_kept_on_while_a_level_plays(self):
+        b = self.browser
+        b.before_every_page(PHONE_STUBS)
+        self.start_level_screen()
+        self.assertFalse(b.driver.execute_script("return brindlemoss.screenKeptOn()"), "not before the level")
+        width, height = b.viewport()
+        b.driver.execute_script("window.vibrations.length = 0")
+        b.tap(width / 2, height * 0.6)
+        b.drag((width * 0.5, height * 0.7), (width * 0.3, height * 0.7), steps=30)
+        self.assertTrue(b.driver.execute_script("return brindlemoss.screenKeptOn()"), "the level keeps the screen on")
+        pulses = b.driver.execute_script("return window.vibrations")
+        self.assertTrue(pulses, "the game's pulses reached the vibration motor")
+        self.assertTrue(all(isinstance(p, list) and all(ms > 0 for ms in p) for p in pulses), pulses)
+        # Hidden, the page lets the screen go; shown again while the level plays, it takes it back.
+        b.driver.execute_script(PausedByThePage.HIDE)
+        b.wait_console(lambda line: line == "page: paused", "the pause")
+        self.assertFalse(b.driver.execute_script("return brindlemoss.screenKeptOn()"))
+        b.driver.execute_script(PausedByThePage.SHOW)
+        b.wait_console(lambda line: line == "page: resumed", "the game going on")
+        b.wait_frames(5)
+        self.assertTrue(b.driver.execute_script("return brindlemoss.screenKeptOn()"))
+        self.assertEqual(b.driver.execute_script("return window.wakeLocks"), ["request", "release", "request"])
+
+    def test_the_canvas_keeps_clear_of_the_notch(self):
+        b = self.browser
+        try:
+            b.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": 40, "bottom": 30, "left": 0, "right": 0}})
+        except Exception as error:  # noqa: BLE001 (a browser without the override)
+            self.skipTest(f"this browser cannot pretend to have a notch: {error}")
+        b.open(self.url())
+        b.wait_first_frame()
+        b.wait_frames(5)
+        top, bottom, width, height, inner_height, ratio = b.driver.execute_script(
+            "const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();"
+            "return [r.top, r.bottom, c.width, c.height, innerHeight, devicePixelRatio]")
+        self.assertEqual((top, inner_height - bottom), (40, 30), "the insets are left clear")
+        self.assertEqual(height, round((bottom - top) * ratio), "the program draws the canvas's own size")
+
+
+class CrashReports(PageTest):
+    """A fatal error in the page leaves crash/fatal-<time>.txt in the data directory, as the desktop does when
+    it dies of a signal, once the player has agreed to crash collection."""
+
+    def test_a_fatal_error_leaves_a_report_for_the_next_start(self):
+        cases = [
+            ("an exception out of a frame", True, "GLctx.clear = () => { throw new Error('the GPU went away'); };",
+             "fatal error (Error: the GPU went away)\n"),
+            ("the program aborting", True, "abort('out of memory');", "fatal error (out of memory)\n"),
+            ("no consent to crash collection", False, "abort('out of memory');", None),
+        ]
+        for name, consent, fault, first_line in cases:
+            with self.subTest(name):
+                b = self.browser = browser.Browser()
+                self.addCleanup(b.close)
+                if consent:
+                    self.start_level_screen()
+                else:
+                    b.open(self.url())
+                    b.wait_first_frame()
+                b.driver.execute_script("setTimeout(() => { " + fault + " }, 0)")
+                status = lambda: b.driver.execute_script("return document.getElementById('status').textContent")
+                b.wait_frames(10)
+                self.assertIn("The game stopped", status())
+                b.saved()
+                b.open(self.url())
+                b.wait_first_frame()
+                reports = [n for n in (b.driver.execute_script(
+                    "try { return brindlemoss.list('crash'); } catch (e) { return []; }") or [])
+                    if n.startswith("fatal-") and n.endswith(".txt")]
+                if first_line is None:
+                    self.assertEqual(reports, [])
+                    continue
+                self.assertEqual(len(reports), 1, reports)
+                text = b.read_data("crash/" + reports[0])
+                self.assertTrue(text.startswith(first_line), text)
+                self.assertIn("custom keys:\n", text)
+                b.close()
+
 
 class SamePlayerAsTheDesktop(PageTest):
     # Cube counts may part where the two platforms' maths libraries (musl's and glibc's sin, cos...) round
