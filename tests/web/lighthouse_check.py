@@ -2,11 +2,16 @@
 scripts/web serves it), with its mobile preset (simulated slow 4G, 4x slower processor) in Debian's
 Chromium: prints the scores and the figures behind them, and fails when one is below the page's bar.
 
-    python3 tests/web/lighthouse_check.py [--runs N] [--json-dir DIR]
+    python3 tests/web/lighthouse_check.py [--runs N] [--json-dir DIR] [--strict]
 
 Lighthouse is installed with npm ci into the web cache ($BRINDLEMOSS_WEB_CACHE, as scripts/web), once
 per lockfile. The performance figures come from a real page load timed on this machine, so they vary
 from run to run: the check takes the median of several runs, as Lighthouse's authors advise.
+
+The test suite must pass on a small machine under load, so there only what does not depend on the machine's speed
+fails the check: the accessibility, best-practice and SEO scores and the bytes a first visit transfers. The
+performance score and the blocking time are printed beside their bar; --strict (the benchmark's way, on an idle
+machine) fails on them too.
 """
 
 import argparse
@@ -26,9 +31,12 @@ sys.path.insert(0, HERE)
 import browser  # noqa: E402
 
 PACKAGE_DIR = os.path.join(HERE, "lighthouse")
-# The page's bar: each category's score at least this, and the blocking time under its limit.
+# The page's bar: each category's score at least this, the blocking time under its limit and a first visit no
+# heavier than this. Scores and figures that come from timing the load are only checked with --strict.
 MINIMUM_SCORES = {"performance": 0.95, "accessibility": 0.95, "best-practices": 1.0, "seo": 0.9}
+TIMED_SCORES = {"performance"}
 MAXIMUM_BLOCKING_MS = 200
+MAXIMUM_FIRST_VISIT_BYTES = 1_600_000
 FIGURES = [("first-contentful-paint", "first contentful paint", "ms"),
            ("largest-contentful-paint", "largest contentful paint", "ms"),
            ("speed-index", "speed index", "ms"), ("total-blocking-time", "total blocking time", "ms"),
@@ -77,6 +85,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--json-dir", help="keep each run's report there")
+    parser.add_argument("--strict", action="store_true", help="fail on the timed figures too (an idle machine)")
     options = parser.parse_args()
     if not os.path.exists(os.path.join(ROOT, "build", "web", "sw.js")):
         raise SystemExit("lighthouse_check: build/web is not a finished page: run ./scripts/web --build-only")
@@ -109,10 +118,18 @@ def main():
             if ref["weight"] and audit.get("score") is not None and audit["score"] < 1:
                 print(f"  failed audit: {ref['id']}: {audit.get('title')}")
 
-    problems = [f"{name} {median_scores[name]:.2f} < {least}" for name, least in MINIMUM_SCORES.items()
-                if median_scores[name] < least]
+    problems, timed = [], []
+    for name, least in MINIMUM_SCORES.items():
+        if median_scores[name] < least:
+            (timed if name in TIMED_SCORES else problems).append(f"{name} {median_scores[name]:.2f} < {least}")
     if figures["total-blocking-time"] >= MAXIMUM_BLOCKING_MS:
-        problems.append(f"total blocking time {figures['total-blocking-time']:.0f} ms >= {MAXIMUM_BLOCKING_MS} ms")
+        timed.append(f"total blocking time {figures['total-blocking-time']:.0f} ms >= {MAXIMUM_BLOCKING_MS} ms")
+    if figures["total-byte-weight"] > MAXIMUM_FIRST_VISIT_BYTES:
+        problems.append(f"first visit {figures['total-byte-weight']:.0f} bytes > {MAXIMUM_FIRST_VISIT_BYTES}")
+    if timed:
+        print("lighthouse: timed figures below the page's bar on this machine: " + "; ".join(timed))
+        if options.strict:
+            problems += timed
     if problems:
         print("lighthouse: below the page's bar: " + "; ".join(problems))
         print("0 passed, 1 failed")
