@@ -312,7 +312,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // A replay brings the seed, screen, start scene and language of its run.
+    // A replay brings the seed, screen, start scene, language and clock start of its run.
     Brindlemoss::App::RunReplay replay;
     if (!options->Replay.empty())
     {
@@ -333,6 +333,11 @@ int main(int argc, char** argv)
         if (effective.Language.empty())
         {
             effective.Language = replay.Header().Language;
+        }
+        // A run made from a given moment replays from it, or its days and rewards would differ.
+        if (!effective.Now)
+        {
+            effective.Now = replay.Header().Now;
         }
     }
     const uint32_t seed = effective.Seed.value_or(ClockSeed());
@@ -453,6 +458,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         header.ScreenHeight = world.ScreenHeight();
         header.Scene = scene;
         header.Language = options->Language;
+        header.Now = options->Now;
         std::string recordError;
         if (!recorder.Open(options->Record, header, recordError))
         {

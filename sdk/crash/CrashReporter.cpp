@@ -1,6 +1,7 @@
 #include "sdk/crash/CrashReporter.h"
 
 #include "engine/platform/Background.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
 
@@ -41,6 +42,10 @@ DependencyStatus CheckDependencies(const std::filesystem::path& dir)
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::filesystem::path probe = dir / ".probe";
+    if (!Engine::NotWritableAsFile(probe).empty())
+    {
+        return DependencyStatus::UnavailableOther;
+    }
     {
         std::ofstream out(probe, std::ios::trunc);
         out << "ok";

@@ -118,7 +118,7 @@ void OnFatalSignal(int sig)
         at = AppendNumber(path, at, sizeof path - 8, static_cast<long long>(now.tv_sec));
         at = AppendText(path, at, sizeof path - 1, ".txt");
         path[at] = '\0';
-        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
         if (fd >= 0)
         {
             char head[128];

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -302,6 +303,30 @@ TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
     EXPECT_EQ(starts, 4);
 }
 
+TEST(Autoplay, WithAFifoInPlaceOfEveryDataFileTheGameStillStartsPlaysAndSaves)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "analytics");
+    std::filesystem::create_directories(dir.Path() / "crash");
+    const char* files[] = {"prefs.sqlite3",       "sdk.json",
+                           "remote_config.json",  "settings.json",
+                           "crash/settings.json", "analytics/revenue_settings.json",
+                           "analytics/ads.jsonl"};
+    for (const char* file : files)
+    {
+        ASSERT_EQ(mkfifo((dir.Path() / file).c_str(), 0600), 0) << file;
+    }
+    // Each of them once held the start for ever: nobody ever writes into a FIFO left in a data directory.
+    const AutoplayRun run = Autoplay(dir.Path(), 2, 3);
+    ASSERT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(run.Lines.size(), 3u);
+    EXPECT_NE(run.Lines.back().find("\"levels\":2"), std::string::npos) << run.Lines.back();
+    EXPECT_EQ(Engine::PreferencesStore::Open(dir.Path())->GetInt("clevel"), 3) << "progress went to a fresh store";
+    // The services that read them came up all the same.
+    EXPECT_GT(CountLines(dir.Path() / "analytics/attribution.jsonl", "\"event\":\"initialize\""), 0);
+    EXPECT_GT(CountLines(dir.Path() / "crash/events.jsonl", "\"event\":\"crash_collection\""), 0);
+}
+
 namespace
 {
 
@@ -344,31 +369,72 @@ std::string LastLine(const std::string& text)
 
 TEST(Replay, ARecordedRunOfThreeLevelsPlaysBackToTheSameSavedState)
 {
+    struct Case
+    {
+        const char* Name;
+        const char* Options; // of the replay
+        bool Crlf;           // the recording carried over with CRLF line ends
+    };
+
+    const Case cases[] = {
+        {"with the same --now", "--now 2027-01-05T23:59:50", false},
+        {"without --now: the recording keeps the clock's start", "", false},
+        {"from a recording with CRLF line ends", "", true},
+    };
     TempDir dir;
     const auto recorded = dir.Path() / "recorded";
-    const auto replayed = dir.Path() / "replayed";
     const auto tape = dir.Path() / "run.txt";
+    // Ten seconds before midnight, a day a replay on the real clock never has.
     const ProgramRun original =
-        RunProgram("--headless --now 2027-01-05T10:00:00 --autoplay 3 --seed 11 --dump-state --data-dir " +
+        RunProgram("--headless --now 2027-01-05T23:59:50 --autoplay 3 --seed 11 --dump-state --data-dir " +
                    recorded.string() + " --record " + tape.string() + " 2>/dev/null");
     ASSERT_EQ(original.ExitCode, 0) << original.Out;
-    const ProgramRun again = RunProgram("--headless --now 2027-01-05T10:00:00 --dump-state --data-dir " +
-                                        replayed.string() + " --replay " + tape.string() + " 2>/dev/null");
-    ASSERT_EQ(again.ExitCode, 0) << again.Out;
     const std::string state = LastLine(original.Out);
     EXPECT_NE(state.find("\"CurrentLevel\":4"), std::string::npos) << state;
-    EXPECT_EQ(LastLine(again.Out), state);
-    // The stores themselves hold the same keys and values.
-    auto a = Engine::PreferencesStore::Open(recorded);
-    auto b = Engine::PreferencesStore::Open(replayed);
-    ASSERT_FALSE(a->Keys().empty());
-    EXPECT_EQ(a->Keys(), b->Keys());
-    for (const std::string& key : a->Keys())
+    EXPECT_NE(state.find("\"LastDailyReward\":\"1/5/2027 11:59:5"), std::string::npos) << state;
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(a->GetInt(key, -7), b->GetInt(key, -7));
-        EXPECT_EQ(a->GetString(key, "-"), b->GetString(key, "-"));
+        SCOPED_TRACE(c.Name);
+        const auto replayed = dir.Path() / ("replayed-" + std::to_string(&c - cases));
+        std::filesystem::path played = tape;
+        if (c.Crlf)
+        {
+            played = dir.Path() / "run-crlf.txt";
+            std::ifstream in(tape);
+            std::ofstream out(played, std::ios::binary);
+            for (std::string line; std::getline(in, line);)
+            {
+                out << line << "\r\n";
+            }
+        }
+        const ProgramRun again = RunProgram(std::string("--headless ") + c.Options + " --dump-state --data-dir " +
+                                            replayed.string() + " --replay " + played.string() + " 2>/dev/null");
+        ASSERT_EQ(again.ExitCode, 0) << again.Out;
+        EXPECT_EQ(LastLine(again.Out), state);
+        // The stores themselves hold the same keys and values.
+        auto a = Engine::PreferencesStore::Open(recorded);
+        auto b = Engine::PreferencesStore::Open(replayed);
+        ASSERT_FALSE(a->Keys().empty());
+        EXPECT_EQ(a->Keys(), b->Keys());
+        for (const std::string& key : a->Keys())
+        {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(a->GetInt(key, -7), b->GetInt(key, -7));
+            EXPECT_EQ(a->GetString(key, "-"), b->GetString(key, "-"));
+        }
     }
+}
+
+TEST(Replay, AnEndFarPastTheLastInputIsCutBackWithALine)
+{
+    TempDir dir;
+    // 31 bytes that once held a replay for nine hours.
+    std::ofstream(dir.Path() / "run.txt") << "brindlemoss-replay 1\nend 1000000000\n";
+    const ProgramRun run = RunProgram("--headless --data-dir " + (dir.Path() / "data").string() + " --replay " +
+                                      (dir.Path() / "run.txt").string() + " 2>&1");
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_NE(run.Out.find("run.txt: the run ends at frame 1000000000"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("ran 36000 frames"), std::string::npos) << run.Out;
 }
 
 TEST(Replay, ADamagedRecordingIsOneClearErrorNamingFileAndLine)
