@@ -243,7 +243,7 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
         }
         else
         {
-            return fail("unknown line \"" + line.substr(0, 40) + "\"");
+            return fail("unknown line \"" + Engine::LogValue(line, 40) + "\"");
         }
     }
     if (!ended)

@@ -74,13 +74,19 @@ size_t CountOf(const Changes& changes)
 class PrefsWriter
 {
 public:
-    PrefsWriter(std::unique_ptr<PrefsFile> file, std::string path)
+    PrefsWriter(std::unique_ptr<PrefsFile> file, std::string path, std::string key)
         : _file(std::move(file))
         , _path(std::move(path))
+        , _key(std::move(key))
     {
 #ifndef __EMSCRIPTEN__
         _thread = std::thread([this] { Run(); });
 #endif
+    }
+
+    const std::string& Key() const
+    {
+        return _key;
     }
 
     ~PrefsWriter()
@@ -241,6 +247,7 @@ private:
 
     std::unique_ptr<PrefsFile> _file;
     const std::string _path;
+    const std::string _key;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _settled;
@@ -258,6 +265,45 @@ private:
 #endif
 };
 
+namespace
+{
+
+// The writers of this process by file. A second store opened on a file (a tool beside the game, a test that reads
+// back what the game saved) first waits for what the others have queued, so it reads every write made before it.
+struct OpenWriters
+{
+    std::mutex Mutex;
+    std::vector<std::pair<std::string, PrefsWriter*>> Writers;
+};
+
+OpenWriters& Writers()
+{
+    static OpenWriters writers;
+    return writers;
+}
+
+std::string FileKey(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
+    return (canonical.empty() ? file : canonical).string();
+}
+
+void FlushOtherWriters(const std::string& key)
+{
+    OpenWriters& open = Writers();
+    std::lock_guard lock(open.Mutex);
+    for (const auto& [file, writer] : open.Writers)
+    {
+        if (file == key)
+        {
+            writer->Flush();
+        }
+    }
+}
+
+} // namespace
+
 // The store as the game sees it, and the writer that brings it to the file (none for an in-memory store).
 struct PreferencesStore::State
 {
@@ -265,6 +311,23 @@ struct PreferencesStore::State
     bool SavingOffAtOpen = false;
     Changes Group; // the writes of the open transaction
     std::unique_ptr<PrefsWriter> Writer;
+
+    void Register()
+    {
+        OpenWriters& open = Writers();
+        std::lock_guard lock(open.Mutex);
+        open.Writers.emplace_back(Writer->Key(), Writer.get());
+    }
+
+    ~State()
+    {
+        if (Writer)
+        {
+            OpenWriters& open = Writers();
+            std::lock_guard lock(open.Mutex);
+            std::erase_if(open.Writers, [this](const auto& entry) { return entry.second == Writer.get(); });
+        }
+    }
 };
 
 namespace
@@ -295,7 +358,8 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     auto saved = [](std::unique_ptr<PrefsFile> file, const std::filesystem::path& path, Rows rows) {
         auto state = std::make_unique<State>();
         state->Values = std::move(rows);
-        state->Writer = std::make_unique<PrefsWriter>(std::move(file), path.string());
+        state->Writer = std::make_unique<PrefsWriter>(std::move(file), path.string(), FileKey(path));
+        state->Register();
         return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(state));
     };
     // Opens the file and reads it whole; null with failure filled in.
@@ -318,6 +382,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     }
 
     const std::filesystem::path path = dataDir / FILE_NAME;
+    FlushOtherWriters(FileKey(path));
     const bool existed = PrefsDetail::ExistsWithSideFiles(path);
     Failure failure;
     Rows rows;

@@ -1,5 +1,6 @@
 #include "game/services/BrindlemossAbTestManager.h"
 
+#include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "game/core/SdkLogger.h"
 #include "game/services/CohortNames.h"
@@ -17,7 +18,7 @@ std::string BrindlemossAbTestManager::InitializeCohort()
 {
     const std::string cohort = GameAnalyticsSDKService::GetRemoteConfigsValueAsString(COHORT_KEY, CohortNames::CONTROL);
     _remoteCohort = cohort;
-    SdkLogger::Info("Received cohort from GA " + cohort);
+    SdkLogger::Info("Received cohort from GA " + Engine::LogValue(cohort));
     Engine::PreferencesStore::Current().SetString(COHORT_KEY, cohort);
     return cohort;
 }

@@ -98,7 +98,7 @@ void BrindlemossGDPR::OpenPrivacyUrl()
     }
     if (Engine::Runtime::Current().Options().Headless)
     {
-        Engine::Log::Info("privacy policy (headless, not opened): " + url);
+        Engine::Log::Info("privacy policy (headless, not opened): " + Engine::LogValue(url));
         return;
     }
     Engine::Application::OpenURL(url);

@@ -34,7 +34,7 @@ void Merge(const std::string& text, const std::string& label, std::map<std::stri
         {
             if (!it->is_string())
             {
-                Engine::Log::Error(label + ": setting \"" + Engine::ClipText(it.key()) +
+                Engine::Log::Error(label + ": setting \"" + Engine::LogValue(it.key(), 40) +
                                    "\" must be a text; it is ignored");
                 continue;
             }

@@ -352,3 +352,54 @@ TEST_F(Startup, ALateRemoteConfigurationIsKeptForTheNextLaunchWithoutReloading)
     EXPECT_EQ(H().Prefs().GetInt("gdpr_target"), 6);
     EXPECT_TRUE(BrindlemossGDPR::GetGDPRStatus()) << "consent of this run is kept";
 }
+
+TEST_F(Startup, ValuesFromFilesAndServicesAreClippedAndEscapedInTheirLines)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* File;
+        std::string Text;
+        const char* Line; // the start of the line that carries the value
+    };
+    const std::string huge(900 * 1024, 'x');
+    const Case cases[] = {
+        {"a cohort with a line break", "remote_config.json",
+         R"({"cohort": "v183ads30\n[BMS] Load main scene"})", "[BMS] Received cohort from GA v183ads30\\n[BMS] Load"},
+        {"a cohort of 900 KB", "remote_config.json", R"({"cohort": ")" + huge + "\"}",
+         "[BMS] Received cohort from GA xxx"},
+        {"a consent target with a line break", "remote_config.json", R"({"gdpr_target": "5\r\n[BMS] forged"})",
+         "[BMS] Received GDPR target from GA 5\\r\\n[BMS] forged"},
+        {"a privacy address with a line break", "settings.json",
+         R"({"privacy_url": "https://brindlemoss.example/p\n[BMS] forged"})",
+         "privacy policy (headless, not opened): https://brindlemoss.example/p\\n[BMS] forged"},
+        {"a network of 900 KB", "sdk.json", R"({"network": ")" + huge + "\"}", "sdk.json: \"network\" must be"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        WriteStore([](auto& store) { store.DeleteAll(); });
+        WriteFile("remote_config.json", "{}");
+        WriteFile("settings.json", "{}");
+        WriteFile("sdk.json", "{}");
+        WriteFile(c.File, c.Text);
+        Engine::LogCapture log;
+        Launch();
+        // On the consent screen the privacy link is a tap away; then the run goes on to the main scene.
+        ASSERT_TRUE(H().StepUntil([&] { return ConsentShown(); }, 1.0f));
+        H().StepSeconds(0.5f);
+        TapConsent("Panel/Card/PrivacyLink");
+        AcceptThroughScreen();
+        ASSERT_TRUE(StepUntilMainScene());
+        int carrying = 0;
+        for (const auto& line : log.Lines())
+        {
+            EXPECT_EQ(line.Text.find('\n'), std::string::npos) << line.Text.substr(0, 200);
+            EXPECT_EQ(line.Text.find('\r'), std::string::npos) << line.Text.substr(0, 200);
+            EXPECT_NE(line.Text.rfind("[BMS] forged", 0), 0u) << "a line forged by a value";
+            EXPECT_LT(line.Text.size(), 600u) << line.Text.substr(0, 200);
+            carrying += line.Text.find(c.Line) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GE(carrying, 1) << log.Joined().substr(0, 4000);
+    }
+}
