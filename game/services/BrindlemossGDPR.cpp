@@ -13,6 +13,8 @@
 #include "game/services/ServicesInitializer.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "sdk/LaunchConsent.h"
+
 namespace Brindlemoss::Services
 {
 
@@ -23,6 +25,15 @@ void BrindlemossGDPR::Initialize()
     if (prefs.HasKey(GDPR_TARGET_KEY))
     {
         _targetGDPRVersion = prefs.GetInt(GDPR_TARGET_KEY, GDPR_VERSION_FOR_BUILD);
+    }
+    // Only a damaged or edited store holds less: the target never goes below the build's version, or a player who
+    // never accepted would pass for one who did.
+    if (_targetGDPRVersion < GDPR_VERSION_FOR_BUILD)
+    {
+        Engine::Log::Error("saved " + std::string(GDPR_TARGET_KEY) + " " + std::to_string(_targetGDPRVersion) +
+                           " is below the build's consent version " + std::to_string(GDPR_VERSION_FOR_BUILD) +
+                           "; " + std::to_string(GDPR_VERSION_FOR_BUILD) + " is asked for");
+        _targetGDPRVersion = GDPR_VERSION_FOR_BUILD;
     }
     SdkLogger::Info(SdkLogger::Format("Read target consent version {0}", _targetGDPRVersion));
 }
@@ -35,6 +46,10 @@ bool BrindlemossGDPR::GetGDPRStatus()
         _gdprStatus = accepted >= _targetGDPRVersion;
         SdkLogger::Info(SdkLogger::Format("Current accepted consent version->{0} target->{1} status->{2}", accepted,
                                           _targetGDPRVersion, *_gdprStatus));
+    }
+    if (*_gdprStatus)
+    {
+        Sdk::LaunchConsent::Pass();
     }
     return *_gdprStatus;
 }
@@ -59,6 +74,8 @@ void BrindlemossGDPR::ShowGDPR()
 
 void BrindlemossGDPR::AcceptConsent()
 {
+    // The services that hold back until this launch's consent is known may record from here on.
+    Sdk::LaunchConsent::Pass();
     BrindlemossAnalytics::AcceptGDPR();
     Engine::PreferencesStore::Current().SetInt(GDPR_STATUS_KEY, _targetGDPRVersion);
     _gdprStatus = true;
@@ -84,6 +101,16 @@ void BrindlemossGDPR::SetupTargetGDPRVersion(int targetVersion)
     if (targetVersion >= GDPR_VERSION_FOR_BUILD)
     {
         _targetGDPRVersion = targetVersion;
+        Engine::PreferencesStore::Current().SetInt(GDPR_TARGET_KEY, targetVersion);
+    }
+}
+
+void BrindlemossGDPR::StoreTargetGDPRVersionForNextLaunch(int targetVersion)
+{
+    SdkLogger::Info(SdkLogger::Format("Current target consent version {0}. New {1} from the next launch",
+                                      _targetGDPRVersion, targetVersion));
+    if (targetVersion >= GDPR_VERSION_FOR_BUILD)
+    {
         Engine::PreferencesStore::Current().SetInt(GDPR_TARGET_KEY, targetVersion);
     }
 }
@@ -114,6 +141,7 @@ void BrindlemossGDPR::Reset()
     _targetGDPRVersion = GDPR_VERSION_FOR_BUILD;
     _gdprStatus.reset();
     _brindlemossGdprCanvas = {};
+    Sdk::LaunchConsent::Reset();
 }
 
 } // namespace Brindlemoss::Services

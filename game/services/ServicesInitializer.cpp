@@ -161,8 +161,11 @@ void ServicesInitializer::OnRemoteConfigsUpdatedEvent()
     {
         Instance()->_waitingForRemoteConfig = false;
     }
+    // Once the main scene is on its way this run's cohort and consent target are fixed (analytics were told them):
+    // a configuration that comes later, or again, is kept for the next launch only.
+    const bool late = _mainLoaded;
     InitializeCohort();
-    InitializeGDPRTargetVersionRemote();
+    ReadGDPRTargetVersionRemote(!late);
 }
 
 void ServicesInitializer::OnRemoteConfigsUpdatedEvent_EditorStub()
@@ -172,6 +175,11 @@ void ServicesInitializer::OnRemoteConfigsUpdatedEvent_EditorStub()
 }
 
 void ServicesInitializer::InitializeGDPRTargetVersionRemote()
+{
+    ReadGDPRTargetVersionRemote(true);
+}
+
+void ServicesInitializer::ReadGDPRTargetVersionRemote(bool forThisRun)
 {
     try
     {
@@ -187,7 +195,14 @@ void ServicesInitializer::InitializeGDPRTargetVersionRemote()
         }
         if (number > GDPR_VERSION_FOR_BUILD)
         {
-            BrindlemossGDPR::SetupTargetGDPRVersion(number);
+            if (forThisRun)
+            {
+                BrindlemossGDPR::SetupTargetGDPRVersion(number);
+            }
+            else
+            {
+                BrindlemossGDPR::StoreTargetGDPRVersionForNextLaunch(number);
+            }
         }
     }
     catch (const std::exception& e)
@@ -220,6 +235,7 @@ void ServicesInitializer::CheckRemoteConfigTimeout()
         SdkLogger::Format("No remote configuration after {0} s; going on without it", RemoteConfigTimeout));
     if (BrindlemossAbTestManager::PlayerInCohort())
     {
+        BrindlemossAbTestManager::KeepStoredCohortForThisRun();
         SdkLogger::Info("Initialize cohort");
         SdkLogger::Info("Initialized cohort " + Engine::LogValue(BrindlemossAbTestManager::GetPlayerCohort()));
         LoadingMainSceneAndShowCanvas();

@@ -143,13 +143,15 @@ void OnFatalSignal(int sig)
 
 void FatalSignalReport::Install(const std::filesystem::path& dir)
 {
+    // Disarmed while the folder changes, so a signal meanwhile never reads half a path; the caller arms it again.
+    g_armed.store(false);
+    const std::string prefix = (dir / "fatal-").string();
+    g_prefixLength = std::min(prefix.size(), PATH_CAPACITY - 1);
+    std::memcpy(g_prefix, prefix.data(), g_prefixLength);
     if (g_installed.exchange(true))
     {
         return;
     }
-    const std::string prefix = (dir / "fatal-").string();
-    g_prefixLength = std::min(prefix.size(), PATH_CAPACITY - 1);
-    std::memcpy(g_prefix, prefix.data(), g_prefixLength);
 
 #ifdef __EMSCRIPTEN__
     // A web page has no signals: a fault stops the program through the page, which says so on screen and

@@ -351,6 +351,16 @@ TEST_F(Startup, ALateRemoteConfigurationIsKeptForTheNextLaunchWithoutReloading)
     EXPECT_EQ(H().Prefs().GetString("cohort"), "simplified");
     EXPECT_EQ(H().Prefs().GetInt("gdpr_target"), 6);
     EXPECT_TRUE(BrindlemossGDPR::GetGDPRStatus()) << "consent of this run is kept";
+    // The rest of the run goes by what analytics were told at its start: pacing, consent target, all of it.
+    EXPECT_EQ(Brindlemoss::Services::BrindlemossAbTestManager::GetPlayerCohort(), "control");
+    EXPECT_EQ(BrindlemossGDPR::TargetVersion(), 4);
+
+    // The next launch asks for the raised consent and plays the stored cohort (its configuration is late again).
+    Launch();
+    EXPECT_EQ(BrindlemossGDPR::TargetVersion(), 6);
+    AcceptThroughScreen();
+    ASSERT_TRUE(StepUntilMainScene(7.0f));
+    EXPECT_EQ(Brindlemoss::Services::BrindlemossAbTestManager::GetPlayerCohort(), "simplified");
 }
 
 TEST_F(Startup, ValuesFromFilesAndServicesAreClippedAndEscapedInTheirLines)
@@ -401,5 +411,65 @@ TEST_F(Startup, ValuesFromFilesAndServicesAreClippedAndEscapedInTheirLines)
             carrying += line.Text.find(c.Line) != std::string::npos ? 1 : 0;
         }
         EXPECT_GE(carrying, 1) << log.Joined().substr(0, 4000);
+    }
+}
+
+TEST_F(Startup, NoServiceRecordsAnythingUntilThisLaunchsConsentCheckHasPassed)
+{
+    struct Case
+    {
+        const char* Name;
+        int Status; // stored "gdpr_status", -1: none
+        int Target; // stored "gdpr_target", -1: none
+        int Asked;  // the version the screen asks for
+        int Errors; // lines about the stored values
+    };
+    const Case cases[] = {
+        {"a raised target asks again", 4, 5, 5, 0},
+        {"a withdrawn consent", 0, -1, 4, 0},
+        {"a stored target of 0 for a player who never accepted", -1, 0, 4, 1},
+        {"a stored target below 0", 0, -3, 4, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        for (const char* record : RECORDS)
+        {
+            std::filesystem::remove(DataDir() / record);
+        }
+        std::filesystem::remove(DataDir() / "crash" / "keys.json");
+        WriteStore([&](auto& store) {
+            store.DeleteAll();
+            if (c.Status >= 0)
+            {
+                store.SetInt("gdpr_status", c.Status);
+            }
+            if (c.Target != -1)
+            {
+                store.SetInt("gdpr_target", c.Target);
+            }
+        });
+        // The services' own switches, kept on the device since an earlier launch's acceptance.
+        WriteFile("crash/settings.json", R"({"crash_collection": true})");
+        WriteFile("analytics/revenue_settings.json", R"({"statistics_sending": true})");
+        Engine::LogCapture log;
+        Launch();
+        // Long enough for the crash reporter to come up and the session-length key to be due twice.
+        H().StepSeconds(12.0f);
+        ASSERT_TRUE(ConsentShown());
+        for (const auto& [record, lines] : RecordSizes())
+        {
+            EXPECT_EQ(lines, 0u) << record;
+        }
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "crash" / "keys.json"));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "gdpr_target"), c.Errors) << log.Joined();
+
+        AcceptThroughScreen();
+        ASSERT_TRUE(StepUntilMainScene());
+        H().StepSeconds(6.0f);
+        EXPECT_EQ(H().Prefs().GetInt("gdpr_status"), c.Asked);
+        EXPECT_GT(Lines("analytics/revenue.jsonl").size(), 0u) << "the session starts once the player accepted";
+        EXPECT_GT(Lines("crash/events.jsonl").size(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(DataDir() / "crash" / "keys.json"));
     }
 }
