@@ -1,6 +1,7 @@
 #include "game/services/BrindlemossGDPR.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Runtime.h"
@@ -65,6 +66,9 @@ void BrindlemossGDPR::ShowGDPR()
         {
             Engine::Log::Error(std::string("the consent screen '") + GDPR_CANVAS_PREFAB +
                                "' could not be made (a template with a BrindlemossGDPRCanvas on its root)");
+            // Nobody could ever get past a consent that cannot be asked.
+            Engine::GameFiles::ReportDamaged(std::string("the consent screen '") + GDPR_CANVAS_PREFAB +
+                                             "' could not be made");
             return;
         }
         _brindlemossGdprCanvas = Engine::Handle<BrindlemossGDPRCanvas>(canvas);

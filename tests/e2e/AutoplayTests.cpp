@@ -1,4 +1,5 @@
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Resources.h"
 
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -336,9 +338,9 @@ struct ProgramRun
     int ExitCode = -1;
 };
 
-ProgramRun RunProgram(const std::string& arguments)
+ProgramRun RunProgram(const std::string& arguments, const std::string& before = "")
 {
-    const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " " + arguments;
+    const std::string command = before + " " + std::string(BRINDLEMOSS_GAME_BINARY) + " " + arguments;
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -463,4 +465,75 @@ TEST(Replay, ADamagedRecordingIsOneClearErrorNamingFileAndLine)
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Out.find(c.Expected), std::string::npos) << run.Out;
     }
+}
+
+// A copy of the shipped assets with one file damaged by damage().
+std::filesystem::path DamagedAssets(const std::filesystem::path& dir,
+                                    const std::function<void(const std::filesystem::path&)>& damage)
+{
+    const auto assets = dir / "assets";
+    std::filesystem::copy(Engine::Resources::AssetsRoot(), assets, std::filesystem::copy_options::recursive);
+    damage(assets);
+    return assets;
+}
+
+TEST(DamagedFiles, AFileTheGameCannotStartWithoutEndsAHeadlessRunAtOnceWithALineNamingIt)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* Name;
+        std::function<void(const fs::path&)> Damage;
+        const char* Named; // in the line that says the game cannot go on
+    };
+    const Case cases[] = {
+        {"a missing animation", [](const fs::path& a) { fs::remove(a / "animations/window_hidden.json"); },
+         "animation controller 'window_hidden' not found"},
+        {"a damaged consent screen",
+         [](const fs::path& a) { std::ofstream(a / "templates/BrindlemossGDPRCanvas.json") << "{ broken"; },
+         "template 'BrindlemossGDPRCanvas' could not be loaded"},
+        {"a cut main scene",
+         [](const fs::path& a) { fs::resize_file(a / "scenes/main_scene_182_easy.json", 1000); },
+         "scene 'main_scene_182_easy' could not be loaded"},
+        {"a missing template of the main scene", [](const fs::path& a) { fs::remove(a / "templates/effects/Snow.json"); },
+         "template 'effects/Snow' could not be loaded"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const fs::path assets = DamagedAssets(dir.Path(), c.Damage);
+        // The timeout only turns a run that never ends into a failure of this test.
+        const ProgramRun run = RunProgram("--headless --autoplay 2 --seed 1 --data-dir " +
+                                          (dir.Path() / "data").string() + " 2>&1",
+                                          "BRINDLEMOSS_ASSETS=" + assets.string() + " timeout 120");
+        EXPECT_EQ(run.ExitCode, 1) << run.Out.substr(0, 3000);
+        EXPECT_NE(run.Out.find(std::string("the game's files are damaged (") + c.Named), std::string::npos)
+            << run.Out.substr(0, 3000);
+        EXPECT_NE(run.Out.find("reinstall"), std::string::npos);
+        EXPECT_EQ(run.Out.find("\"summary\""), std::string::npos) << "no run was played";
+    }
+}
+
+TEST(DamagedFiles, AButtonBoundToAHandlerItsTargetLacksIsReportedWhenTheSceneLoads)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path assets = DamagedAssets(dir.Path(), [](const fs::path& a) {
+        const fs::path file = a / "templates/BrindlemossGDPRCanvas.json";
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string from = "\"OpenUrl_GUIAction\"";
+        text.replace(text.find(from), from.size(), "\"OpenUrl_GUIActoin\"");
+        std::ofstream(file) << text;
+    });
+    // Nobody presses the link: the line comes from loading alone.
+    const ProgramRun run = RunProgram("--headless --frames 3 --data-dir " + (dir.Path() / "data").string() + " 2>&1",
+                                      "BRINDLEMOSS_ASSETS=" + assets.string());
+    EXPECT_EQ(run.ExitCode, 0) << run.Out.substr(0, 3000);
+    EXPECT_NE(run.Out.find("templates/BrindlemossGDPRCanvas.json: object '/BrindlemossGDPRCanvas/Panel/Card/"
+                           "PrivacyLink': field 'onClick' of Button: no handler 'OpenUrl_GUIActoin' on "
+                           "'/BrindlemossGDPRCanvas'"),
+              std::string::npos)
+        << run.Out.substr(0, 3000);
 }
