@@ -373,7 +373,12 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     using namespace Brindlemoss::App;
     const CommandLine* options = &commandLine;
     Engine::Application::SetEditor(options->Dev);
-    const auto dataDir = ResolveDataDir(*options);
+    std::string dataDirNote;
+    const auto dataDir = ResolveDataDir(*options, &dataDirNote);
+    if (!dataDirNote.empty())
+    {
+        Engine::Log::Warning(dataDirNote);
+    }
     Engine::Application::SetDataDir(dataDir);
     auto prefs = Engine::PreferencesStore::Open(dataDir);
     Engine::PreferencesStore::SetCurrent(prefs.get());

@@ -537,3 +537,34 @@ TEST(DamagedFiles, AButtonBoundToAHandlerItsTargetLacksIsReportedWhenTheSceneLoa
               std::string::npos)
         << run.Out.substr(0, 3000);
 }
+
+TEST(DamagedFiles, ALevelFileTheValidatorRefusesIsReportedAndTheNextLevelPlays)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    // Level 1 with no pieces at all: nothing to collect, no gate to pass, a level nobody could win.
+    const fs::path assets = DamagedAssets(dir.Path(), [](const fs::path& a) {
+        std::ofstream(a / "levels/Level01_meadow.json") << R"({"preset": "Default", "target": 53, "length": 60})";
+    });
+    const ProgramRun run = RunProgram("--headless --autoplay 1 --seed 1 --data-dir " + (dir.Path() / "data").string() +
+                                          " 2>" + (dir.Path() / "stderr.txt").string(),
+                                      "BRINDLEMOSS_ASSETS=" + assets.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_NE(run.Out.find("\"level\":1,\"template\":\"Level02_meadow\""), std::string::npos) << run.Out;
+    std::ifstream in(dir.Path() / "stderr.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find("LevelsManager: level 'Level01_meadow' cannot be played: "), std::string::npos) << err;
+}
+
+TEST(CommandLine, WithNeitherXdgDataHomeNorHomeTheProgramSaysWhereItSaves)
+{
+    TempDir dir;
+    const ProgramRun run =
+        RunProgram("--headless --frames 2 2>&1", "cd " + dir.Path().string() + " && env -u HOME -u XDG_DATA_HOME");
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+    const std::string place = (dir.Path() / "brindlemoss-ball-data").string();
+    EXPECT_NE(run.Out.find("neither $XDG_DATA_HOME nor $HOME is set: progress is saved in " + place),
+              std::string::npos)
+        << run.Out;
+    EXPECT_TRUE(std::filesystem::exists(place + "/prefs.sqlite3"));
+}

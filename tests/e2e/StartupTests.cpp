@@ -433,6 +433,8 @@ TEST_F(Startup, NoServiceRecordsAnythingUntilThisLaunchsConsentCheckHasPassed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
+        // The previous launch's reporter writes its keys file in the background, last as it shuts down.
+        Sdk::CrashReporter::Shutdown();
         for (const char* record : RECORDS)
         {
             std::filesystem::remove(DataDir() / record);
