@@ -389,7 +389,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     // A FIFO or a device in its place would hold the game at its first read for ever: it is no store.
     if (const std::string odd = PrefsDetail::NotARegularFile(path); !odd.empty())
     {
-        failure = {1, odd};
+        failure = {PrefsDetail::NOT_A_DATABASE, odd};
     }
     else if (auto file = openAndRead(path, rows, failure))
     {

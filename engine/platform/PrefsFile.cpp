@@ -344,15 +344,18 @@ bool IsFileFault(int code)
 {
     switch (code & 0xff)
     {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
+        // What the file's own bytes say: it is no database, or not one this store can use.
+        case SQLITE_ERROR:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
             return true;
+        // The rest tell about the machine: a lock another process holds, no memory, a full disk (an I/O error
+        // making the -shm or growing the -wal), a read-only or unreachable folder.
+        default:
+            return false;
     }
 }
 

@@ -44,9 +44,13 @@ struct Failure
     std::string What;
 };
 
-// Failures that tell about the machine rather than the file (locked by another process, out of memory or disk,
-// write-protected): moving a healthy file aside over them would lose the player's progress.
+// True for failures that come from the file itself (damaged, no database, a table of another shape); false for
+// those that tell about the machine (locked by another process, out of memory or disk, an I/O error, a folder
+// that cannot be written), where moving a healthy file aside would lose the player's progress.
 bool IsFileFault(int code);
+
+// The code of a file that is no database at all (SQLITE_NOTADB), for a failure found before SQLite sees it.
+inline constexpr int NOT_A_DATABASE = 26;
 
 // Whether file, or its -wal or -shm beside it, exists.
 bool ExistsWithSideFiles(const std::filesystem::path& file);

@@ -412,6 +412,7 @@ enum class Access
     Writable,
     ReadOnlyDirectory,    // the player may read the data directory but not write it
     HeldByAnotherProcess, // another copy holds the file with locking_mode=EXCLUSIVE
+    FullDisk,             // not a byte more can be written: not even the -shm beside the file
 };
 
 struct OpenCase
@@ -440,6 +441,14 @@ std::string OpenAndCheck(const fs::path& dataDir, const OpenCase& c)
     if (c.How == Access::ReadOnlyDirectory && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
     {
         return "could not become an ordinary user";
+    }
+    if (c.How == Access::FullDisk)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
     }
     auto store = PreferencesStore::Open(dataDir);
     if (store->GetInt("clevel", -1) != c.Level)
@@ -479,6 +488,9 @@ TEST_F(PreferencesFaults, AStoreOfAnotherShapeOrKindNeverCrashesAndIsMovedAsideW
          Access::HeldByAnotherProcess, 7, true, false, "its progress is read"},
         {"good store, read-only directory", [](const fs::path& d) { MakeStore(d, GOOD_TABLE, PROGRESS); },
          Access::ReadOnlyDirectory, 7, true, false, "its progress is read"},
+        // Once taken for damage, and the player's progress moved aside, over an I/O error making the -shm.
+        {"good store, full disk", [](const fs::path& d) { MakeStore(d, GOOD_TABLE, PROGRESS); }, Access::FullDisk, 7,
+         true, false, "its progress is read"},
         {"value of TEXT affinity", [](const fs::path& d) { MakeStore(d, TEXT_AFFINITY, PROGRESS); }, Access::Writable,
          -1, false, true, "not the one this game makes"},
         {"type without its CHECK", [](const fs::path& d) { MakeStore(d, NO_CHECK, PROGRESS); }, Access::Writable, -1,
