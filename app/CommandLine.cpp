@@ -241,7 +241,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return options;
 }
 
-std::filesystem::path ResolveDataDir(const CommandLine& options)
+std::filesystem::path ResolveDataDir(const CommandLine& options, std::string* note)
 {
     if (!options.DataDir.empty())
     {
@@ -255,7 +255,14 @@ std::filesystem::path ResolveDataDir(const CommandLine& options)
     {
         return std::filesystem::path(home) / ".local" / "share" / "brindlemoss-ball";
     }
-    return std::filesystem::current_path() / "brindlemoss-ball-data";
+    std::error_code ignored;
+    const std::filesystem::path here = std::filesystem::current_path(ignored) / "brindlemoss-ball-data";
+    if (note)
+    {
+        *note = "neither $XDG_DATA_HOME nor $HOME is set: progress is saved in " + here.string() +
+                " (--data-dir DIR chooses another place)";
+    }
+    return here;
 }
 
 } // namespace Brindlemoss::App

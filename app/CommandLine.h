@@ -40,7 +40,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 const char* UsageText();
 
-// --data-dir wins; else $XDG_DATA_HOME/brindlemoss-ball; else ~/.local/share/brindlemoss-ball.
-std::filesystem::path ResolveDataDir(const CommandLine& options);
+// --data-dir wins; else $XDG_DATA_HOME/brindlemoss-ball; else ~/.local/share/brindlemoss-ball; with neither
+// variable set, ./brindlemoss-ball-data, and note (when given) says so.
+std::filesystem::path ResolveDataDir(const CommandLine& options, std::string* note = nullptr);
 
 } // namespace Brindlemoss::App

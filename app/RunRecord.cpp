@@ -1,5 +1,8 @@
 #include "RunRecord.h"
 
+#include "engine/platform/DataFile.h"
+#include "engine/platform/Log.h"
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -14,6 +17,11 @@ constexpr const char* MAGIC = "brindlemoss-replay 1";
 // A recording is a person's run of minutes or a soak of hours, never more than this many frames or events.
 constexpr int64_t MAX_FRAMES = 1'000'000'000;
 constexpr size_t MAX_EVENTS = 50'000'000;
+// A recording is read whole; a soak of hours stays far below this.
+constexpr std::uintmax_t MAX_RECORDING_BYTES = 256u * 1024u * 1024u;
+// How long a run may go on after its last line of input: ten minutes at 60 frames a second. A longer tail is
+// a damaged or hand-made file that would hold a replay for hours.
+constexpr int64_t MAX_FRAMES_AFTER_INPUT = 36'000;
 
 const char* KindName(Engine::Input::EventKind kind)
 {
@@ -55,6 +63,14 @@ bool RunRecorder::Open(const std::filesystem::path& file, const RunHeader& heade
     {
         _out << "lang " << header.Language << '\n';
     }
+    if (header.Now)
+    {
+        const Engine::LocalDateTime& t = *header.Now;
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                      t.Second);
+        _out << "now " << text << '\n';
+    }
     return true;
 }
 
@@ -93,19 +109,32 @@ void RunRecorder::Close()
 
 bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
 {
-    std::ifstream in(file);
-    if (!in)
+    const Engine::DataFileRead read = Engine::ReadDataFile(file, MAX_RECORDING_BYTES);
+    if (!read.Ok())
     {
-        error = "--replay: cannot read " + file.string();
+        error = "--replay: cannot read " + file.string() + (read.Problem.empty() ? "" : " (it " + read.Problem + ")");
         return false;
     }
+    std::istringstream in(read.Text);
+    // A recording carried over from another system may end its lines in CRLF.
+    auto nextLine = [&in](std::string& line) {
+        if (!std::getline(in, line))
+        {
+            return false;
+        }
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        return true;
+    };
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& what) {
         error = file.string() + ":" + std::to_string(number) + ": " + what;
         return false;
     };
-    if (!std::getline(in, line) || line != MAGIC)
+    if (!nextLine(line) || line != MAGIC)
     {
         number = 1;
         return fail("not a recorded run (expected \"" + std::string(MAGIC) + "\")");
@@ -113,7 +142,8 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
     number = 1;
     bool ended = false;
     int64_t lastFrame = 0;
-    while (std::getline(in, line))
+    int64_t lastInput = 0;
+    while (nextLine(line))
     {
         ++number;
         if (line.empty())
@@ -152,6 +182,16 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
                 return fail("expected \"screen <width> <height>\" of 1..16384 pixels");
             }
         }
+        else if (word == "now")
+        {
+            std::string value;
+            fields >> value;
+            _header.Now = Engine::ParseIsoDateTime(value);
+            if (!_header.Now)
+            {
+                return fail("expected \"now <YYYY-MM-DDTHH:MM:SS>\"");
+            }
+        }
         else if (word == "scene" || word == "lang")
         {
             std::string value;
@@ -167,6 +207,7 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
                 return fail("expected \"dt <frame> <seconds in (0, 1]>\" in frame order");
             }
             _lengths.emplace_back(frame, seconds);
+            lastInput = frame;
         }
         else if (word == "down" || word == "move" || word == "up" || word == "cancel")
         {
@@ -190,6 +231,7 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
                 return fail("more than " + std::to_string(MAX_EVENTS) + " events");
             }
             _events.push_back(e);
+            lastInput = e.Frame;
         }
         else if (word == "end")
         {
@@ -201,12 +243,20 @@ bool RunReplay::Load(const std::filesystem::path& file, std::string& error)
         }
         else
         {
-            return fail("unknown line \"" + line.substr(0, 40) + "\"");
+            return fail("unknown line \"" + Engine::LogValue(line, 40) + "\"");
         }
     }
     if (!ended)
     {
         return fail("the recording has no \"end\" (the run did not finish writing it)");
+    }
+    if (_frames - lastInput > MAX_FRAMES_AFTER_INPUT)
+    {
+        const int64_t cut = lastInput + MAX_FRAMES_AFTER_INPUT;
+        Engine::Log::Warning(file.string() + ": the run ends at frame " + std::to_string(_frames) + ", " +
+                             std::to_string(_frames - lastInput) + " frames after its last input; it is played to frame " +
+                             std::to_string(cut));
+        _frames = cut;
     }
     return true;
 }

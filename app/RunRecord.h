@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Input.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace Brindlemoss::App
 //   seed 7
 //   screen 540 960
 //   scene loading_scene
+//   now 2027-01-05T10:00:00  (the clock's start, when the run had --now)
 //   dt 0 0.0166666675     (from frame 0 on, frames last this long)
 //   down 12 1 270 480     (frame 12 took in: finger 1 down at x 270, y 480)
 //   move 13 1 281.5 480
@@ -31,6 +33,7 @@ struct RunHeader
     int ScreenHeight = 960;
     std::string Scene;
     std::string Language;
+    std::optional<Engine::LocalDateTime> Now;
 };
 
 class RunRecorder
@@ -60,7 +63,8 @@ public:
         Engine::Vec2 Position;
     };
 
-    // Reads a recording; a damaged one gives false and error names the file and line.
+    // Reads a recording (lines may end in CRLF); a damaged one gives false and error names the file and line. An
+    // end far past the last line of input is cut back, with a warning line.
     bool Load(const std::filesystem::path& file, std::string& error);
 
     const RunHeader& Header() const { return _header; }

@@ -1,6 +1,7 @@
 // brindlemoss-ball: the game's program. Parses the command line, opens the saved progress, picks the
 // backend (a window with sound and haptics where a display opens, else headless) and runs the first scene.
 #include "CommandLine.h"
+#include "DamagedFilesScreen.h"
 #include "RunRecord.h"
 
 #include "engine/audio/AudioBackend.h"
@@ -9,6 +10,7 @@
 #include "engine/host/WindowEvents.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/HapticsSdl.h"
 #include "engine/platform/Log.h"
@@ -206,10 +208,16 @@ struct RunTape
     }
 };
 
+// A run cannot go on once a file the game cannot do without failed to load.
+bool GameCannotGoOn()
+{
+    return Engine::GameFiles::Damaged();
+}
+
 int64_t RunHeadlessTaped(Engine::Runtime& world, float frameSeconds, int64_t maxFrames, RunTape& tape)
 {
     int64_t frames = 0;
-    while ((maxFrames < 0 || frames < maxFrames) && !Engine::Application::QuitRequested())
+    while ((maxFrames < 0 || frames < maxFrames) && !Engine::Application::QuitRequested() && !GameCannotGoOn())
     {
         const auto seconds = tape.NextFrame(world, frameSeconds);
         if (!seconds)
@@ -258,19 +266,28 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         Engine::BrowserPage::SetLevelPlaying(game && game->LevelStarted && !game->GameOver);
     });
 #endif
+    // Once the game cannot go on, the window shows only the screen that says so, until the player closes it.
+    std::unique_ptr<Engine::Runtime> damaged;
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
     {
-        PumpWindowEvents(window, world);
+        if (!damaged && GameCannotGoOn())
+        {
+            damaged = Brindlemoss::App::MakeDamagedFilesScreen(window.DrawableWidth(), window.DrawableHeight());
+            damaged->SetRenderHook(
+                [&] { renderer.RenderFrame(*damaged, window.DrawableWidth(), window.DrawableHeight()); });
+        }
+        Engine::Runtime& shown = damaged ? *damaged : world;
+        PumpWindowEvents(window, shown);
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        const auto seconds =
-            tape.NextFrame(world, options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real));
+        const float length = options.FixedDt.value_or(frames == 0 ? HEADLESS_FRAME_SECONDS : real);
+        const auto seconds = damaged ? std::optional<float>(length) : tape.NextFrame(world, length);
         if (!seconds)
         {
             break;
         }
-        world.Frame(*seconds);
+        shown.Frame(*seconds);
         ++frames;
         const bool lastFrame =
             Engine::Application::QuitRequested() || (options.Frames >= 0 && frames >= options.Frames);
@@ -297,6 +314,10 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
         }
     }
     world.SetRenderHook(nullptr);
+    if (damaged)
+    {
+        damaged->SetRenderHook(nullptr);
+    }
     return frames;
 }
 
@@ -323,7 +344,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // A replay brings the seed, screen, start scene and language of its run.
+    // A replay brings the seed, screen, start scene, language and clock start of its run.
     Brindlemoss::App::RunReplay replay;
     if (!options->Replay.empty())
     {
@@ -345,6 +366,11 @@ int main(int argc, char** argv)
         {
             effective.Language = replay.Header().Language;
         }
+        // A run made from a given moment replays from it, or its days and rewards would differ.
+        if (!effective.Now)
+        {
+            effective.Now = replay.Header().Now;
+        }
     }
     const uint32_t seed = effective.Seed.value_or(ClockSeed());
     return Run(effective, seed, options->Replay.empty() ? nullptr : &replay);
@@ -358,7 +384,12 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     using namespace Brindlemoss::App;
     const CommandLine* options = &commandLine;
     Engine::Application::SetEditor(options->Dev);
-    const auto dataDir = ResolveDataDir(*options);
+    std::string dataDirNote;
+    const auto dataDir = ResolveDataDir(*options, &dataDirNote);
+    if (!dataDirNote.empty())
+    {
+        Engine::Log::Warning(dataDirNote);
+    }
     Engine::Application::SetDataDir(dataDir);
     auto prefs = Engine::PreferencesStore::Open(dataDir);
     Engine::PreferencesStore::SetCurrent(prefs.get());
@@ -417,7 +448,8 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     const std::string scene = options->Scene.empty() ? FIRST_SCENE : options->Scene;
     if (!world.LoadSceneNow(scene))
     {
-        Engine::Log::Error("the first scene '" + scene + "' could not be loaded");
+        Engine::Log::Error("the first scene '" + scene + "' could not be loaded; the game's files are damaged, "
+                           "reinstall the game");
         Engine::Clock::SetStart(std::nullopt);
         Engine::PreferencesStore::SetCurrent(nullptr);
         return 1;
@@ -466,6 +498,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         header.ScreenHeight = world.ScreenHeight();
         header.Scene = scene;
         header.Language = options->Language;
+        header.Now = options->Now;
         std::string recordError;
         if (!recorder.Open(options->Record, header, recordError))
         {
@@ -485,6 +518,15 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
                                     : RunHeadlessTaped(world, frameSeconds, options->Frames, tape);
     world.GetInput().SetObserver(nullptr);
     recorder.Close();
+    if (GameCannotGoOn())
+    {
+        // Said once, plainly: the line before it names the file and what was wrong with it.
+        Engine::Log::Error("the game's files are damaged (" + Engine::GameFiles::DamageReason() +
+                           "); the game cannot go on: reinstall it");
+        Engine::Clock::SetStart(std::nullopt);
+        Engine::PreferencesStore::SetCurrent(nullptr);
+        return 1;
+    }
     if (options->AutoplayLevels > 0)
     {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -1,5 +1,7 @@
 #include "sdk/Dispatcher.h"
 
+#include "sdk/SdkConditions.h"
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -105,6 +107,7 @@ size_t Dispatcher::Pending()
 void Dispatcher::Reset()
 {
     Q().Items.clear();
+    SdkConditions::ForgetLoaded();
 }
 
 void RegisterSdkComponents()

@@ -1,5 +1,6 @@
 #include "sdk/ServiceRecord.h"
 
+#include "engine/platform/DataFile.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 
@@ -53,6 +54,16 @@ bool ServiceRecord::Write(const nlohmann::ordered_json& fields)
     }
     if (!_out.is_open())
     {
+        // A FIFO or a directory in the record's place would hold the game at the open, or fail every line.
+        if (const std::string odd = Engine::NotWritableAsFile(_file); !odd.empty())
+        {
+            if (!_failed)
+            {
+                Engine::Log::Error(_file.string() + " " + odd + "; its lines are dropped");
+                _failed = true;
+            }
+            return false;
+        }
         std::error_code ec;
         std::filesystem::create_directories(_file.parent_path(), ec);
         _out.open(_file, std::ios::app);
@@ -90,6 +101,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path temp = path.string() + ".tmp";
+    // The rename replaces whatever stands at path; only the file opened here must not be one that blocks.
+    if (const std::string odd = Engine::NotWritableAsFile(temp); !odd.empty())
+    {
+        Engine::Log::Error("could not write " + path.string() + ": " + temp.string() + " " + odd);
+        return false;
+    }
     {
         std::ofstream out(temp, std::ios::trunc);
         out << text;
@@ -110,12 +127,17 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
 
 nlohmann::json ReadJsonObject(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    if (!in)
+    const Engine::DataFileRead file = Engine::ReadDataFile(path);
+    if (file.Result == Engine::DataFileRead::Outcome::Missing)
     {
         return nlohmann::json::object();
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!file.Ok())
+    {
+        Engine::Log::Error(path.string() + " " + file.Problem + "; the defaults hold");
+        return nlohmann::json::object();
+    }
+    const std::string& text = file.Text;
     if (const std::string deep = Engine::CheckJsonDepth(text, path.string()); !deep.empty())
     {
         Engine::Log::Error(deep + "; the defaults hold");
@@ -130,7 +152,7 @@ nlohmann::json ReadJsonObject(const std::filesystem::path& path)
         }
         Engine::Log::Error(path.string() + ": expected a JSON object; the defaults hold");
     }
-    catch (const nlohmann::json::exception& e)
+    catch (const std::exception& e)
     {
         Engine::Log::Error(Engine::DescribeJsonError(path.string() + ": not valid JSON", e.what()) +
                            "; the defaults hold");

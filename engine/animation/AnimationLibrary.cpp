@@ -2,6 +2,7 @@
 // so curves read exactly as they do in scene files.
 #include "engine/animation/AnimationLibrary.h"
 
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
@@ -517,6 +518,10 @@ std::pair<std::shared_ptr<const T>, std::string> LoadEntry(std::map<std::string,
             {
                 Log::Error(entry.Error);
             }
+            if (report && !entry.Asset)
+            {
+                GameFiles::NoteUnloadable(entry.Error);
+            }
             return {entry.Asset, entry.Error};
         }
     }
@@ -535,6 +540,7 @@ std::pair<std::shared_ptr<const T>, std::string> LoadEntry(std::map<std::string,
     {
         entry.Reported = true;
         Log::Error(entry.Error);
+        GameFiles::NoteUnloadable(entry.Error);
     }
     std::pair<std::shared_ptr<const T>, std::string> result{entry.Asset, entry.Error};
     std::lock_guard lock(state.Mutex);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioSynth.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -188,9 +189,9 @@ std::shared_ptr<const AudioClip> AudioLibrary::Load(std::string_view name)
     std::error_code ec;
     if (std::filesystem::exists(file, ec))
     {
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::string error = in.bad() ? "cannot be read" : "";
+        const DataFileRead read = ReadDataFile(file, MAX_ASSET_FILE_BYTES);
+        const std::vector<uint8_t> bytes(read.Text.begin(), read.Text.end());
+        std::string error = read.Ok() ? "" : read.Problem.empty() ? "cannot be read" : read.Problem;
         std::optional<AudioClip> decoded;
         if (error.empty())
         {

@@ -1,5 +1,6 @@
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <typeinfo>
 
@@ -42,10 +43,89 @@ std::string DemangledTypeName(const std::exception& e)
     return status == 0 && name ? std::string(name.get()) : std::string(typeid(e).name());
 }
 
+bool NeedsEscape(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+// Escapes control characters and stops at about limit bytes, at the start of a UTF-8 character.
+std::string Escaped(std::string_view text, size_t limit)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), limit) + 8);
+    size_t i = 0;
+    for (; i < text.size() && out.size() < limit; ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(c))
+        {
+            out += static_cast<char>(c);
+            continue;
+        }
+        switch (c)
+        {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+            {
+                static constexpr char HEX[] = "0123456789ABCDEF";
+                out += "\\x";
+                out += HEX[c >> 4];
+                out += HEX[c & 0xf];
+            }
+        }
+    }
+    if (i < text.size())
+    {
+        // The cut never leaves half of a UTF-8 character: drop a last one that is not whole.
+        size_t start = out.size();
+        while (start > 0 && out.size() - start < 4 && (static_cast<unsigned char>(out[start - 1]) & 0xC0) == 0x80)
+        {
+            --start;
+        }
+        if (start > 0)
+        {
+            const auto lead = static_cast<unsigned char>(out[start - 1]);
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (out.size() - (start - 1) < length)
+            {
+                out.resize(start - 1);
+            }
+        }
+        out += "...";
+    }
+    return out;
+}
+
 } // namespace
 
-void Log::Write(LogLevel level, std::string_view line)
+std::string LogValue(std::string_view value, size_t limit)
 {
+    return Escaped(value, limit);
+}
+
+void Log::Write(LogLevel level, std::string_view text)
+{
+    // Most lines need nothing: look before making a copy.
+    const bool plain = text.size() <= MAX_LINE_BYTES &&
+                       std::none_of(text.begin(), text.end(), [](char c) { return NeedsEscape(static_cast<unsigned char>(c)); });
+    std::string escaped;
+    if (!plain)
+    {
+        escaped = Escaped(text, MAX_LINE_BYTES);
+        if (text.size() > MAX_LINE_BYTES)
+        {
+            escaped += " (" + std::to_string(text.size()) + " bytes)";
+        }
+    }
+    const std::string_view line = plain ? text : std::string_view(escaped);
     if (auto& sink = CurrentSink())
     {
         sink(level, line);

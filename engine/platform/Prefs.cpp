@@ -1,368 +1,334 @@
 #include "engine/platform/Prefs.h"
 
-#include "engine/platform/Clock.h"
+#include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PrefsFile.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
-#include <array>
-#include <cmath>
-#include <ctime>
-#include <limits>
-#include <optional>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <utility>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 namespace Engine
 {
+
+using PrefsDetail::Changes;
+using PrefsDetail::Failure;
+using PrefsDetail::PrefsFile;
+using PrefsDetail::Rows;
+using PrefsDetail::Value;
 
 namespace
 {
 
 constexpr const char* FILE_NAME = "prefs.sqlite3";
 
-constexpr const char* SCHEMA = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
-                               "CHECK (type IN ('int','float','string')), value)";
+// While commits fail, the writer tries again at every new write and at least this often, so the notice goes soon
+// after the disk has room again or the other process lets go of the file.
+constexpr std::chrono::milliseconds RETRY_INTERVAL{1000};
 
-// SQLite keeps these files beside a database in WAL mode; they belong to it and move with it.
-constexpr std::array<const char*, 2> SIDE_FILE_SUFFIXES = {"-wal", "-shm"};
+// Keys named in a line about writes that failed; the rest are counted.
+constexpr size_t KEYS_NAMED = 3;
 
-// Another process (a second copy of the game) may hold the write lock for a moment.
-constexpr int BUSY_TIMEOUT_MS = 2000;
-
-// Damaged files moved aside within the same second get -1, -2, ... appended; past this something is wrong.
-constexpr int MAX_BROKEN_COPIES = 1000;
-
-void ReportError(std::string_view message)
+std::string DescribeKeys(const Changes& changes)
 {
-    Log::Error(message);
-}
-
-struct DatabaseCloser
-{
-    void operator()(sqlite3* database) const { sqlite3_close_v2(database); }
-};
-
-struct StatementFinalizer
-{
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-
-using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Returns a reused statement to its initial state when a call ends, however it ends. Clearing the bindings also
-// drops the pointers into the caller's strings, which were bound without a copy.
-class StatementUse
-{
-public:
-    explicit StatementUse(sqlite3_stmt* statement)
-        : _statement(statement)
-    {}
-
-    ~StatementUse()
+    std::string text;
+    size_t named = 0;
+    for (const auto& entry : changes.Keys)
     {
-        sqlite3_reset(_statement);
-        sqlite3_clear_bindings(_statement);
-    }
-
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* _statement;
-};
-
-// Why opening a database failed: an SQLite result code and a readable description.
-struct OpenFailure
-{
-    int Code = SQLITE_OK;
-    std::string What;
-};
-
-std::string Describe(sqlite3* database, int code)
-{
-    const char* message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(code);
-    return fmt::format("{} (SQLite code {})", message, code);
-}
-
-// Binds text without copying; an empty view may have no data pointer, which SQLite would store as NULL.
-int BindText(sqlite3_stmt* statement, int index, std::string_view text)
-{
-    const char* data = text.data() != nullptr ? text.data() : "";
-    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-bool Execute(sqlite3* database, const char* sql, OpenFailure& failure)
-{
-    int code = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK)
-    {
-        failure = {code, Describe(database, code)};
-        return false;
-    }
-    return true;
-}
-
-// Runs a statement whose first row holds one text column (a pragma's answer).
-bool QueryText(sqlite3* database, const char* sql, std::string& text, OpenFailure& failure)
-{
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(database, sql, -1, &raw, nullptr);
-    StatementHandle statement(raw);
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_step(raw);
-    }
-    if (code != SQLITE_ROW)
-    {
-        failure = {code, Describe(database, code)};
-        return false;
-    }
-    const unsigned char* column = sqlite3_column_text(raw, 0);
-    text = column != nullptr ? reinterpret_cast<const char*>(column) : "";
-    return true;
-}
-
-bool CheckIntegrity(sqlite3* database, OpenFailure& failure)
-{
-    std::string verdict;
-    if (!QueryText(database, "PRAGMA quick_check(1)", verdict, failure))
-    {
-        return false;
-    }
-    if (verdict != "ok")
-    {
-        failure = {SQLITE_CORRUPT, fmt::format("integrity check failed: {}", verdict)};
-        return false;
-    }
-    return true;
-}
-
-// An existing prefs table must have the columns every statement here relies on; a missing table is created later.
-bool CheckSchema(sqlite3* database, OpenFailure& failure)
-{
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(database, "PRAGMA table_info(prefs)", -1, &raw, nullptr);
-    StatementHandle statement(raw);
-    if (code != SQLITE_OK)
-    {
-        failure = {code, Describe(database, code)};
-        return false;
-    }
-    // table_info rows: cid, name, type, notnull, dflt_value, pk.
-    std::string columns;
-    while ((code = sqlite3_step(raw)) == SQLITE_ROW)
-    {
-        const unsigned char* name = sqlite3_column_text(raw, 1);
-        columns += fmt::format("{}{}{}", columns.empty() ? "" : ",",
-                               name != nullptr ? reinterpret_cast<const char*>(name) : "",
-                               sqlite3_column_int(raw, 5) != 0 ? "*" : "");
-    }
-    if (code != SQLITE_DONE)
-    {
-        failure = {code, Describe(database, code)};
-        return false;
-    }
-    if (!columns.empty() && columns != "key*,type,value")
-    {
-        failure = {SQLITE_CORRUPT,
-                   fmt::format("unexpected prefs table columns ({}; * marks the primary key)", columns)};
-        return false;
-    }
-    return true;
-}
-
-StatementHandle Prepare(sqlite3* database, const char* sql, OpenFailure& failure)
-{
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    StatementHandle statement(raw);
-    if (code != SQLITE_OK)
-    {
-        failure = {code, Describe(database, code)};
-        return nullptr;
-    }
-    return statement;
-}
-
-// Failures that tell about the machine rather than the file (locked by another process, out of memory or disk,
-// write-protected): moving a healthy file aside over them would lose the player's progress.
-bool IsFileFault(int code)
-{
-    switch (code & 0xff)
-    {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
-            return true;
-    }
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix)
-{
-    std::filesystem::path result = file;
-    result += suffix;
-    return result;
-}
-
-bool ExistsWithSideFiles(const std::filesystem::path& file)
-{
-    std::error_code ignored;
-    bool found = std::filesystem::exists(file, ignored);
-    for (const char* suffix : SIDE_FILE_SUFFIXES)
-    {
-        found = found || std::filesystem::exists(WithSuffix(file, suffix), ignored);
-    }
-    return found;
-}
-
-// YYYYMMDDTHHMMSS in UTC, so that names sort by time whatever the device's time zone.
-std::string UtcTimestamp(double unixSeconds)
-{
-    auto seconds = static_cast<std::time_t>(std::floor(unixSeconds));
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
-                       utc.tm_min, utc.tm_sec);
-}
-
-// Renames file and its side files to <file>.broken-<UTC time>[-N]. The side files go first: a stale -wal left
-// beside a fresh database would be replayed into it.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::error_code& error)
-{
-    std::string base = WithSuffix(file, ".broken-").string() + UtcTimestamp(Clock::NowUnixSeconds());
-    std::filesystem::path target;
-    for (int copy = 0; copy <= MAX_BROKEN_COPIES && target.empty(); ++copy)
-    {
-        std::filesystem::path candidate = copy == 0 ? base : fmt::format("{}-{}", base, copy);
-        if (!ExistsWithSideFiles(candidate))
+        if (named == KEYS_NAMED)
         {
-            target = candidate;
+            break;
         }
+        text += fmt::format("{}{:?}", named++ == 0 ? "" : ", ", ClipText(entry.first, 60));
     }
-    if (target.empty())
+    if (changes.Keys.size() > named)
     {
-        error = std::make_error_code(std::errc::file_exists);
-        return std::nullopt;
+        text += fmt::format(" and {} more", changes.Keys.size() - named);
     }
-    for (const char* suffix : SIDE_FILE_SUFFIXES)
+    if (changes.ClearAll)
     {
-        std::filesystem::path side = WithSuffix(file, suffix);
-        if (std::filesystem::exists(side, error))
-        {
-            std::filesystem::rename(side, WithSuffix(target, suffix), error);
-        }
-        if (error)
-        {
-            return std::nullopt;
-        }
+        text = text.empty() ? "the deletion of every key" : "the deletion of every key, then " + text;
     }
-    std::filesystem::rename(file, target, error);
-    if (error)
-    {
-        return std::nullopt;
-    }
-    return target;
+    return text;
+}
+
+size_t CountOf(const Changes& changes)
+{
+    return changes.Keys.size() + (changes.ClearAll ? 1 : 0);
 }
 
 } // namespace
 
-// The open database and its statements, prepared once and reused for every call.
-struct PreferencesStore::Connection
+// Commits what the game thread hands over, off that thread, and keeps what could not be written until it can.
+// The game thread never waits on SQLite (a full disk, another process's lock) except in Flush and at the end.
+// Its lines are said by the game thread (TakeLines), since the log and its captures belong to that thread.
+class PrefsWriter
 {
-    // Declared first so that it is closed after the statements are finalized.
-    DatabaseHandle Database;
-    StatementHandle Upsert;
-    StatementHandle Select;
-    StatementHandle Exists;
-    StatementHandle Delete;
-    StatementHandle DeleteAll;
-    StatementHandle ListKeys;
-    bool InMemory = false;
+public:
+    PrefsWriter(std::unique_ptr<PrefsFile> file, std::string path, std::string key)
+        : _file(std::move(file))
+        , _path(std::move(path))
+        , _key(std::move(key))
+    {
+#ifndef __EMSCRIPTEN__
+        _thread = std::thread([this] { Run(); });
+#endif
+    }
 
-    // Opens file, or a private in-memory database when file is empty; null with failure filled in on any problem.
-    static std::unique_ptr<Connection> Create(const std::filesystem::path& file, OpenFailure& failure);
+    const std::string& Key() const
+    {
+        return _key;
+    }
+
+    ~PrefsWriter()
+    {
+#ifndef __EMSCRIPTEN__
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+#else
+        std::unique_lock lock(_mutex);
+        FinalAttempt(lock);
+#endif
+        for (auto& [level, line] : TakeLines())
+        {
+            Log::Write(level, line);
+        }
+    }
+
+    PrefsWriter(const PrefsWriter&) = delete;
+    PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+    // Queues changes to be committed together, after everything queued before them.
+    void Submit(Changes&& changes)
+    {
+        std::unique_lock lock(_mutex);
+        _pending.Add(std::move(changes));
+        _newWork = true;
+#ifndef __EMSCRIPTEN__
+        lock.unlock();
+        _wake.notify_one();
+#else
+        Attempt(lock);
+#endif
+    }
+
+    bool Flush()
+    {
+        std::unique_lock lock(_mutex);
+        if (_pending.Empty() && !_inFlight && !_failing)
+        {
+            return true;
+        }
+#ifndef __EMSCRIPTEN__
+        const uint64_t ticket = ++_requested;
+        lock.unlock();
+        _wake.notify_one();
+        lock.lock();
+        _settled.wait(lock, [&] { return _served >= ticket; });
+#else
+        Attempt(lock);
+#endif
+        return _pending.Empty() && !_inFlight && !_failing;
+    }
+
+    bool Failing() const
+    {
+        return _failing.load();
+    }
+
+    bool HasLines() const
+    {
+        return _hasLines.load();
+    }
+
+    std::vector<std::pair<LogLevel, std::string>> TakeLines()
+    {
+        std::lock_guard lock(_mutex);
+        _hasLines = false;
+        return std::exchange(_lines, {});
+    }
+
+private:
+#ifndef __EMSCRIPTEN__
+    void Run()
+    {
+        std::unique_lock lock(_mutex);
+        while (true)
+        {
+            const auto ready = [&] {
+                return _stop || _requested > _served || (_newWork && !_pending.Empty());
+            };
+            const bool woken = _failing ? _wake.wait_for(lock, RETRY_INTERVAL, ready) : (_wake.wait(lock, ready), true);
+            if (_stop)
+            {
+                break;
+            }
+            if (!woken && _pending.Empty())
+            {
+                continue;
+            }
+            const uint64_t ticket = _requested;
+            Attempt(lock);
+            _served = std::max(_served, ticket);
+            _settled.notify_all();
+        }
+        FinalAttempt(lock);
+        _served = _requested;
+        _settled.notify_all();
+    }
+#endif
+
+    // Commits everything pending in one transaction, without the lock; on failure it goes back in front of what
+    // was queued meanwhile. The notice and its lines change only when the outcome does.
+    void Attempt(std::unique_lock<std::mutex>& lock)
+    {
+        _newWork = false;
+        if (_pending.Empty())
+        {
+            return;
+        }
+        Changes work = std::exchange(_pending, {});
+        _inFlight = true;
+        lock.unlock();
+        Failure failure;
+        const bool written = _file->Commit(work, failure);
+        lock.lock();
+        _inFlight = false;
+        if (written)
+        {
+            if (_failing)
+            {
+                _failing = false;
+                Say(LogLevel::Info, fmt::format("Preferences are saved again: {} held change(s) written to {:?}",
+                                                CountOf(work), _path));
+            }
+            return;
+        }
+        if (!_failing)
+        {
+            _failing = true;
+            Say(LogLevel::Error, fmt::format("Preferences were not saved to {:?} ({}): {}; the game plays on from "
+                                             "memory and saves them once writes work again",
+                                             _path, DescribeKeys(work), failure.What));
+        }
+        work.Add(std::move(_pending));
+        _pending = std::move(work);
+    }
+
+    // The last chance at the end of a run: one more try, then what is lost is said.
+    void FinalAttempt(std::unique_lock<std::mutex>& lock)
+    {
+        Attempt(lock);
+        if (!_pending.Empty())
+        {
+            Say(LogLevel::Error, fmt::format("Preferences: {} change(s) of this run were never saved to {:?} ({})",
+                                             CountOf(_pending), _path, DescribeKeys(_pending)));
+        }
+    }
+
+    void Say(LogLevel level, std::string line)
+    {
+        _lines.emplace_back(level, std::move(line));
+        _hasLines = true;
+    }
+
+    std::unique_ptr<PrefsFile> _file;
+    const std::string _path;
+    const std::string _key;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _settled;
+    Changes _pending;
+    bool _newWork = false;
+    bool _inFlight = false;
+    bool _stop = false;
+    uint64_t _requested = 0; // Flush calls so far
+    uint64_t _served = 0;    // Flush calls answered by an attempt that began after them
+    std::atomic<bool> _failing{false};
+    std::atomic<bool> _hasLines{false};
+    std::vector<std::pair<LogLevel, std::string>> _lines;
+#ifndef __EMSCRIPTEN__
+    std::thread _thread;
+#endif
 };
 
-std::unique_ptr<PreferencesStore::Connection> PreferencesStore::Connection::Create(const std::filesystem::path& file,
-                                                                                   OpenFailure& failure)
+namespace
 {
-    auto connection = std::make_unique<Connection>();
-    connection->InMemory = file.empty();
-    std::string target = connection->InMemory ? ":memory:" : file.string();
 
-    // SQLite hands back a handle even when opening fails, and it must be closed all the same.
-    sqlite3* database = nullptr;
-    int code = sqlite3_open_v2(target.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    connection->Database.reset(database);
-    if (code != SQLITE_OK)
-    {
-        failure = {code, Describe(database, code)};
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(database, 1);
+// The writers of this process by file. A second store opened on a file (a tool beside the game, a test that reads
+// back what the game saved) first waits for what the others have queued, so it reads every write made before it.
+struct OpenWriters
+{
+    std::mutex Mutex;
+    std::vector<std::pair<std::string, PrefsWriter*>> Writers;
+};
 
-    if (!connection->InMemory)
-    {
-        sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
-        // Until the file passes its checks, closing must leave a -wal as found: by default the last connection
-        // checkpoints it into the main file and deletes it, which would destroy what the checks reject.
-        sqlite3_db_config(database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        if (sqlite3_db_readonly(database, "main") == 1)
-        {
-            failure = {SQLITE_READONLY, "the file is write-protected"};
-            return nullptr;
-        }
-        // Read-only checks come before anything that writes, so a damaged file is moved aside as it was found.
-        if (!CheckIntegrity(database, failure) || !CheckSchema(database, failure))
-        {
-            return nullptr;
-        }
-        std::string journalMode;
-        if (!QueryText(database, "PRAGMA journal_mode=WAL", journalMode, failure))
-        {
-            return nullptr;
-        }
-        if (journalMode != "wal")
-        {
-            // Still durable with synchronous FULL, only slower; some file systems cannot share the WAL index.
-            Log::Warning(fmt::format("Preferences file {:?} stays in journal mode {:?}: WAL is not available here",
-                                     target, journalMode));
-        }
-        if (!Execute(database, "PRAGMA synchronous=FULL", failure))
-        {
-            return nullptr;
-        }
-    }
-
-    if (!Execute(database, SCHEMA, failure))
-    {
-        return nullptr;
-    }
-    connection->Upsert = Prepare(database,
-                                 "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                                 "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                                 failure);
-    connection->Select = Prepare(database, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2", failure);
-    connection->Exists = Prepare(database, "SELECT 1 FROM prefs WHERE key = ?1", failure);
-    connection->Delete = Prepare(database, "DELETE FROM prefs WHERE key = ?1", failure);
-    connection->DeleteAll = Prepare(database, "DELETE FROM prefs", failure);
-    connection->ListKeys = Prepare(database, "SELECT key FROM prefs ORDER BY key", failure);
-    if (failure.Code != SQLITE_OK)
-    {
-        return nullptr;
-    }
-    // A good file: let the last close fold the WAL back in and remove it, as usual.
-    sqlite3_db_config(database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return connection;
+OpenWriters& Writers()
+{
+    static OpenWriters writers;
+    return writers;
 }
+
+std::string FileKey(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
+    return (canonical.empty() ? file : canonical).string();
+}
+
+void FlushOtherWriters(const std::string& key)
+{
+    OpenWriters& open = Writers();
+    std::lock_guard lock(open.Mutex);
+    for (const auto& [file, writer] : open.Writers)
+    {
+        if (file == key)
+        {
+            writer->Flush();
+        }
+    }
+}
+
+} // namespace
+
+// The store as the game sees it, and the writer that brings it to the file (none for an in-memory store).
+struct PreferencesStore::State
+{
+    Rows Values;
+    bool SavingOffAtOpen = false;
+    Changes Group; // the writes of the open transaction
+    std::unique_ptr<PrefsWriter> Writer;
+
+    void Register()
+    {
+        OpenWriters& open = Writers();
+        std::lock_guard lock(open.Mutex);
+        open.Writers.emplace_back(Writer->Key(), Writer.get());
+    }
+
+    ~State()
+    {
+        if (Writer)
+        {
+            OpenWriters& open = Writers();
+            std::lock_guard lock(open.Mutex);
+            std::erase_if(open.Writers, [this](const auto& entry) { return entry.second == Writer.get(); });
+        }
+    }
+};
 
 namespace
 {
@@ -370,201 +336,109 @@ namespace
 PreferencesStore* currentStore = nullptr;
 std::unique_ptr<PreferencesStore> fallbackStore;
 
-// Runs a prepared write; a failure is logged with the key and swallowed so that the game keeps running.
-template <typename BindValue>
-void RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action, BindValue bindValue)
+template <typename T>
+const T* Find(const Rows& rows, std::string_view key)
 {
-    StatementUse use(statement);
-    int code = BindText(statement, 1, key);
-    if (code == SQLITE_OK)
-    {
-        code = bindValue(statement);
-    }
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_step(statement);
-    }
-    if (code != SQLITE_DONE)
-    {
-        ReportError(
-            fmt::format("Preference {:?} was not {}: {}", key, action, Describe(sqlite3_db_handle(statement), code)));
-    }
-}
-
-// Looks up key stored with type; readColumn decides whether the stored value is usable. False means "use the default".
-template <typename ReadColumn>
-bool RunRead(sqlite3_stmt* statement, std::string_view key, std::string_view type, ReadColumn readColumn)
-{
-    StatementUse use(statement);
-    int code = BindText(statement, 1, key);
-    if (code == SQLITE_OK)
-    {
-        code = BindText(statement, 2, type);
-    }
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_step(statement);
-    }
-    if (code == SQLITE_ROW)
-    {
-        return readColumn(statement);
-    }
-    if (code != SQLITE_DONE)
-    {
-        ReportError(
-            fmt::format("Preference {:?} could not be read: {}", key, Describe(sqlite3_db_handle(statement), code)));
-    }
-    return false;
+    const auto it = rows.find(key);
+    return it == rows.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 } // namespace
-
-// Copies every row of a good prefs file that cannot be written (a read-only data directory or file, a medium
-// mounted read-only) into target; false when the file cannot be read or fails its checks. "immutable" reads the
-// file as it lies, without the -wal and -shm files a read-only directory cannot hold.
-static bool CopyReadOnly(const std::filesystem::path& file, PreferencesStore& target, std::string& why)
-{
-    std::string uri = "file:";
-    for (const char c : file.string())
-    {
-        // The characters a URI path gives a meaning to.
-        if (c == '?' || c == '#' || c == '%')
-        {
-            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-        }
-        else
-        {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    DatabaseHandle database(raw);
-    OpenFailure failure;
-    if (code != SQLITE_OK)
-    {
-        why = Describe(raw, code);
-        return false;
-    }
-    if (!CheckIntegrity(raw, failure) || !CheckSchema(raw, failure))
-    {
-        why = failure.What;
-        return false;
-    }
-    sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(raw, "SELECT key, type, value FROM prefs", -1, &rows, nullptr) != SQLITE_OK)
-    {
-        why = Describe(raw, sqlite3_errcode(raw));
-        return false;
-    }
-    StatementHandle statement(rows);
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(rows)) == SQLITE_ROW)
-    {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-        const std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
-        const std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
-        if (type == "int")
-        {
-            target.SetInt(key, static_cast<std::int32_t>(sqlite3_column_int64(rows, 2)));
-        }
-        else if (type == "float")
-        {
-            target.SetFloat(key, static_cast<float>(sqlite3_column_double(rows, 2)));
-        }
-        else
-        {
-            const auto* value = static_cast<const char*>(sqlite3_column_blob(rows, 2));
-            target.SetString(key,
-                             std::string_view(value ? value : "", static_cast<size_t>(sqlite3_column_bytes(rows, 2))));
-        }
-    }
-    if (step != SQLITE_DONE)
-    {
-        why = Describe(raw, step);
-        return false;
-    }
-    return true;
-}
 
 std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::path& dataDir)
 {
     constexpr std::string_view IN_MEMORY = "preferences are kept in memory and will not be saved";
     // Every way out below that does not reach the disk says so to the game, which tells the player.
-    auto unsaved = [](std::unique_ptr<PreferencesStore> store) {
-        store->_savingOff = true;
-        return store;
+    auto unsaved = [](Rows rows) {
+        auto state = std::make_unique<State>();
+        state->Values = std::move(rows);
+        state->SavingOffAtOpen = true;
+        return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(state));
+    };
+    auto saved = [](std::unique_ptr<PrefsFile> file, const std::filesystem::path& path, Rows rows) {
+        auto state = std::make_unique<State>();
+        state->Values = std::move(rows);
+        state->Writer = std::make_unique<PrefsWriter>(std::move(file), path.string(), FileKey(path));
+        state->Register();
+        return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(state));
+    };
+    // Opens the file and reads it whole; null with failure filled in.
+    auto openAndRead = [](const std::filesystem::path& path, Rows& rows, Failure& failure) {
+        auto file = PrefsFile::Open(path, failure);
+        if (file && !file->ReadAll(rows, failure))
+        {
+            file.reset();
+        }
+        return file;
     };
 
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     if (error)
     {
-        ReportError(fmt::format("Data directory {:?} cannot be created ({}); {}", dataDir.string(), error.message(),
-                                IN_MEMORY));
-        return unsaved(OpenInMemory());
+        Log::Error(fmt::format("Data directory {:?} cannot be created ({}); {}", dataDir.string(), error.message(),
+                               IN_MEMORY));
+        return unsaved({});
     }
 
-    std::filesystem::path file = dataDir / FILE_NAME;
-    bool existed = ExistsWithSideFiles(file);
-    OpenFailure failure;
-    if (auto connection = Connection::Create(file, failure))
+    const std::filesystem::path path = dataDir / FILE_NAME;
+    FlushOtherWriters(FileKey(path));
+    const bool existed = PrefsDetail::ExistsWithSideFiles(path);
+    Failure failure;
+    Rows rows;
+    // A FIFO or a device in its place would hold the game at its first read for ever: it is no store.
+    if (const std::string odd = PrefsDetail::NotARegularFile(path); !odd.empty())
     {
-        return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(connection));
+        failure = {PrefsDetail::NOT_A_DATABASE, odd};
     }
-    if (existed)
+    else if (auto file = openAndRead(path, rows, failure))
+    {
+        return saved(std::move(file), path, std::move(rows));
+    }
+    else if (existed && !PrefsDetail::IsFileFault(failure.Code))
     {
         // A good file that cannot be written keeps its progress for this run: read it, play on, save nothing.
-        auto copy = OpenInMemory();
         std::string why;
-        if (CopyReadOnly(file, *copy, why))
+        if (PrefsDetail::ReadImmutableCopy(path, rows, why))
         {
-            ReportError(fmt::format("Preferences file {:?} cannot be written ({}); its progress is read and {}",
-                                    file.string(), failure.What, IN_MEMORY));
-            return unsaved(std::move(copy));
+            Log::Error(fmt::format("Preferences file {:?} cannot be written ({}); its progress is read and {}",
+                                   path.string(), failure.What, IN_MEMORY));
+            return unsaved(std::move(rows));
         }
+        failure.What += "; reading it as it lies: " + why;
     }
-    if (!existed || !IsFileFault(failure.Code))
+    if (!existed || !PrefsDetail::IsFileFault(failure.Code))
     {
-        ReportError(
-            fmt::format("Preferences file {:?} cannot be opened ({}); {}", file.string(), failure.What, IN_MEMORY));
-        return unsaved(OpenInMemory());
+        Log::Error(
+            fmt::format("Preferences file {:?} cannot be opened ({}); {}", path.string(), failure.What, IN_MEMORY));
+        return unsaved({});
     }
 
     // The file itself is bad: keep it for inspection under another name and start a new one.
-    std::optional<std::filesystem::path> moved = MoveAside(file, error);
+    std::optional<std::filesystem::path> moved = PrefsDetail::MoveAside(path, error);
     if (!moved)
     {
-        ReportError(
-            fmt::format("Preferences file {:?} is damaged or unreadable ({}) and cannot be moved aside ({}); {}",
-                        file.string(), failure.What, error.message(), IN_MEMORY));
-        return unsaved(OpenInMemory());
+        Log::Error(fmt::format("Preferences file {:?} is damaged or unreadable ({}) and cannot be moved aside ({}); {}",
+                               path.string(), failure.What, error.message(), IN_MEMORY));
+        return unsaved({});
     }
-    OpenFailure freshFailure;
-    auto fresh = Connection::Create(file, freshFailure);
+    Failure freshFailure;
+    auto fresh = openAndRead(path, rows, freshFailure);
     if (!fresh)
     {
-        ReportError(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?}, but a new one "
-                                "cannot be created ({}); {}",
-                                file.string(), failure.What, moved->string(), freshFailure.What, IN_MEMORY));
-        return unsaved(OpenInMemory());
+        Log::Error(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?}, but a new one "
+                               "cannot be created ({}); {}",
+                               path.string(), failure.What, moved->string(), freshFailure.What, IN_MEMORY));
+        return unsaved({});
     }
-    ReportError(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?} and started fresh",
-                            file.string(), failure.What, moved->string()));
-    return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(fresh));
+    Log::Error(fmt::format("Preferences file {:?} is damaged or unreadable ({}); moved it to {:?} and started fresh",
+                           path.string(), failure.What, moved->string()));
+    return saved(std::move(fresh), path, std::move(rows));
 }
 
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory()
 {
-    OpenFailure failure;
-    auto connection = Connection::Create({}, failure);
-    if (!connection)
-    {
-        // Only when SQLite cannot even allocate; every call then answers with its default.
-        ReportError(fmt::format("In-memory preferences cannot be created ({}); nothing will be kept", failure.What));
-    }
-    return std::make_unique<PreferencesStore>(ConstructionKey{}, std::move(connection));
+    return std::make_unique<PreferencesStore>(ConstructionKey{}, std::make_unique<State>());
 }
 
 PreferencesStore& PreferencesStore::Current()
@@ -586,179 +460,126 @@ void PreferencesStore::SetCurrent(PreferencesStore* store)
     currentStore = store;
 }
 
-PreferencesStore::PreferencesStore(ConstructionKey, std::unique_ptr<Connection> connection)
-    : _connection(std::move(connection))
+PreferencesStore::PreferencesStore(ConstructionKey, std::unique_ptr<State> state)
+    : _state(std::move(state))
 {}
 
-PreferencesStore::~PreferencesStore() = default;
-
-void PreferencesStore::SetInt(std::string_view key, std::int32_t value)
+PreferencesStore::~PreferencesStore()
 {
-    if (!_connection)
+    // A group still open when its store goes is handed over whole rather than lost.
+    if (_transactionDepth > 0 && _state->Writer && !_state->Group.Empty())
+    {
+        _state->Writer->Submit(std::exchange(_state->Group, {}));
+    }
+    EmitWriterLines();
+}
+
+void PreferencesStore::Change(std::string_view key, std::optional<std::variant<std::int32_t, float, std::string>> value)
+{
+    std::optional<Value> stored;
+    if (value)
+    {
+        stored = std::visit([](auto&& v) { return Value(std::move(v)); }, std::move(*value));
+        _state->Values.insert_or_assign(std::string(key), *stored);
+    }
+    else if (const auto it = _state->Values.find(key); it != _state->Values.end())
+    {
+        _state->Values.erase(it);
+    }
+    if (!_state->Writer)
     {
         return;
     }
-    RunWrite(_connection->Upsert.get(), key, "saved", [value](sqlite3_stmt* statement) {
-        int code = BindText(statement, 2, "int");
-        return code == SQLITE_OK ? sqlite3_bind_int(statement, 3, value) : code;
-    });
+    if (_transactionDepth > 0)
+    {
+        _state->Group.Keys.insert_or_assign(std::string(key), std::move(stored));
+        return;
+    }
+    Changes single;
+    single.Keys.emplace(std::string(key), std::move(stored));
+    _state->Writer->Submit(std::move(single));
+    EmitWriterLines();
+}
+
+void PreferencesStore::EmitWriterLines() const
+{
+    if (_state->Writer && _state->Writer->HasLines())
+    {
+        for (auto& [level, line] : _state->Writer->TakeLines())
+        {
+            Log::Write(level, line);
+        }
+    }
+}
+
+void PreferencesStore::SetInt(std::string_view key, std::int32_t value)
+{
+    Change(key, value);
 }
 
 std::int32_t PreferencesStore::GetInt(std::string_view key, std::int32_t defaultValue) const
 {
-    std::int32_t result = defaultValue;
-    if (_connection)
-    {
-        RunRead(_connection->Select.get(), key, "int", [&result](sqlite3_stmt* statement) {
-            // Only an edited file could hold something else here; treat it as missing rather than truncate it.
-            if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER)
-            {
-                return false;
-            }
-            sqlite3_int64 stored = sqlite3_column_int64(statement, 0);
-            if (stored < std::numeric_limits<std::int32_t>::min() || stored > std::numeric_limits<std::int32_t>::max())
-            {
-                return false;
-            }
-            result = static_cast<std::int32_t>(stored);
-            return true;
-        });
-    }
-    return result;
+    const std::int32_t* value = Find<std::int32_t>(_state->Values, key);
+    return value != nullptr ? *value : defaultValue;
 }
 
 void PreferencesStore::SetFloat(std::string_view key, float value)
 {
-    if (!_connection)
-    {
-        return;
-    }
-    RunWrite(_connection->Upsert.get(), key, "saved", [value](sqlite3_stmt* statement) {
-        int code = BindText(statement, 2, "float");
-        // SQLite stores a NaN as NULL; GetFloat turns that back into a NaN.
-        return code == SQLITE_OK ? sqlite3_bind_double(statement, 3, static_cast<double>(value)) : code;
-    });
+    Change(key, value);
 }
 
 float PreferencesStore::GetFloat(std::string_view key, float defaultValue) const
 {
-    float result = defaultValue;
-    if (_connection)
-    {
-        RunRead(_connection->Select.get(), key, "float", [&result](sqlite3_stmt* statement) {
-            switch (sqlite3_column_type(statement, 0))
-            {
-                case SQLITE_FLOAT:
-                    result = static_cast<float>(sqlite3_column_double(statement, 0));
-                    return true;
-                case SQLITE_NULL:
-                    result = std::numeric_limits<float>::quiet_NaN();
-                    return true;
-                default:
-                    return false;
-            }
-        });
-    }
-    return result;
+    const float* value = Find<float>(_state->Values, key);
+    return value != nullptr ? *value : defaultValue;
 }
 
 void PreferencesStore::SetString(std::string_view key, std::string_view value)
 {
-    if (!_connection)
-    {
-        return;
-    }
-    RunWrite(_connection->Upsert.get(), key, "saved", [value](sqlite3_stmt* statement) {
-        int code = BindText(statement, 2, "string");
-        return code == SQLITE_OK ? BindText(statement, 3, value) : code;
-    });
+    Change(key, std::string(value));
 }
 
 std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const
 {
-    std::string result(defaultValue);
-    if (_connection)
-    {
-        RunRead(_connection->Select.get(), key, "string", [&result](sqlite3_stmt* statement) {
-            if (sqlite3_column_type(statement, 0) != SQLITE_TEXT)
-            {
-                return false;
-            }
-            // Text before bytes: asking for the length first could convert the value twice.
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            int size = sqlite3_column_bytes(statement, 0);
-            result.assign(text != nullptr ? reinterpret_cast<const char*>(text) : "", text != nullptr ? size : 0);
-            return true;
-        });
-    }
-    return result;
+    const std::string* value = Find<std::string>(_state->Values, key);
+    return value != nullptr ? *value : std::string(defaultValue);
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const
 {
-    if (!_connection)
-    {
-        return false;
-    }
-    sqlite3_stmt* statement = _connection->Exists.get();
-    StatementUse use(statement);
-    int code = BindText(statement, 1, key);
-    if (code == SQLITE_OK)
-    {
-        code = sqlite3_step(statement);
-    }
-    if (code != SQLITE_ROW && code != SQLITE_DONE)
-    {
-        ReportError(fmt::format("Preference {:?} could not be looked up: {}", key,
-                                Describe(_connection->Database.get(), code)));
-    }
-    return code == SQLITE_ROW;
+    return _state->Values.find(key) != _state->Values.end();
 }
 
 void PreferencesStore::DeleteKey(std::string_view key)
 {
-    if (!_connection)
-    {
-        return;
-    }
-    RunWrite(_connection->Delete.get(), key, "deleted", [](sqlite3_stmt*) { return SQLITE_OK; });
+    Change(key, std::nullopt);
 }
 
 void PreferencesStore::DeleteAll()
 {
-    if (!_connection)
+    _state->Values.clear();
+    if (!_state->Writer)
     {
         return;
     }
-    sqlite3_stmt* statement = _connection->DeleteAll.get();
-    StatementUse use(statement);
-    int code = sqlite3_step(statement);
-    if (code != SQLITE_DONE)
+    Changes cleared;
+    cleared.ClearAll = true;
+    if (_transactionDepth > 0)
     {
-        ReportError(fmt::format("Preferences were not deleted: {}", Describe(_connection->Database.get(), code)));
+        _state->Group.Add(std::move(cleared));
+        return;
     }
+    _state->Writer->Submit(std::move(cleared));
+    EmitWriterLines();
 }
 
 std::vector<std::string> PreferencesStore::Keys() const
 {
     std::vector<std::string> keys;
-    if (!_connection)
+    keys.reserve(_state->Values.size());
+    for (const auto& entry : _state->Values)
     {
-        return keys;
-    }
-    sqlite3_stmt* statement = _connection->ListKeys.get();
-    StatementUse use(statement);
-    int code = SQLITE_OK;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
-    {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
-        int size = sqlite3_column_bytes(statement, 0);
-        keys.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "", text != nullptr ? size : 0);
-    }
-    if (code != SQLITE_DONE)
-    {
-        ReportError(
-            fmt::format("Preference keys could not be listed: {}", Describe(_connection->Database.get(), code)));
+        keys.push_back(entry.first);
     }
     return keys;
 }
@@ -786,49 +607,35 @@ bool PreferencesStore::InTransaction() const
 
 void PreferencesStore::EnterTransaction()
 {
-    if (_transactionDepth++ > 0 || !_connection)
-    {
-        return;
-    }
-    // IMMEDIATE takes the write lock now, so the commit at the end cannot fail for a reader turned writer.
-    const int code = sqlite3_exec(_connection->Database.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    _transactionOpen = code == SQLITE_OK;
-    if (!_transactionOpen)
-    {
-        ReportError(fmt::format("Preferences cannot group their writes ({}); each is committed on its own",
-                                Describe(_connection->Database.get(), code)));
-    }
+    ++_transactionDepth;
 }
 
 void PreferencesStore::LeaveTransaction()
 {
-    if (--_transactionDepth > 0 || !_transactionOpen)
+    if (--_transactionDepth > 0 || !_state->Writer || _state->Group.Empty())
     {
         return;
     }
-    _transactionOpen = false;
-    sqlite3* database = _connection->Database.get();
-    const int code = sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK)
-    {
-        ReportError(fmt::format("Preferences were not saved: a group of writes failed to commit ({})",
-                                Describe(database, code)));
-        // A failed COMMIT may leave the transaction open; end it so that later writes commit on their own.
-        if (sqlite3_get_autocommit(database) == 0)
-        {
-            sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
+    _state->Writer->Submit(std::exchange(_state->Group, {}));
+    EmitWriterLines();
+}
+
+bool PreferencesStore::Flush()
+{
+    const bool written = !_state->Writer || _state->Writer->Flush();
+    EmitWriterLines();
+    return written;
 }
 
 bool PreferencesStore::SavingOff() const
 {
-    return _savingOff;
+    EmitWriterLines();
+    return _state->SavingOffAtOpen || (_state->Writer && _state->Writer->Failing());
 }
 
 bool PreferencesStore::IsInMemory() const
 {
-    return !_connection || _connection->InMemory;
+    return !_state->Writer;
 }
 
 } // namespace Engine

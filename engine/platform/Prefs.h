@@ -3,22 +3,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace Engine
 {
 
-// Saved key/value preferences in DATA_DIR/prefs.sqlite3 (SQLite, WAL, synchronous FULL). Every Set is committed
-// before it returns, so a process killed at any moment keeps every completed write. Each key holds one value of one
-// type; reading it as another type behaves like a missing key. Nothing here throws or crashes over a bad file or a
-// failed write: errors are logged, a damaged file is moved aside and the store starts fresh.
+// Saved key/value preferences in DATA_DIR/prefs.sqlite3 (SQLite, WAL, synchronous FULL). The whole store is held
+// in memory: reads answer from there and always see the latest value set. Writes reach the file through a queue
+// that a writer thread commits within moments (on a web page, which has one thread, before Set returns), each
+// Transaction as one commit, so a process killed at any moment keeps what was committed, every group whole or not
+// at all. Each key holds one value of one type; reading it as another type behaves like a missing key. Nothing
+// here throws, blocks a frame or crashes over a bad file or a failed write: errors are logged, a damaged file is
+// moved aside and the store starts fresh, and while writes fail the game plays on from memory (SavingOff).
 //
 // Use from one thread (the game thread) at a time.
 class PreferencesStore
 {
-    struct Connection;
+    struct State;
 
     struct ConstructionKey
     {
@@ -26,7 +31,8 @@ class PreferencesStore
     };
 
 public:
-    // Opens or creates dataDir/prefs.sqlite3, creating dataDir as needed. A damaged file is moved aside to
+    // Opens or creates dataDir/prefs.sqlite3, creating dataDir as needed. A damaged file (or one that is not a
+    // regular file, or whose prefs table has other types or constraints) is moved aside to
     // prefs.sqlite3.broken-<UTC time>; when nothing can be written there the store lives in memory (SavingOff),
     // starting from what a good but read-only file holds. Never null.
     static std::unique_ptr<PreferencesStore> Open(const std::filesystem::path& dataDir);
@@ -40,7 +46,7 @@ public:
     // Makes store the one Current() returns; the caller keeps ownership and clears it (nullptr) before destroying it.
     static void SetCurrent(PreferencesStore* store);
 
-    PreferencesStore(ConstructionKey, std::unique_ptr<Connection> connection);
+    PreferencesStore(ConstructionKey, std::unique_ptr<State> state);
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -77,8 +83,8 @@ public:
 
     // Groups the writes made while it lives into one commit, so that a process killed at any moment keeps all of
     // them or none: a claim that pays coins and marks the day, a purchase that takes coins and adds a skin.
-    // Transactions nest; only the outermost one commits. Reads inside see the writes made so far. If the group
-    // cannot be opened (another process holds the file) its writes are committed one by one, as without it.
+    // Transactions nest; only the outermost one hands the group to the writer. Reads inside see the writes made
+    // so far.
     class [[nodiscard]] Transaction
     {
     public:
@@ -97,20 +103,25 @@ public:
     // True while a Transaction of this store is alive.
     bool InTransaction() const;
 
+    // Waits until every write made so far is on disk or its commit has failed (one attempt made after this call);
+    // true when nothing is left to write. For the end of a run, tools and tests: the game never needs to wait.
+    bool Flush();
+
     // True when nothing reaches the disk: an in-memory store or the fallback after the data directory failed.
     bool IsInMemory() const;
-    // True when Open could not reach a writable file and the store lives in memory instead (holding what a
-    // read-only file had): the player's progress of this run will not be kept.
+    // True while the player's progress is not being kept: Open could not reach a writable file (the store lives in
+    // memory, holding what a read-only file had), or the last commit failed (a full disk, a file another process
+    // holds locked) and the writes wait in memory. It turns false again once a retried commit has written them.
     bool SavingOff() const;
 
 private:
     void EnterTransaction();
     void LeaveTransaction();
+    void Change(std::string_view key, std::optional<std::variant<std::int32_t, float, std::string>> value);
+    void EmitWriterLines() const;
 
-    std::unique_ptr<Connection> _connection;
-    bool _savingOff = false;
+    std::unique_ptr<State> _state;
     int _transactionDepth = 0;
-    bool _transactionOpen = false;
 };
 
 } // namespace Engine

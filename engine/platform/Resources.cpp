@@ -1,9 +1,10 @@
 #include "engine/platform/Resources.h"
 
+#include "engine/platform/DataFile.h"
+#include "engine/platform/Log.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 namespace Engine
@@ -39,16 +40,16 @@ std::filesystem::path DefaultRoot()
 #endif
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path)
+// A file that is there but cannot be used (a directory, a FIFO, far too large) is said once each time it is asked
+// for, and reads as nothing: a generated stand-in never covers for a damaged file.
+DataFileRead ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    DataFileRead file = ReadDataFile(path, MAX_ASSET_FILE_BYTES);
+    if (file.Result == DataFileRead::Outcome::Refused)
     {
-        return std::nullopt;
+        Log::Error(path.string() + " " + file.Problem + "; it is not read");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file;
 }
 
 } // namespace
@@ -72,14 +73,16 @@ void Resources::SetAssetsRoot(std::filesystem::path root)
 
 std::optional<std::string> Resources::LoadFileText(std::string_view relativePath)
 {
-    return ReadFile(AssetsRoot() / relativePath);
+    DataFileRead file = ReadFile(AssetsRoot() / relativePath);
+    return file.Ok() ? std::optional<std::string>(std::move(file.Text)) : std::nullopt;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view relativePath)
 {
-    if (auto text = ReadFile(AssetsRoot() / relativePath))
+    DataFileRead file = ReadFile(AssetsRoot() / relativePath);
+    if (file.Result != DataFileRead::Outcome::Missing)
     {
-        return text;
+        return file.Ok() ? std::optional<std::string>(std::move(file.Text)) : std::nullopt;
     }
     std::vector<TextSource> sources;
     {

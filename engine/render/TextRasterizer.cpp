@@ -177,22 +177,34 @@ TextRasterizer::TextRasterizer(FontFiles fonts)
         return;
     }
     _impl->TtfStarted = true;
-    // Open once now so a missing font is reported at start-up, once.
+    // Open once now so a font that is missing or damaged is reported at start-up, once, each on one line (a main
+    // font and its bold face that both fail share theirs).
     _impl->PrimaryOk = _impl->Open(_impl->Primary, _impl->Files.Primary, 32) != nullptr;
+    const std::string primaryError = _impl->PrimaryOk ? "" : TTF_GetError();
+    _impl->BoldOk = _impl->Open(_impl->Bold, _impl->Files.Bold, 32) != nullptr;
     if (!_impl->PrimaryOk)
     {
-        Log::Error("text: font " + _impl->Files.Primary.string() + " cannot be opened (" + TTF_GetError() +
-                   "); text uses the fallback font or is not drawn");
+        Log::Error("text: font " + _impl->Files.Primary.string() +
+                   (_impl->BoldOk ? "" : " and its bold face " + _impl->Files.Bold.string()) + " cannot be opened (" +
+                   primaryError + "); text uses the fallback font or is not drawn");
     }
-    // Without the bold face, bold text is drawn regular: not worth a line of its own.
-    _impl->BoldOk = _impl->Open(_impl->Bold, _impl->Files.Bold, 32) != nullptr;
+    else if (!_impl->BoldOk)
+    {
+        Log::Error("text: bold font " + _impl->Files.Bold.string() + " cannot be opened (" + TTF_GetError() +
+                   "); bold text is drawn regular");
+    }
     _impl->FallbackOk = _impl->Open(_impl->Fallback, _impl->Files.Fallback, 32) != nullptr;
-    _impl->FallbackBoldOk = !_impl->Files.FallbackBold.empty() &&
-                            _impl->Open(_impl->FallbackBold, _impl->Files.FallbackBold, 32) != nullptr;
     if (!_impl->FallbackOk)
     {
         Log::Error("text: fallback font " + _impl->Files.Fallback.string() + " cannot be opened (" + TTF_GetError() +
                    "); characters the main font lacks show as boxes");
+    }
+    _impl->FallbackBoldOk = !_impl->Files.FallbackBold.empty() &&
+                            _impl->Open(_impl->FallbackBold, _impl->Files.FallbackBold, 32) != nullptr;
+    if (_impl->FallbackOk && !_impl->Files.FallbackBold.empty() && !_impl->FallbackBoldOk)
+    {
+        Log::Error("text: bold fallback font " + _impl->Files.FallbackBold.string() + " cannot be opened (" +
+                   TTF_GetError() + "); bold characters of the fallback font are drawn regular");
     }
 }
 

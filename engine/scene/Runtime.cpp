@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
@@ -630,6 +631,7 @@ bool Runtime::LoadSceneNow(std::string_view name)
     bool loaded = false;
     if (asset)
     {
+        const GameFiles::Building building;
         SwitchScene(std::make_unique<Scene>(std::string(name)));
         BuildSceneAsset(*asset, *this, _activeScene, nullptr);
         loaded = true;
@@ -657,6 +659,7 @@ void Runtime::FinishPendingSceneLoad()
         if (!LoadSceneNow(name))
         {
             Log::Error("scene '" + name + "' could not be loaded; staying in '" + _activeScene->Name() + "'");
+            GameFiles::ReportDamaged("scene '" + name + "' could not be loaded");
         }
     }
     if (_pendingAsyncLoad && _pendingAsyncLoad->ReadyToActivate())
@@ -664,6 +667,7 @@ void Runtime::FinishPendingSceneLoad()
         auto operation = std::exchange(_pendingAsyncLoad, {});
         if (auto asset = operation->TakeAsset())
         {
+            const GameFiles::Building building;
             SwitchScene(std::make_unique<Scene>(operation->SceneName()));
             BuildSceneAsset(*asset, *this, _activeScene, nullptr);
         }
@@ -671,6 +675,7 @@ void Runtime::FinishPendingSceneLoad()
         {
             Log::Error("scene '" + operation->SceneName() + "' could not be loaded; staying in '" +
                        _activeScene->Name() + "'");
+            GameFiles::ReportDamaged("scene '" + operation->SceneName() + "' could not be loaded");
         }
         operation->MarkDone();
     }

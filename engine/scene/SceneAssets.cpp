@@ -1,5 +1,6 @@
 #include "engine/scene/SceneAssets.h"
 
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
@@ -111,6 +112,10 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
         cache.Refresh();
         if (auto it = cache.Templates.find(name); it != cache.Templates.end())
         {
+            if (!it->second)
+            {
+                GameFiles::NoteUnloadable("template '" + ClipText(name) + "' could not be loaded");
+            }
             return it->second;
         }
     }
@@ -140,6 +145,10 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     else
     {
         Log::Error("template '" + std::string(name) + "' not found (looked for " + relative + ")");
+    }
+    if (!asset)
+    {
+        GameFiles::NoteUnloadable("template '" + ClipText(name) + "' could not be loaded");
     }
     // Failures are cached too, so a missing template is reported once.
     std::lock_guard lock(cache.Mutex);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/EventBinding.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneAssets.h"
@@ -240,6 +241,59 @@ std::shared_ptr<const FilePlan> PlanOf(const SceneAsset::Impl& data)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
+// Bindings met while a file's fields are read, checked once the file is built
+
+namespace
+{
+
+struct BindingNote
+{
+    GameObject* Owner;
+    std::string Where; // "field 'onClick' of Button"
+    Handle<GameObject> Target;
+    std::string Method;
+};
+
+// The field being read and the bindings of the file being built (the innermost file, as templates nest).
+struct FieldInRead
+{
+    GameObject* Owner = nullptr;
+    const std::string* Key = nullptr;
+    const Component* Target = nullptr;
+};
+thread_local FieldInRead t_reading;
+thread_local std::vector<BindingNote>* t_bindings = nullptr;
+
+// Names the field being read for the bindings it holds, while it lives.
+class ReadingField
+{
+public:
+    ReadingField(GameObject* owner, const std::string& key, const Component* target)
+        : _outer(std::exchange(t_reading, FieldInRead{owner, &key, target}))
+    {}
+
+    ~ReadingField() { t_reading = _outer; }
+
+    ReadingField(const ReadingField&) = delete;
+    ReadingField& operator=(const ReadingField&) = delete;
+
+private:
+    FieldInRead _outer;
+};
+
+} // namespace
+
+void NoteBindingRead(const EventBinding& binding)
+{
+    if (t_bindings && t_reading.Owner)
+    {
+        t_bindings->push_back({t_reading.Owner,
+                               "field '" + *t_reading.Key + "' of " + std::string(t_reading.Target->TypeName()),
+                               binding.Target, binding.Method});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Building
 
 class SceneBuilder
@@ -270,7 +324,11 @@ public:
         {
             file.Context.Roots.push_back(r.get());
         }
+        std::vector<BindingNote> bindings;
+        std::vector<BindingNote>* outer = std::exchange(t_bindings, &bindings);
         ApplyFields(file);
+        t_bindings = outer;
+        CheckBindings(file, bindings);
         return roots;
     }
 
@@ -516,6 +574,24 @@ private:
         file.Pending.push_back({&object, target, &entry});
     }
 
+    // A button or toggle bound to a handler its target lacks would do nothing at every press: said at load, once.
+    void CheckBindings(FileBuild& file, const std::vector<BindingNote>& bindings)
+    {
+        for (const BindingNote& note : bindings)
+        {
+            const GameObject* target = note.Target.Get();
+            if (!target)
+            {
+                Report(file.Label, note.Owner, note.Where + ": the binding to '" + note.Method + "' has no target");
+            }
+            else if (!HasHandler(*target, note.Method))
+            {
+                Report(file.Label, note.Owner,
+                       note.Where + ": no handler '" + note.Method + "' on '" + target->Path() + "'");
+            }
+        }
+    }
+
     void ApplyFields(FileBuild& file)
     {
         for (const PendingComponent& p : file.Pending)
@@ -537,6 +613,7 @@ private:
                                std::string("unknown field '") + key + "' of " + p.Target->TypeName());
                         continue;
                     }
+                    const ReadingField reading(p.Object, key, p.Target);
                     field.Info->Read(*p.Target, value);
                 }
                 catch (const std::exception& e)

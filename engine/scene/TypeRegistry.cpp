@@ -90,6 +90,19 @@ std::vector<std::string> TypeRegistry::Names() const
 namespace Engine
 {
 
+bool HasHandler(const GameObject& target, std::string_view method)
+{
+    for (size_t i = 0; i < target.ComponentCount(); ++i)
+    {
+        const ComponentType* type = TypeRegistry::Get().Find(target.ComponentAt(i).TypeName());
+        if (type && type->FindEvent(method))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void InvokeBindings(const std::vector<EventBinding>& bindings, const char* owner)
 {
     for (const EventBinding& binding : bindings)

@@ -87,7 +87,22 @@ void GameManager::InitializePlayerSettings()
         std::vector<int> skins = StringToSkinsList(text, &ok);
         if (ok)
         {
-            UnlockedSkins = std::move(skins);
+            // A skin owned twice would take two places in the windows and the prize draws: the first one stays.
+            std::vector<int> once;
+            once.reserve(skins.size());
+            for (const int skin : skins)
+            {
+                if (std::find(once.begin(), once.end(), skin) == once.end())
+                {
+                    once.push_back(skin);
+                }
+            }
+            if (once.size() != skins.size())
+            {
+                Engine::Log::Error("saved skins '" + Engine::ClipText(text) + "' hold " +
+                                   std::to_string(skins.size() - once.size()) + " skin(s) twice; each is kept once");
+            }
+            UnlockedSkins = std::move(once);
         }
         else
         {

@@ -4,10 +4,13 @@
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelBuilder.h"
+#include "game/core/LevelValidator.h"
 #include "game/core/ListShuffler.h"
 #include "game/core/SdkLogger.h"
 
@@ -225,6 +228,33 @@ Engine::GameObject* LevelsManager::SceneRoot()
     return root ? &root->GetGameObject() : nullptr;
 }
 
+bool LevelsManager::LevelPlayable(const std::string& name)
+{
+    if (const auto known = _playable.find(name); known != _playable.end())
+    {
+        return known->second;
+    }
+    bool playable = true;
+    // The shipped level files are held to the validator's rules; a level made another way (a designer's or a
+    // test's source) and a template that is no level are the scene loader's to report.
+    std::string error;
+    const auto text = Engine::Resources::LoadFileText("levels/" + name + ".json");
+    const auto level = text ? ParseLevelFile(*text, name, error) : std::nullopt;
+    if (level)
+    {
+        const std::vector<LevelProblem> problems = ValidateLevel(*level, Visuals, BonusVisual);
+        if (!problems.empty())
+        {
+            playable = false;
+            Engine::Log::Error("LevelsManager: level '" + name + "' cannot be played: " + problems.front().What +
+                               (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "") +
+                               "; the next level plays instead");
+        }
+    }
+    _playable.emplace(name, playable);
+    return playable;
+}
+
 Engine::GameObject* LevelsManager::InstantiateLevel(int index)
 {
     SdkLogger::Info(SdkLogger::Format("InstantiateLevel {0}", index));
@@ -235,6 +265,10 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
     {
         const int at = (index + tried) % count;
         const std::string& name = list[static_cast<size_t>(at)];
+        if (!LevelPlayable(name))
+        {
+            continue;
+        }
         if (Engine::GameObject* level = Engine::Instantiate(name, SceneRoot()))
         {
             if (_lastBuilt != name)

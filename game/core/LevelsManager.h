@@ -56,6 +56,9 @@ private:
     bool LevelsShuffling();
     int GetLevelIndexFromShuffle(int index, int currentLevel);
     Engine::GameObject* InstantiateLevel(int index);
+    // True unless the level's file in assets/levels is one the level validator refuses (said once, with what it
+    // found): a level that cannot be won, or that breaks the rules every shipped level keeps, is never played.
+    bool LevelPlayable(const std::string& name);
     // Where levels are put: the scene root the catapult moves, or the top of the scene.
     static Engine::GameObject* SceneRoot();
 
@@ -67,6 +70,7 @@ private:
     std::vector<int> _shuffle;
     bool _shuffleWasInit = false;
     std::string _lastBuilt; // the template of the level built last: kept cached for a retry, the one before let go
+    std::map<std::string, bool> _playable; // the validator's verdict by level, for this catalogue
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -107,7 +107,8 @@ void GuiController::InitializeGui(int progressionPoints)
         customize->InitializeSkinsPages();
     }
     SetActive(BannerBG, true);
-    SetActive(SavingOffNotice, Engine::PreferencesStore::Current().SavingOff());
+    _savingOffShown = Engine::PreferencesStore::Current().SavingOff();
+    SetActive(SavingOffNotice, _savingOffShown);
     SetActive(SkinsButton, game && game->GameHasSkins);
     SetActive(SettingsButton, game && game->ShowSettingsButton);
     ReadyToStart = true;
@@ -120,6 +121,17 @@ void GuiController::InitializeGui(int progressionPoints)
     SetActive(LoseTitle, true);
     SetActive(LoseBigTitle, false);
     ShowHeader();
+}
+
+void GuiController::Update()
+{
+    // Only a change of the store's state moves the notice.
+    const bool savingOff = Engine::PreferencesStore::Current().SavingOff();
+    if (savingOff != _savingOffShown)
+    {
+        _savingOffShown = savingOff;
+        SetActive(SavingOffNotice, savingOff);
+    }
 }
 
 void GuiController::InitializeDailies(const std::vector<DailyRewardEntity>& rewards)

@@ -192,6 +192,8 @@ public:
 
 protected:
     void Start() override;
+    // Follows the store: the saving-off notice shows while writes fail and goes once they are saved.
+    void Update() override;
 
 private:
     // Scene-bound forms of the handlers that take arguments.
@@ -225,6 +227,7 @@ private:
 
     int _lastResult = -1;
     int _progressMaximum = 0;
+    bool _savingOffShown = false; // the store's state the notice last followed
 };
 
 // On the revive countdown's object: the end of the countdown animation withdraws the offer. The countdown

@@ -1,5 +1,7 @@
 #include "game/services/BrindlemossAnalytics.h"
 
+#include "engine/platform/Log.h"
+
 #include "game/core/SdkLogger.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/CohortNames.h"
@@ -39,7 +41,8 @@ void BrindlemossAnalytics::SendToAnalytics(const std::string& cohort)
     }
     SdkLogger::Info(
         "Send cohort " +
-        SdkLogger::Format("{0} - {1}", cohort, CohortNames::GetCohortInt(BrindlemossAbTestManager::GetPlayerCohort())));
+        SdkLogger::Format("{0} - {1}", Engine::LogValue(cohort),
+                          CohortNames::GetCohortInt(BrindlemossAbTestManager::GetPlayerCohort())));
     if (!cohort.empty())
     {
         GameAnalyticsSDKService::SendPlayerCohortToAnalytics(cohort);

@@ -48,14 +48,12 @@ void BRINDLEMOSS_DEV_CANVAS::ApplyCohort_GUIAction()
         Engine::Log::Error("Invalid cohort name");
         return;
     }
-    try
+    // Saved to disk at once: the one place that waits for the store's writer.
+    Engine::PreferencesStore& prefs = Engine::PreferencesStore::Current();
+    prefs.SetString(COHORT_OVERRIDE_KEY, cohort);
+    if (!prefs.Flush())
     {
-        // Every write of the store is on disk when it returns.
-        Engine::PreferencesStore::Current().SetString(COHORT_OVERRIDE_KEY, cohort);
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "the preferences could not be saved\n");
         Engine::Log::Error("Invalid new cohort");
     }
 }
@@ -82,13 +80,11 @@ void BRINDLEMOSS_DEV_CANVAS::ApplyLevel_GUIAction()
         Engine::Log::Error("Invalid new level index");
         return;
     }
-    try
+    Engine::PreferencesStore& prefs = Engine::PreferencesStore::Current();
+    prefs.SetInt(LEVEL_KEY, level);
+    if (!prefs.Flush())
     {
-        Engine::PreferencesStore::Current().SetInt(LEVEL_KEY, level);
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "the preferences could not be saved\n");
         Engine::Log::Error("Invalid new level index");
     }
 }

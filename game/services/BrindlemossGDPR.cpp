@@ -1,6 +1,7 @@
 #include "game/services/BrindlemossGDPR.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/GameFiles.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Runtime.h"
@@ -13,6 +14,8 @@
 #include "game/services/ServicesInitializer.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "sdk/LaunchConsent.h"
+
 namespace Brindlemoss::Services
 {
 
@@ -23,6 +26,15 @@ void BrindlemossGDPR::Initialize()
     if (prefs.HasKey(GDPR_TARGET_KEY))
     {
         _targetGDPRVersion = prefs.GetInt(GDPR_TARGET_KEY, GDPR_VERSION_FOR_BUILD);
+    }
+    // Only a damaged or edited store holds less: the target never goes below the build's version, or a player who
+    // never accepted would pass for one who did.
+    if (_targetGDPRVersion < GDPR_VERSION_FOR_BUILD)
+    {
+        Engine::Log::Error("saved " + std::string(GDPR_TARGET_KEY) + " " + std::to_string(_targetGDPRVersion) +
+                           " is below the build's consent version " + std::to_string(GDPR_VERSION_FOR_BUILD) +
+                           "; " + std::to_string(GDPR_VERSION_FOR_BUILD) + " is asked for");
+        _targetGDPRVersion = GDPR_VERSION_FOR_BUILD;
     }
     SdkLogger::Info(SdkLogger::Format("Read target consent version {0}", _targetGDPRVersion));
 }
@@ -35,6 +47,10 @@ bool BrindlemossGDPR::GetGDPRStatus()
         _gdprStatus = accepted >= _targetGDPRVersion;
         SdkLogger::Info(SdkLogger::Format("Current accepted consent version->{0} target->{1} status->{2}", accepted,
                                           _targetGDPRVersion, *_gdprStatus));
+    }
+    if (*_gdprStatus)
+    {
+        Sdk::LaunchConsent::Pass();
     }
     return *_gdprStatus;
 }
@@ -50,6 +66,9 @@ void BrindlemossGDPR::ShowGDPR()
         {
             Engine::Log::Error(std::string("the consent screen '") + GDPR_CANVAS_PREFAB +
                                "' could not be made (a template with a BrindlemossGDPRCanvas on its root)");
+            // Nobody could ever get past a consent that cannot be asked.
+            Engine::GameFiles::ReportDamaged(std::string("the consent screen '") + GDPR_CANVAS_PREFAB +
+                                             "' could not be made");
             return;
         }
         _brindlemossGdprCanvas = Engine::Handle<BrindlemossGDPRCanvas>(canvas);
@@ -59,6 +78,8 @@ void BrindlemossGDPR::ShowGDPR()
 
 void BrindlemossGDPR::AcceptConsent()
 {
+    // The services that hold back until this launch's consent is known may record from here on.
+    Sdk::LaunchConsent::Pass();
     BrindlemossAnalytics::AcceptGDPR();
     Engine::PreferencesStore::Current().SetInt(GDPR_STATUS_KEY, _targetGDPRVersion);
     _gdprStatus = true;
@@ -88,6 +109,16 @@ void BrindlemossGDPR::SetupTargetGDPRVersion(int targetVersion)
     }
 }
 
+void BrindlemossGDPR::StoreTargetGDPRVersionForNextLaunch(int targetVersion)
+{
+    SdkLogger::Info(SdkLogger::Format("Current target consent version {0}. New {1} from the next launch",
+                                      _targetGDPRVersion, targetVersion));
+    if (targetVersion >= GDPR_VERSION_FOR_BUILD)
+    {
+        Engine::PreferencesStore::Current().SetInt(GDPR_TARGET_KEY, targetVersion);
+    }
+}
+
 void BrindlemossGDPR::OpenPrivacyUrl()
 {
     const std::string url = BuildSettings::Get(BuildSettings::PRIVACY_URL).value_or("");
@@ -98,7 +129,7 @@ void BrindlemossGDPR::OpenPrivacyUrl()
     }
     if (Engine::Runtime::Current().Options().Headless)
     {
-        Engine::Log::Info("privacy policy (headless, not opened): " + url);
+        Engine::Log::Info("privacy policy (headless, not opened): " + Engine::LogValue(url));
         return;
     }
     Engine::Application::OpenURL(url);
@@ -114,6 +145,7 @@ void BrindlemossGDPR::Reset()
     _targetGDPRVersion = GDPR_VERSION_FOR_BUILD;
     _gdprStatus.reset();
     _brindlemossGdprCanvas = {};
+    Sdk::LaunchConsent::Reset();
 }
 
 } // namespace Brindlemoss::Services

@@ -32,6 +32,8 @@ public:
     static void AcceptConsent();
     static void WithdrawConsent();
     static void SetupTargetGDPRVersion(int targetVersion);
+    // Stores a target of at least the build's version for the next launch; this run's target stays as it is.
+    static void StoreTargetGDPRVersionForNextLaunch(int targetVersion);
     // Opens the privacy policy (the build setting "privacy_url"): in the system browser when there is a
     // window, only logged headless; an address that is not http(s) is refused.
     static void OpenPrivacyUrl();

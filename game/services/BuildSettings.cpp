@@ -1,14 +1,13 @@
 #include "game/services/BuildSettings.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace Brindlemoss::Services
 {
@@ -35,14 +34,14 @@ void Merge(const std::string& text, const std::string& label, std::map<std::stri
         {
             if (!it->is_string())
             {
-                Engine::Log::Error(label + ": setting \"" + Engine::ClipText(it.key()) +
+                Engine::Log::Error(label + ": setting \"" + Engine::LogValue(it.key(), 40) +
                                    "\" must be a text; it is ignored");
                 continue;
             }
             into[it.key()] = it->get<std::string>();
         }
     }
-    catch (const nlohmann::json::exception& e)
+    catch (const std::exception& e)
     {
         Engine::Log::Error(Engine::DescribeJsonError(label + ": not valid JSON", e.what()) + "; it is ignored");
     }
@@ -63,12 +62,14 @@ void BuildSettings::Load(const std::filesystem::path& dataDir)
         Engine::Log::Error("assets/data/settings.json is missing; the build settings come from the data dir only");
     }
     const std::filesystem::path local = dataDir / "settings.json";
-    std::ifstream in(local);
-    if (in)
+    const Engine::DataFileRead file = Engine::ReadDataFile(local);
+    if (file.Ok())
     {
-        std::ostringstream text;
-        text << in.rdbuf();
-        Merge(text.str(), local.string(), _values);
+        Merge(file.Text, local.string(), _values);
+    }
+    else if (file.Result == Engine::DataFileRead::Outcome::Refused)
+    {
+        Engine::Log::Error(local.string() + " " + file.Problem + "; it is ignored");
     }
 }
 

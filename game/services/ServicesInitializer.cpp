@@ -41,7 +41,7 @@ void ServicesInitializer::OnAwake()
     // Shader warm-up: the renderer has compiled every shader it uses by the time a scene runs.
     SdkLogger::EnabledLogs = _logsIsEnabled;
     BrindlemossLocalization::Initialize([](const std::string& language) {
-        SdkLogger::Info("Brindlemoss localization loaded. Device lang -> " + language);
+        SdkLogger::Info("Brindlemoss localization loaded. Device lang -> " + Engine::LogValue(language));
     });
     InitializeGDPR();
 }
@@ -128,7 +128,7 @@ bool ServicesInitializer::IsLoaderScene()
 void ServicesInitializer::InitializeCohort()
 {
     SdkLogger::Info("Initialize cohort");
-    SdkLogger::Info("Initialized cohort " + BrindlemossAbTestManager::InitializeCohort());
+    SdkLogger::Info("Initialized cohort " + Engine::LogValue(BrindlemossAbTestManager::InitializeCohort()));
     LoadingMainSceneAndShowCanvas();
 }
 
@@ -161,8 +161,11 @@ void ServicesInitializer::OnRemoteConfigsUpdatedEvent()
     {
         Instance()->_waitingForRemoteConfig = false;
     }
+    // Once the main scene is on its way this run's cohort and consent target are fixed (analytics were told them):
+    // a configuration that comes later, or again, is kept for the next launch only.
+    const bool late = _mainLoaded;
     InitializeCohort();
-    InitializeGDPRTargetVersionRemote();
+    ReadGDPRTargetVersionRemote(!late);
 }
 
 void ServicesInitializer::OnRemoteConfigsUpdatedEvent_EditorStub()
@@ -173,21 +176,33 @@ void ServicesInitializer::OnRemoteConfigsUpdatedEvent_EditorStub()
 
 void ServicesInitializer::InitializeGDPRTargetVersionRemote()
 {
+    ReadGDPRTargetVersionRemote(true);
+}
+
+void ServicesInitializer::ReadGDPRTargetVersionRemote(bool forThisRun)
+{
     try
     {
         const std::string value = GameAnalyticsSDKService::GetRemoteConfigsValueAsString(
             BrindlemossGDPR::GDPR_TARGET_KEY, std::to_string(GDPR_VERSION_FOR_BUILD));
-        SdkLogger::Info("Received GDPR target from GA " + value);
+        SdkLogger::Info("Received GDPR target from GA " + Engine::LogValue(value));
         int number = 0;
         const char* end = value.data() + value.size();
         const auto [at, ec] = std::from_chars(value.data(), end, number);
         if (ec != std::errc() || at != end)
         {
-            throw std::invalid_argument("\"" + value + "\" is not a whole number");
+            throw std::invalid_argument("\"" + Engine::LogValue(value) + "\" is not a whole number");
         }
         if (number > GDPR_VERSION_FOR_BUILD)
         {
-            BrindlemossGDPR::SetupTargetGDPRVersion(number);
+            if (forThisRun)
+            {
+                BrindlemossGDPR::SetupTargetGDPRVersion(number);
+            }
+            else
+            {
+                BrindlemossGDPR::StoreTargetGDPRVersionForNextLaunch(number);
+            }
         }
     }
     catch (const std::exception& e)
@@ -220,8 +235,9 @@ void ServicesInitializer::CheckRemoteConfigTimeout()
         SdkLogger::Format("No remote configuration after {0} s; going on without it", RemoteConfigTimeout));
     if (BrindlemossAbTestManager::PlayerInCohort())
     {
+        BrindlemossAbTestManager::KeepStoredCohortForThisRun();
         SdkLogger::Info("Initialize cohort");
-        SdkLogger::Info("Initialized cohort " + BrindlemossAbTestManager::GetPlayerCohort());
+        SdkLogger::Info("Initialized cohort " + Engine::LogValue(BrindlemossAbTestManager::GetPlayerCohort()));
         LoadingMainSceneAndShowCanvas();
     }
     else

@@ -65,6 +65,8 @@ protected:
 private:
     void UpdateSessionLength();
     void CheckRemoteConfigTimeout();
+    // The remote consent target, raised for this run as well or only stored for the next launch.
+    static void ReadGDPRTargetVersionRemote(bool forThisRun);
 
     static inline bool _needWaitPlayerCohort = false;
     static inline bool _mainLoaded = false;

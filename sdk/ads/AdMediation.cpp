@@ -1,5 +1,6 @@
 #include "sdk/ads/AdMediation.h"
 
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Runtime.h"
@@ -357,10 +358,18 @@ void AdMediation::Initialize(const AdMediationSettings& settings, Listener liste
         s.File = dataDir / "analytics" / "ads.jsonl";
         std::error_code ec;
         std::filesystem::create_directories(s.File.parent_path(), ec);
-        s.Out.open(s.File, std::ios::app);
-        if (!s.Out)
+        // A FIFO in the record's place would hold the game at the open.
+        if (const std::string odd = Engine::NotWritableAsFile(s.File); !odd.empty())
         {
-            Engine::Log::Error("ad mediation: could not open " + s.File.string() + "; nothing is recorded");
+            Engine::Log::Error("ad mediation: " + s.File.string() + " " + odd + "; nothing is recorded");
+        }
+        else
+        {
+            s.Out.open(s.File, std::ios::app);
+            if (!s.Out)
+            {
+                Engine::Log::Error("ad mediation: could not open " + s.File.string() + "; nothing is recorded");
+            }
         }
     }
     Record("initialize", std::nullopt, "",

@@ -6,7 +6,8 @@ namespace Sdk
 {
 
 // How the ad network behaves, as DATA_DIR/sdk.json describes the outside world ("network" and the "ads"
-// object). Every field is optional; a malformed file is one error line naming it, and the defaults hold.
+// object), read by SdkConditions. Every field is optional; a malformed file is one error line naming it, and the
+// defaults hold; a field of the wrong kind or out of range is one line, and its default holds.
 struct AdMediationSettings
 {
     bool Online = true;                    // "network": "offline" makes every load fail
@@ -18,7 +19,7 @@ struct AdMediationSettings
     double LostCloseRate = 0.0;            // "lost_close_rate": share of closed ads whose close is never reported
 
     static AdMediationSettings Load(const std::filesystem::path& dataDir);
-    // Reads the text of an sdk.json; `label` names it in the error line.
+    // Reads the text of an sdk.json; `label` names it in the error lines.
     static AdMediationSettings Parse(const std::string& text, const std::string& label);
 };
 

@@ -1,5 +1,6 @@
 #include "sdk/analytics/RevenueAnalytics.h"
 
+#include "sdk/LaunchConsent.h"
 #include "sdk/ServiceRecord.h"
 
 namespace Sdk
@@ -26,7 +27,7 @@ ServiceState& State()
 void StartSessionOnce()
 {
     ServiceState& s = State();
-    if (s.Sending && !s.SessionStarted)
+    if (s.Activated && s.Sending && !s.SessionStarted && LaunchConsent::Passed())
     {
         s.SessionStarted = true;
         s.Record.Write({{"event", "session_start"}});
@@ -50,6 +51,11 @@ void RevenueAnalytics::Activate(const std::filesystem::path& dataDir)
     StartSessionOnce();
 }
 
+void RevenueAnalytics::ConsentCheckPassed()
+{
+    StartSessionOnce();
+}
+
 void RevenueAnalytics::Shutdown()
 {
     State().Record.Close();
@@ -64,7 +70,7 @@ bool RevenueAnalytics::IsActivated()
 void RevenueAnalytics::SetStatisticsSending(bool enabled)
 {
     ServiceState& s = State();
-    if (!s.Activated)
+    if (!s.Activated || !LaunchConsent::Passed())
     {
         return;
     }
@@ -91,7 +97,7 @@ bool RevenueAnalytics::StatisticsSending()
 void RevenueAnalytics::ReportError(const std::string& message, const std::string& stackTrace)
 {
     ServiceState& s = State();
-    if (s.Activated && s.Sending)
+    if (s.Activated && s.Sending && LaunchConsent::Passed())
     {
         s.Record.Write({{"event", "error"}, {"message", message}, {"stack_trace", stackTrace}});
     }

@@ -14,6 +14,9 @@ class RevenueAnalytics
 {
 public:
     static void Activate(const std::filesystem::path& dataDir);
+    // Until this launch's consent check passed (LaunchConsent) the service records nothing, even with its kept
+    // switch on; then its session starts as the switch says.
+    static void ConsentCheckPassed();
     static void Shutdown();
     static bool IsActivated();
 

@@ -1,10 +1,12 @@
 #include "sdk/crash/CrashReporter.h"
 
 #include "engine/platform/Background.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Runtime.h"
 
 #include "sdk/Dispatcher.h"
+#include "sdk/LaunchConsent.h"
 #include "sdk/ServiceRecord.h"
 #include "sdk/crash/FatalSignalReport.h"
 #include "sdk/crash/KeysFile.h"
@@ -41,6 +43,10 @@ DependencyStatus CheckDependencies(const std::filesystem::path& dir)
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::filesystem::path probe = dir / ".probe";
+    if (!Engine::NotWritableAsFile(probe).empty())
+    {
+        return DependencyStatus::UnavailableOther;
+    }
     {
         std::ofstream out(probe, std::ios::trunc);
         out << "ok";
@@ -74,7 +80,14 @@ void BringUp(const std::filesystem::path& dir)
         ReadJsonFlag(ReadJsonObject(dir / "settings.json"), "crash_collection", false, dir / "settings.json");
     RefreshFatalDetails();
     FatalSignalReport::Install(dir);
-    FatalSignalReport::SetArmed(s.CrashCollection);
+    FatalSignalReport::SetArmed(s.CrashCollection && LaunchConsent::Passed());
+}
+
+// The switch kept from an earlier launch counts only once this launch's consent check has passed.
+bool Collecting()
+{
+    const ServiceState& s = State();
+    return s.Up && s.CrashCollection && LaunchConsent::Passed();
 }
 
 // Polls the background check from the main thread until it has answered.
@@ -120,6 +133,11 @@ void CrashReporter::CheckAndFixDependenciesAsync(const std::filesystem::path& da
     Dispatcher::After(0.0, [check, session, dir, done = std::move(done)] { AwaitCheck(check, session, dir, done); });
 }
 
+void CrashReporter::ConsentCheckPassed()
+{
+    FatalSignalReport::SetArmed(Collecting());
+}
+
 void CrashReporter::Shutdown()
 {
     ServiceState& s = State();
@@ -139,7 +157,7 @@ bool CrashReporter::IsUp()
 void CrashReporter::SetCrashCollectionEnabled(bool enabled)
 {
     ServiceState& s = State();
-    if (!s.Up)
+    if (!s.Up || !LaunchConsent::Passed())
     {
         return;
     }
@@ -186,7 +204,7 @@ void CrashReporter::SetCustomKey(const std::string& key, const std::string& valu
 void CrashReporter::SetCustomKeys(const std::vector<std::pair<std::string, std::string>>& keys)
 {
     ServiceState& s = State();
-    if (!s.Up || !s.CrashCollection || keys.empty())
+    if (!Collecting() || keys.empty())
     {
         return;
     }
@@ -213,7 +231,7 @@ const std::map<std::string, std::string>& CrashReporter::CustomKeys()
 void CrashReporter::RecordException(const std::string& type, const std::string& message)
 {
     ServiceState& s = State();
-    if (s.Up && s.CrashCollection)
+    if (Collecting())
     {
         s.Record.Write({{"event", "exception"}, {"type", type}, {"message", message}, {"fatal", false}});
     }
@@ -223,7 +241,7 @@ void CrashReporter::LogEvent(const std::string& name, const std::vector<std::pai
 {
     ServiceState& s = State();
     // The companion analytics sends only while both switches allow it: consent covers the whole service.
-    if (!s.Up || !s.AnalyticsCollection || !s.CrashCollection)
+    if (!Collecting() || !s.AnalyticsCollection)
     {
         return;
     }

@@ -27,6 +27,9 @@ class CrashReporter
 public:
     static void CheckAndFixDependenciesAsync(const std::filesystem::path& dataDir,
                                              std::function<void(DependencyStatus)> done);
+    // Until this launch's consent check passed (LaunchConsent) the reporter records nothing and writes no report,
+    // even with its kept switch on; then it goes by the switch.
+    static void ConsentCheckPassed();
     static void Shutdown();
     static bool IsUp();
 

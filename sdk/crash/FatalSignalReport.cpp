@@ -121,7 +121,7 @@ void OnFatalSignal(int sig)
         at = AppendNumber(path, at, sizeof path - 8, static_cast<long long>(now.tv_sec));
         at = AppendText(path, at, sizeof path - 1, ".txt");
         path[at] = '\0';
-        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
         if (fd >= 0)
         {
             char head[128];
@@ -146,13 +146,15 @@ void OnFatalSignal(int sig)
 
 void FatalSignalReport::Install(const std::filesystem::path& dir)
 {
+    // Disarmed while the folder changes, so a signal meanwhile never reads half a path; the caller arms it again.
+    g_armed.store(false);
+    const std::string prefix = (dir / "fatal-").string();
+    g_prefixLength = std::min(prefix.size(), PATH_CAPACITY - 1);
+    std::memcpy(g_prefix, prefix.data(), g_prefixLength);
     if (g_installed.exchange(true))
     {
         return;
     }
-    const std::string prefix = (dir / "fatal-").string();
-    g_prefixLength = std::min(prefix.size(), PATH_CAPACITY - 1);
-    std::memcpy(g_prefix, prefix.data(), g_prefixLength);
 
 #ifdef __EMSCRIPTEN__
     // A web page has no signals: a fault (a trap, an abort, an exception out of a frame) stops the program

@@ -12,7 +12,8 @@ namespace Sdk
 class FatalSignalReport
 {
 public:
-    // Installs the handlers, reporting into dir as fatal-<unix time>.txt. Later calls change nothing.
+    // Installs the handlers, reporting into dir as fatal-<unix time>.txt, and disarms them until SetArmed. A later
+    // call (the reporter brought up again, for another data directory) only moves the reports to its dir.
     static void Install(const std::filesystem::path& dir);
     // Whether a fatal signal writes a report (the crash collection switch).
     static void SetArmed(bool armed);

@@ -201,7 +201,7 @@ void KeysFile::FlushFromSignalHandler()
     {
         return;
     }
-    const int fd = open(g_signalTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(g_signalTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
     {
         return;

@@ -1,13 +1,16 @@
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Resources.h"
 
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -367,6 +370,30 @@ TEST(Autoplay, AFreshPlayerPassesConsentThroughTheScreenAndEveryServiceRecords)
     EXPECT_EQ(starts, 4);
 }
 
+TEST(Autoplay, WithAFifoInPlaceOfEveryDataFileTheGameStillStartsPlaysAndSaves)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "analytics");
+    std::filesystem::create_directories(dir.Path() / "crash");
+    const char* files[] = {"prefs.sqlite3",       "sdk.json",
+                           "remote_config.json",  "settings.json",
+                           "crash/settings.json", "analytics/revenue_settings.json",
+                           "analytics/ads.jsonl"};
+    for (const char* file : files)
+    {
+        ASSERT_EQ(mkfifo((dir.Path() / file).c_str(), 0600), 0) << file;
+    }
+    // Each of them once held the start for ever: nobody ever writes into a FIFO left in a data directory.
+    const AutoplayRun run = Autoplay(dir.Path(), 2, 3);
+    ASSERT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(run.Lines.size(), 3u);
+    EXPECT_NE(run.Lines.back().find("\"levels\":2"), std::string::npos) << run.Lines.back();
+    EXPECT_EQ(Engine::PreferencesStore::Open(dir.Path())->GetInt("clevel"), 3) << "progress went to a fresh store";
+    // The services that read them came up all the same.
+    EXPECT_GT(CountLines(dir.Path() / "analytics/attribution.jsonl", "\"event\":\"initialize\""), 0);
+    EXPECT_GT(CountLines(dir.Path() / "crash/events.jsonl", "\"event\":\"crash_collection\""), 0);
+}
+
 namespace
 {
 
@@ -376,9 +403,9 @@ struct ProgramRun
     int ExitCode = -1;
 };
 
-ProgramRun RunProgram(const std::string& arguments)
+ProgramRun RunProgram(const std::string& arguments, const std::string& before = "")
 {
-    const std::string command = std::string(BRINDLEMOSS_GAME_BINARY) + " " + arguments;
+    const std::string command = before + " " + std::string(BRINDLEMOSS_GAME_BINARY) + " " + arguments;
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -409,31 +436,72 @@ std::string LastLine(const std::string& text)
 
 TEST(Replay, ARecordedRunOfThreeLevelsPlaysBackToTheSameSavedState)
 {
+    struct Case
+    {
+        const char* Name;
+        const char* Options; // of the replay
+        bool Crlf;           // the recording carried over with CRLF line ends
+    };
+
+    const Case cases[] = {
+        {"with the same --now", "--now 2027-01-05T23:59:50", false},
+        {"without --now: the recording keeps the clock's start", "", false},
+        {"from a recording with CRLF line ends", "", true},
+    };
     TempDir dir;
     const auto recorded = dir.Path() / "recorded";
-    const auto replayed = dir.Path() / "replayed";
     const auto tape = dir.Path() / "run.txt";
+    // Ten seconds before midnight, a day a replay on the real clock never has.
     const ProgramRun original =
-        RunProgram("--headless --now 2027-01-05T10:00:00 --autoplay 3 --seed 11 --dump-state --data-dir " +
+        RunProgram("--headless --now 2027-01-05T23:59:50 --autoplay 3 --seed 11 --dump-state --data-dir " +
                    recorded.string() + " --record " + tape.string() + " 2>/dev/null");
     ASSERT_EQ(original.ExitCode, 0) << original.Out;
-    const ProgramRun again = RunProgram("--headless --now 2027-01-05T10:00:00 --dump-state --data-dir " +
-                                        replayed.string() + " --replay " + tape.string() + " 2>/dev/null");
-    ASSERT_EQ(again.ExitCode, 0) << again.Out;
     const std::string state = LastLine(original.Out);
     EXPECT_NE(state.find("\"CurrentLevel\":4"), std::string::npos) << state;
-    EXPECT_EQ(LastLine(again.Out), state);
-    // The stores themselves hold the same keys and values.
-    auto a = Engine::PreferencesStore::Open(recorded);
-    auto b = Engine::PreferencesStore::Open(replayed);
-    ASSERT_FALSE(a->Keys().empty());
-    EXPECT_EQ(a->Keys(), b->Keys());
-    for (const std::string& key : a->Keys())
+    EXPECT_NE(state.find("\"LastDailyReward\":\"1/5/2027 11:59:5"), std::string::npos) << state;
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(a->GetInt(key, -7), b->GetInt(key, -7));
-        EXPECT_EQ(a->GetString(key, "-"), b->GetString(key, "-"));
+        SCOPED_TRACE(c.Name);
+        const auto replayed = dir.Path() / ("replayed-" + std::to_string(&c - cases));
+        std::filesystem::path played = tape;
+        if (c.Crlf)
+        {
+            played = dir.Path() / "run-crlf.txt";
+            std::ifstream in(tape);
+            std::ofstream out(played, std::ios::binary);
+            for (std::string line; std::getline(in, line);)
+            {
+                out << line << "\r\n";
+            }
+        }
+        const ProgramRun again = RunProgram(std::string("--headless ") + c.Options + " --dump-state --data-dir " +
+                                            replayed.string() + " --replay " + played.string() + " 2>/dev/null");
+        ASSERT_EQ(again.ExitCode, 0) << again.Out;
+        EXPECT_EQ(LastLine(again.Out), state);
+        // The stores themselves hold the same keys and values.
+        auto a = Engine::PreferencesStore::Open(recorded);
+        auto b = Engine::PreferencesStore::Open(replayed);
+        ASSERT_FALSE(a->Keys().empty());
+        EXPECT_EQ(a->Keys(), b->Keys());
+        for (const std::string& key : a->Keys())
+        {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(a->GetInt(key, -7), b->GetInt(key, -7));
+            EXPECT_EQ(a->GetString(key, "-"), b->GetString(key, "-"));
+        }
     }
+}
+
+TEST(Replay, AnEndFarPastTheLastInputIsCutBackWithALine)
+{
+    TempDir dir;
+    // 31 bytes that once held a replay for nine hours.
+    std::ofstream(dir.Path() / "run.txt") << "brindlemoss-replay 1\nend 1000000000\n";
+    const ProgramRun run = RunProgram("--headless --data-dir " + (dir.Path() / "data").string() + " --replay " +
+                                      (dir.Path() / "run.txt").string() + " 2>&1");
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_NE(run.Out.find("run.txt: the run ends at frame 1000000000"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("ran 36000 frames"), std::string::npos) << run.Out;
 }
 
 TEST(Replay, ADamagedRecordingIsOneClearErrorNamingFileAndLine)
@@ -462,4 +530,106 @@ TEST(Replay, ADamagedRecordingIsOneClearErrorNamingFileAndLine)
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Out.find(c.Expected), std::string::npos) << run.Out;
     }
+}
+
+// A copy of the shipped assets with one file damaged by damage().
+std::filesystem::path DamagedAssets(const std::filesystem::path& dir,
+                                    const std::function<void(const std::filesystem::path&)>& damage)
+{
+    const auto assets = dir / "assets";
+    std::filesystem::copy(Engine::Resources::AssetsRoot(), assets, std::filesystem::copy_options::recursive);
+    damage(assets);
+    return assets;
+}
+
+TEST(DamagedFiles, AFileTheGameCannotStartWithoutEndsAHeadlessRunAtOnceWithALineNamingIt)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* Name;
+        std::function<void(const fs::path&)> Damage;
+        const char* Named; // in the line that says the game cannot go on
+    };
+    const Case cases[] = {
+        {"a missing animation", [](const fs::path& a) { fs::remove(a / "animations/window_hidden.json"); },
+         "animation controller 'window_hidden' not found"},
+        {"a damaged consent screen",
+         [](const fs::path& a) { std::ofstream(a / "templates/BrindlemossGDPRCanvas.json") << "{ broken"; },
+         "template 'BrindlemossGDPRCanvas' could not be loaded"},
+        {"a cut main scene",
+         [](const fs::path& a) { fs::resize_file(a / "scenes/main_scene_182_easy.json", 1000); },
+         "scene 'main_scene_182_easy' could not be loaded"},
+        {"a missing template of the main scene", [](const fs::path& a) { fs::remove(a / "templates/effects/Snow.json"); },
+         "template 'effects/Snow' could not be loaded"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const fs::path assets = DamagedAssets(dir.Path(), c.Damage);
+        // The timeout only turns a run that never ends into a failure of this test.
+        const ProgramRun run = RunProgram("--headless --autoplay 2 --seed 1 --data-dir " +
+                                          (dir.Path() / "data").string() + " 2>&1",
+                                          "BRINDLEMOSS_ASSETS=" + assets.string() + " timeout 120");
+        EXPECT_EQ(run.ExitCode, 1) << run.Out.substr(0, 3000);
+        EXPECT_NE(run.Out.find(std::string("the game's files are damaged (") + c.Named), std::string::npos)
+            << run.Out.substr(0, 3000);
+        EXPECT_NE(run.Out.find("reinstall"), std::string::npos);
+        EXPECT_EQ(run.Out.find("\"summary\""), std::string::npos) << "no run was played";
+    }
+}
+
+TEST(DamagedFiles, AButtonBoundToAHandlerItsTargetLacksIsReportedWhenTheSceneLoads)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path assets = DamagedAssets(dir.Path(), [](const fs::path& a) {
+        const fs::path file = a / "templates/BrindlemossGDPRCanvas.json";
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string from = "\"OpenUrl_GUIAction\"";
+        text.replace(text.find(from), from.size(), "\"OpenUrl_GUIActoin\"");
+        std::ofstream(file) << text;
+    });
+    // Nobody presses the link: the line comes from loading alone.
+    const ProgramRun run = RunProgram("--headless --frames 3 --data-dir " + (dir.Path() / "data").string() + " 2>&1",
+                                      "BRINDLEMOSS_ASSETS=" + assets.string());
+    EXPECT_EQ(run.ExitCode, 0) << run.Out.substr(0, 3000);
+    EXPECT_NE(run.Out.find("templates/BrindlemossGDPRCanvas.json: object '/BrindlemossGDPRCanvas/Panel/Card/"
+                           "PrivacyLink': field 'onClick' of Button: no handler 'OpenUrl_GUIActoin' on "
+                           "'/BrindlemossGDPRCanvas'"),
+              std::string::npos)
+        << run.Out.substr(0, 3000);
+}
+
+TEST(DamagedFiles, ALevelFileTheValidatorRefusesIsReportedAndTheNextLevelPlays)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    // Level 1 with no pieces at all: nothing to collect, no gate to pass, a level nobody could win.
+    const fs::path assets = DamagedAssets(dir.Path(), [](const fs::path& a) {
+        std::ofstream(a / "levels/Level01_meadow.json") << R"({"preset": "Default", "target": 53, "length": 60})";
+    });
+    const ProgramRun run = RunProgram("--headless --autoplay 1 --seed 1 --data-dir " + (dir.Path() / "data").string() +
+                                          " 2>" + (dir.Path() / "stderr.txt").string(),
+                                      "BRINDLEMOSS_ASSETS=" + assets.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_NE(run.Out.find("\"level\":1,\"template\":\"Level02_meadow\""), std::string::npos) << run.Out;
+    std::ifstream in(dir.Path() / "stderr.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find("LevelsManager: level 'Level01_meadow' cannot be played: "), std::string::npos) << err;
+}
+
+TEST(CommandLine, WithNeitherXdgDataHomeNorHomeTheProgramSaysWhereItSaves)
+{
+    TempDir dir;
+    const ProgramRun run =
+        RunProgram("--headless --frames 2 2>&1", "cd " + dir.Path().string() + " && env -u HOME -u XDG_DATA_HOME");
+    ASSERT_EQ(run.ExitCode, 0) << run.Out;
+    const std::string place = (dir.Path() / "brindlemoss-ball-data").string();
+    EXPECT_NE(run.Out.find("neither $XDG_DATA_HOME nor $HOME is set: progress is saved in " + place),
+              std::string::npos)
+        << run.Out;
+    EXPECT_TRUE(std::filesystem::exists(place + "/prefs.sqlite3"));
 }

@@ -10,6 +10,8 @@
 
 #include "game/interface/BackButtonController.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 using namespace Brindlemoss::Casual::SDK;
@@ -153,4 +155,32 @@ TEST_F(BackButton, AStoreThatCannotBeSavedShowsTheNoticeOnTheMainScreen)
                   ->GetText()
                   .find("saved"),
               std::string::npos);
+}
+
+TEST_F(BackButton, TheNoticeComesWhenWritesStartFailingInPlayAndGoesOnceTheyAreSaved)
+{
+    GameManager& game = StartMainScene();
+    H().Step(2);
+    ASSERT_FALSE(Ui("MainScreen/Panel/SavingOffNotice").ActiveInHierarchy());
+
+    // Another copy of the game holds the store's write lock while the player flips a setting.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((DataDir() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Engine::LogCapture log;
+    TapButton("MainScreen/Panel/SettingsButton");
+    TapButton("Settings/Panel/Card/VibrationRow/VibrationSwitch");
+    TapButton("Settings/Panel/Card/CloseButton");
+    EXPECT_FALSE(H().Prefs().Flush());
+    H().Step(2);
+    EXPECT_TRUE(game.VibrationMuted) << "the game plays on from memory";
+    EXPECT_TRUE(Ui("MainScreen/Panel/SavingOffNotice").ActiveInHierarchy());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "\"vibration\""), 1) << log.Joined();
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(H().Prefs().Flush());
+    H().Step(2);
+    EXPECT_FALSE(Ui("MainScreen/Panel/SavingOffNotice").ActiveInHierarchy());
+    EXPECT_EQ(Engine::PreferencesStore::Open(DataDir())->GetInt("vibration"), 1) << "what memory held is on disk";
 }

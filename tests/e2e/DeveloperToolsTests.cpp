@@ -13,6 +13,7 @@
 
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ protected:
     }
 
     Engine::Harness& H() { return *_harness; }
+
+    const std::filesystem::path& DataDir() const { return _dir.Path(); }
 
 private:
     TempDir _dir;
@@ -113,6 +116,40 @@ TEST_F(DeveloperTools, TheCohortFieldWritesTheOverrideKeyAndLeavesTheCohortAlone
     Tap("Panel/ApplyCohort");
     EXPECT_EQ(H().Prefs().GetString("HexmoorKit_Cohort"), "v183ads45");
     EXPECT_EQ(H().Prefs().GetString("cohort"), "control");
+}
+
+TEST_F(DeveloperTools, ASaveThatCannotReachTheDiskAtOnceIsPrintedAndLogged)
+{
+    Open();
+    Tap("DevTab");
+    // Another copy of the game holds the store's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((DataDir() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    struct Case
+    {
+        const char* Field;
+        const char* Button;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"Level", "Panel/ApplyLevel", "Invalid new level index"},
+        {"Cohort", "Panel/ApplyCohort", "Invalid new cohort"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Field);
+        Type(c.Field, "12");
+        Engine::LogCapture log;
+        testing::internal::CaptureStderr();
+        Tap(c.Button);
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, c.Error), 1) << log.Joined();
+        EXPECT_FALSE(console.empty());
+    }
+    EXPECT_EQ(H().Prefs().GetInt("clevel"), 12) << "the run goes on with it";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST_F(DeveloperTools, TheFrameRateReadoutShowsOnlyWithItsToggleAndSettlesOnSteadyFrames)

@@ -10,6 +10,7 @@
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/BrindlemossGDPRCanvas.h"
+#include "game/services/BrindlemossLocalization.h"
 #include "game/services/BuildSettings.h"
 #include "game/services/ServicesInitializer.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -46,6 +47,7 @@ inline void ForgetLaunch()
     FacebookService::Reset();
     BrindlemossAbTestManager::Reset();
     BrindlemossAdsManager::Reset();
+    BrindlemossLocalization::Reset();
     BuildSettings::Reset();
     SdkLogger::EnabledLogs = true;
     Sdk::GameAnalytics::Shutdown();

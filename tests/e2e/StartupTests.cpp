@@ -351,4 +351,127 @@ TEST_F(Startup, ALateRemoteConfigurationIsKeptForTheNextLaunchWithoutReloading)
     EXPECT_EQ(H().Prefs().GetString("cohort"), "simplified");
     EXPECT_EQ(H().Prefs().GetInt("gdpr_target"), 6);
     EXPECT_TRUE(BrindlemossGDPR::GetGDPRStatus()) << "consent of this run is kept";
+    // The rest of the run goes by what analytics were told at its start: pacing, consent target, all of it.
+    EXPECT_EQ(Brindlemoss::Services::BrindlemossAbTestManager::GetPlayerCohort(), "control");
+    EXPECT_EQ(BrindlemossGDPR::TargetVersion(), 4);
+
+    // The next launch asks for the raised consent and plays the stored cohort (its configuration is late again).
+    Launch();
+    EXPECT_EQ(BrindlemossGDPR::TargetVersion(), 6);
+    AcceptThroughScreen();
+    ASSERT_TRUE(StepUntilMainScene(7.0f));
+    EXPECT_EQ(Brindlemoss::Services::BrindlemossAbTestManager::GetPlayerCohort(), "simplified");
+}
+
+TEST_F(Startup, ValuesFromFilesAndServicesAreClippedAndEscapedInTheirLines)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* File;
+        std::string Text;
+        const char* Line; // the start of the line that carries the value
+    };
+    const std::string huge(900 * 1024, 'x');
+    const Case cases[] = {
+        {"a cohort with a line break", "remote_config.json",
+         R"({"cohort": "v183ads30\n[BMS] Load main scene"})", "[BMS] Received cohort from GA v183ads30\\n[BMS] Load"},
+        {"a cohort of 900 KB", "remote_config.json", R"({"cohort": ")" + huge + "\"}",
+         "[BMS] Received cohort from GA xxx"},
+        {"a consent target with a line break", "remote_config.json", R"({"gdpr_target": "5\r\n[BMS] forged"})",
+         "[BMS] Received GDPR target from GA 5\\r\\n[BMS] forged"},
+        {"a privacy address with a line break", "settings.json",
+         R"({"privacy_url": "https://brindlemoss.example/p\n[BMS] forged"})",
+         "privacy policy (headless, not opened): https://brindlemoss.example/p\\n[BMS] forged"},
+        {"a network of 900 KB", "sdk.json", R"({"network": ")" + huge + "\"}", "sdk.json: \"network\" must be"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        WriteStore([](auto& store) { store.DeleteAll(); });
+        WriteFile("remote_config.json", "{}");
+        WriteFile("settings.json", "{}");
+        WriteFile("sdk.json", "{}");
+        WriteFile(c.File, c.Text);
+        Engine::LogCapture log;
+        Launch();
+        // On the consent screen the privacy link is a tap away; then the run goes on to the main scene.
+        ASSERT_TRUE(H().StepUntil([&] { return ConsentShown(); }, 1.0f));
+        H().StepSeconds(0.5f);
+        TapConsent("Panel/Card/PrivacyLink");
+        AcceptThroughScreen();
+        ASSERT_TRUE(StepUntilMainScene());
+        int carrying = 0;
+        for (const auto& line : log.Lines())
+        {
+            EXPECT_EQ(line.Text.find('\n'), std::string::npos) << line.Text.substr(0, 200);
+            EXPECT_EQ(line.Text.find('\r'), std::string::npos) << line.Text.substr(0, 200);
+            EXPECT_NE(line.Text.rfind("[BMS] forged", 0), 0u) << "a line forged by a value";
+            EXPECT_LT(line.Text.size(), 600u) << line.Text.substr(0, 200);
+            carrying += line.Text.find(c.Line) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GE(carrying, 1) << log.Joined().substr(0, 4000);
+    }
+}
+
+TEST_F(Startup, NoServiceRecordsAnythingUntilThisLaunchsConsentCheckHasPassed)
+{
+    struct Case
+    {
+        const char* Name;
+        int Status; // stored "gdpr_status", -1: none
+        int Target; // stored "gdpr_target", -1: none
+        int Asked;  // the version the screen asks for
+        int Errors; // lines about the stored values
+    };
+    const Case cases[] = {
+        {"a raised target asks again", 4, 5, 5, 0},
+        {"a withdrawn consent", 0, -1, 4, 0},
+        {"a stored target of 0 for a player who never accepted", -1, 0, 4, 1},
+        {"a stored target below 0", 0, -3, 4, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // The previous launch's reporter writes its keys file in the background, last as it shuts down.
+        Sdk::CrashReporter::Shutdown();
+        for (const char* record : RECORDS)
+        {
+            std::filesystem::remove(DataDir() / record);
+        }
+        std::filesystem::remove(DataDir() / "crash" / "keys.json");
+        WriteStore([&](auto& store) {
+            store.DeleteAll();
+            if (c.Status >= 0)
+            {
+                store.SetInt("gdpr_status", c.Status);
+            }
+            if (c.Target != -1)
+            {
+                store.SetInt("gdpr_target", c.Target);
+            }
+        });
+        // The services' own switches, kept on the device since an earlier launch's acceptance.
+        WriteFile("crash/settings.json", R"({"crash_collection": true})");
+        WriteFile("analytics/revenue_settings.json", R"({"statistics_sending": true})");
+        Engine::LogCapture log;
+        Launch();
+        // Long enough for the crash reporter to come up and the session-length key to be due twice.
+        H().StepSeconds(12.0f);
+        ASSERT_TRUE(ConsentShown());
+        for (const auto& [record, lines] : RecordSizes())
+        {
+            EXPECT_EQ(lines, 0u) << record;
+        }
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "crash" / "keys.json"));
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "gdpr_target"), c.Errors) << log.Joined();
+
+        AcceptThroughScreen();
+        ASSERT_TRUE(StepUntilMainScene());
+        H().StepSeconds(6.0f);
+        EXPECT_EQ(H().Prefs().GetInt("gdpr_status"), c.Asked);
+        EXPECT_GT(Lines("analytics/revenue.jsonl").size(), 0u) << "the session starts once the player accepted";
+        EXPECT_GT(Lines("crash/events.jsonl").size(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(DataDir() / "crash" / "keys.json"));
+    }
 }

@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -82,6 +83,39 @@ TEST_F(MissingAssets, NoFontAtAllMeansNoTextButTheRestIsDrawn)
     EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.Joined();
     EXPECT_EQ(picture.Share([](Engine::Color c) { return c.r > 0.6f; }), 0.0);
     EXPECT_GT(picture.At(0.5f, 0.25f).b, 0.9f);
+}
+
+TEST_F(MissingAssets, ADamagedFontIsOneErrorNamingItWhicheverFaceItIs)
+{
+    TempDir dir;
+    const auto damaged = dir.Path() / "damaged.ttf";
+    std::ofstream(damaged, std::ios::binary) << "this is not a font";
+    const Engine::FontFiles good = Engine::FontFiles::Default();
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Engine::FontFiles&)> Damage;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"the main font", [&](Engine::FontFiles& f) { f.Primary = damaged; }, "text: font "},
+        {"the bold face", [&](Engine::FontFiles& f) { f.Bold = damaged; }, "text: bold font "},
+        {"the fallback", [&](Engine::FontFiles& f) { f.Fallback = damaged; }, "text: fallback font "},
+        {"the bold fallback", [&](Engine::FontFiles& f) { f.FallbackBold = damaged; }, "text: bold fallback font "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Engine::RendererOptions options;
+        options.Fonts = good;
+        c.Damage(options.Fonts);
+        Engine::LogCapture log;
+        std::string error;
+        auto renderer = Engine::Renderer::Create(options, error);
+        ASSERT_TRUE(renderer) << error;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Joined();
+        EXPECT_EQ(log.Count(LogLevel::Error, std::string(c.Line) + damaged.string()), 1) << log.Joined();
+    }
 }
 
 TEST_F(MissingAssets, AMissingImageIsOneErrorAndDrawsAsAPlainShape)

@@ -7,9 +7,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Resources.h"
 
 #include "support/TempDir.h"
 #include <SDL.h>
+#include <sys/wait.h>
 #include <stb_image.h>
 
 #include <array>
@@ -226,6 +228,41 @@ TEST(GameProgram, InAWindowItWritesTheLastFrameAsAScreenshot)
     }
     stbi_image_free(pixels);
     EXPECT_GT(differing, w * h / 4);
+}
+
+TEST(GameProgram, InAWindowDamagedGameFilesShowAPlainScreenThatAsksForAReinstall)
+{
+    TempDir dir;
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(Engine::Resources::AssetsRoot(), assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "templates" / "BrindlemossGDPRCanvas.json") << "{ broken";
+    const auto shot = dir.Path() / "damaged.png";
+    const ProgramRun run =
+        RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRINDLEMOSS_ASSETS=" + assets.string(),
+                "--frames 10 --fixed-dt 0.02 --seed 3 --screenshot " + shot.string(), dir);
+    ASSERT_TRUE(WIFEXITED(run.Status));
+    EXPECT_EQ(WEXITSTATUS(run.Status), 1) << run.Err;
+    EXPECT_NE(run.Err.find("the game's files are damaged"), std::string::npos) << run.Err;
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    ASSERT_TRUE(pixels) << run.Err;
+    // A dark screen with light lines of text across its middle, and nothing of the game.
+    int dark = 0;
+    int lightInTheMiddle = 0;
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            const stbi_uc* p = &pixels[(y * w + x) * 3];
+            dark += p[0] < 40 && p[1] < 40 && p[2] < 45;
+            lightInTheMiddle += y > h * 0.36 && y < h * 0.64 && p[0] > 180 && p[1] > 180 && p[2] > 180;
+        }
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(dark, w * h * 85 / 100);
+    EXPECT_GT(lightInTheMiddle, w * h / 400) << "the message is drawn";
 }
 
 TEST(GameProgram, InAWindowTheAutoplayOutputIsStillOnlyJsonLines)

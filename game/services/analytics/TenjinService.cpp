@@ -32,7 +32,7 @@ void TenjinService::Initialize()
         const int number = CohortNames::GetCohortInt(cohort);
         if (number >= 0)
         {
-            SdkLogger::Info(SdkLogger::Format("AB test subversion: {0} , Player cohort: {1}", number, cohort));
+            SdkLogger::Info(SdkLogger::Format("AB test subversion: {0} , Player cohort: {1}", number, Engine::LogValue(cohort)));
             Sdk::Attribution::AppendAppSubversion(number);
         }
     }

@@ -298,7 +298,8 @@ std::int32_t CrashValue(int round, std::int32_t index)
     return round * 1000003 + index * 7 + 1;
 }
 
-// The child's side: write keys until killed, reporting each index over the pipe only after its Set returned.
+// The child's side: writes keys in order until killed; every fourth index it waits until the disk has them all and
+// reports that index over the pipe.
 [[noreturn]] void WriteUntilKilled(const fs::path& dataDir, int round, int reportFd)
 {
     auto store = PreferencesStore::Open(dataDir);
@@ -310,23 +311,30 @@ std::int32_t CrashValue(int round, std::int32_t index)
     {
         store->SetInt(CrashKey(round, index), CrashValue(round, index));
         store->SetInt("progress", index);
-        if (write(reportFd, &index, sizeof index) != sizeof index)
+        if (index % 4 == 3)
         {
-            _exit(3);
+            if (!store->Flush())
+            {
+                _exit(4);
+            }
+            if (write(reportFd, &index, sizeof index) != sizeof index)
+            {
+                _exit(3);
+            }
         }
     }
     _exit(0);
 }
 
-TEST_F(PreferencesStoreTest, EveryCompletedSetSurvivesSigkill)
+TEST_F(PreferencesStoreTest, AKillKeepsEveryFlushedWriteAndAnUnbrokenRunOfTheOthersInTheirOrder)
 {
     constexpr int ROUNDS = 5;
     Engine::Random random(20240305);
-    std::map<std::string, std::int32_t> reported;
+    std::map<std::string, std::int32_t> flushed;
     for (int round = 0; round < ROUNDS; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        int killAfter = random.NextRange(1, 150);
+        const int killAfter = random.NextRange(1, 40);
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         pid_t child = fork();
@@ -338,15 +346,18 @@ TEST_F(PreferencesStoreTest, EveryCompletedSetSurvivesSigkill)
         }
         close(pipeFds[1]);
 
-        // Reports already in the pipe when the kill lands still count: their Set had returned.
-        int completed = 0;
-        std::int32_t lastIndex = -1;
+        // The writer goes on between its reports, so the kill lands wherever its queue happens to be.
+        int reports = 0;
+        std::int32_t lastFlushed = -1;
         std::int32_t index = 0;
         while (read(pipeFds[0], &index, sizeof index) == sizeof index)
         {
-            reported[CrashKey(round, index)] = CrashValue(round, index);
-            lastIndex = index;
-            if (++completed == killAfter)
+            for (std::int32_t i = lastFlushed + 1; i <= index; ++i)
+            {
+                flushed[CrashKey(round, i)] = CrashValue(round, i);
+            }
+            lastFlushed = index;
+            if (++reports == killAfter)
             {
                 kill(child, SIGKILL);
             }
@@ -355,17 +366,87 @@ TEST_F(PreferencesStoreTest, EveryCompletedSetSurvivesSigkill)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own, status " << status;
-        ASSERT_GE(completed, killAfter);
 
         auto store = PreferencesStore::Open(_dataDir);
         ASSERT_FALSE(store->IsInMemory());
-        for (const auto& [key, value] : reported)
+        for (const auto& [key, value] : flushed)
         {
             ASSERT_EQ(store->GetInt(key, -1), value) << key;
         }
-        // The overwritten key holds the last reported index, or the next one if the kill fell just after its Set.
-        std::int32_t progress = store->GetInt("progress", -1);
-        EXPECT_TRUE(progress == lastIndex || progress == lastIndex + 1) << progress << " after " << lastIndex;
+        // What reached the disk after the last flush is the store as it stood between two writes: keys 0..last
+        // with none missing, and the progress written after the last of them, or just before it.
+        std::int32_t last = lastFlushed;
+        while (store->HasKey(CrashKey(round, last + 1)))
+        {
+            ++last;
+        }
+        for (std::int32_t i = 0; i <= last; ++i)
+        {
+            ASSERT_EQ(store->GetInt(CrashKey(round, i), -1), CrashValue(round, i)) << i;
+        }
+        EXPECT_FALSE(store->HasKey(CrashKey(round, last + 2))) << "a gap after " << last;
+        const std::int32_t progress = store->GetInt("progress", -1);
+        EXPECT_TRUE(progress == last || progress == last - 1) << progress << " beside keys up to " << last;
+    }
+}
+
+// The child's side: a claim as a group of three writes, again and again, until killed.
+[[noreturn]] void ClaimUntilKilled(const fs::path& dataDir, int reportFd)
+{
+    auto store = PreferencesStore::Open(dataDir);
+    for (std::int32_t day = 1; day < 1000000; ++day)
+    {
+        {
+            auto claim = store->BeginTransaction();
+            store->SetInt("coins", day * 100);
+            store->SetInt("cday", day);
+            store->SetString("lreward", std::to_string(day));
+        }
+        if (day % 8 == 0 && (!store->Flush() || write(reportFd, &day, sizeof day) != sizeof day))
+        {
+            _exit(3);
+        }
+    }
+    _exit(0);
+}
+
+TEST_F(PreferencesStoreTest, AKillAtAnyMomentKeepsEveryGroupWhole)
+{
+    Engine::Random random(7);
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int killAfter = random.NextRange(1, 20);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(pipeFds[0]);
+            ClaimUntilKilled(_dataDir, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        std::int32_t day = 0;
+        std::int32_t lastFlushed = 0;
+        for (int reports = 0; read(pipeFds[0], &day, sizeof day) == sizeof day;)
+        {
+            lastFlushed = day;
+            if (++reports == killAfter)
+            {
+                kill(child, SIGKILL);
+            }
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        auto store = PreferencesStore::Open(_dataDir);
+        const std::int32_t cday = store->GetInt("cday", -1);
+        EXPECT_GE(cday, lastFlushed);
+        EXPECT_EQ(store->GetInt("coins", -1), cday * 100) << "coins and day from one claim";
+        EXPECT_EQ(store->GetString("lreward"), std::to_string(cday));
+        store->DeleteAll();
     }
 }
 
@@ -572,77 +653,6 @@ TEST_F(PreferencesStoreTest, ReadOnlyDataDirectoryKeepsItsProgressForTheRunAndSa
     EXPECT_EQ(reopened->GetInt("coins"), 250);
 }
 
-// The child's side of the failed-write test; the exit code names the first check that failed.
-[[noreturn]] void WriteIntoAFullDisk(const fs::path& dataDir, int logFd)
-{
-    LogCapture log;
-    auto store = PreferencesStore::Open(dataDir);
-    store->SetInt("before", 1);
-
-    // Past this limit every file write fails, as on a full disk; the signal would otherwise end the process.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    rlim_t unlimited = limit.rlim_cur;
-    limit.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    store->SetString("lost.key", std::string(100000, 'x'));
-    limit.rlim_cur = unlimited;
-    setrlimit(RLIMIT_FSIZE, &limit);
-
-    int exitCode = 0;
-    if (store->GetString("lost.key", "(missing)") != "(missing)")
-    {
-        exitCode = 10;
-    }
-    store->SetInt("after", 2);
-    if (exitCode == 0 && store->GetInt("after") != 2)
-    {
-        exitCode = 11;
-    }
-    std::string lines = log.Joined();
-    if (write(logFd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
-    {
-        exitCode = 12;
-    }
-    _exit(exitCode);
-}
-
-TEST_F(PreferencesStoreTest, FailedWriteIsLoggedWithTheKeyAndTheStoreCarriesOn)
-{
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(pipeFds[0]);
-        WriteIntoAFullDisk(_dataDir, pipeFds[1]);
-    }
-    close(pipeFds[1]);
-    std::string lines;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    {
-        lines.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-
-    ASSERT_TRUE(WIFEXITED(status)) << "the store must not crash over a failed write, status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the lost key reads back, 11: the store stopped working, "
-                                         "12: the log did not reach the pipe\n"
-                                      << lines;
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
-    EXPECT_NE(lines.find("\"lost.key\""), std::string::npos) << lines;
-
-    auto store = PreferencesStore::Open(_dataDir);
-    EXPECT_EQ(store->GetInt("before"), 1);
-    EXPECT_EQ(store->GetInt("after"), 2);
-    EXPECT_FALSE(store->HasKey("lost.key"));
-}
-
 // The child's side: commit a first group, then write a second one and wait inside it to be killed.
 [[noreturn]] void KilledInsideAGroup(const fs::path& dataDir, int reportFd)
 {
@@ -651,6 +661,10 @@ TEST_F(PreferencesStoreTest, FailedWriteIsLoggedWithTheKeyAndTheStoreCarriesOn)
         auto claim = store->BeginTransaction();
         store->SetInt("coins", 140);
         store->SetInt("cday", 2);
+    }
+    if (!store->Flush())
+    {
+        _exit(4);
     }
     {
         auto claim = store->BeginTransaction();

@@ -21,11 +21,23 @@ using namespace Engine;
 namespace
 {
 
+// Where the game's interface controller would be: the handler the start button is bound to.
+class StartGameProbe : public Component
+{
+    ENGINE_COMPONENT("StartGameProbe")
+public:
+    static void Reflect(TypeBuilder<StartGameProbe>& t) { t.Event("StartGame", &StartGameProbe::StartGame); }
+
+    void StartGame() { ++Calls; }
+
+    int Calls = 0;
+};
+
 // A main screen the way scene files write it, every UI field given once.
 constexpr const char* MAIN_SCREEN = R"({"objects": [
     {"name": "Canvas", "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 1, "sortingOrder": 3},
-        {"type": "EventSystem"}],
+        {"type": "EventSystem"}, {"type": "StartGameProbe"}],
      "children": [
         {"name": "MainScreen", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1],
@@ -56,6 +68,7 @@ constexpr const char* MAIN_SCREEN = R"({"objects": [
 TEST(UiSceneFiles, EveryFieldReadsUnderItsName)
 {
     RegisterEngineComponents();
+    TypeRegistry::Get().Register<StartGameProbe>();
     Runtime world;
     LogCapture log;
     std::string error;
@@ -153,5 +166,51 @@ TEST(UiSceneFiles, UnknownFieldsAndNamesAreErrorsThatNameTheField)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(c.Fragment), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("faults.json"), std::string::npos) << errors[0];
+    }
+}
+
+TEST(UiSceneFiles, ABindingToAHandlerItsTargetLacksIsReportedWhenTheFileLoads)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Binding;
+        const char* Error; // empty: none
+    };
+
+    const Case cases[] = {
+        {"a handler the target has", R"({"target": "Canvas", "method": "StartGame"})", ""},
+        {"a misspelt handler", R"({"target": "Canvas", "method": "StartGaem"})",
+         "ui.json: object '/Canvas/Button': field 'onClick' of Button: no handler 'StartGaem' on '/Canvas'"},
+        {"a handler of another object", R"({"target": "Canvas/Button", "method": "StartGame"})",
+         "ui.json: object '/Canvas/Button': field 'onClick' of Button: no handler 'StartGame' on '/Canvas/Button'"},
+        {"no target", R"({"method": "StartGame"})",
+         "ui.json: object '/Canvas/Button': field 'onClick' of Button: the binding to 'StartGame' has no target"},
+    };
+    RegisterEngineComponents();
+    TypeRegistry::Get().Register<StartGameProbe>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        LogCapture log;
+        const std::string text = std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
+            {"type": "StartGameProbe"}], "children": [{"name": "Button", "components": [{"type": "Image"},
+            {"type": "Button", "onClick": [)") +
+                                 c.Binding + "]}]}]}]}";
+        std::string error;
+        auto asset = ParseSceneText(text, "ui.json", &error);
+        ASSERT_NE(asset, nullptr) << error;
+        std::vector<std::string> errors;
+        BuildSceneAsset(*asset, world, &world.ActiveScene(), nullptr, &errors);
+        if (*c.Error == 0)
+        {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
+        else
+        {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors.front(), c.Error);
+        }
     }
 }

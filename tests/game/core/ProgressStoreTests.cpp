@@ -101,6 +101,32 @@ TEST_F(ProgressStore, BothSkinListFormsReadAsTheList)
     EXPECT_EQ(GameManager::SkinsListToString({}), "");
 }
 
+TEST_F(ProgressStore, SkinsStoredTwiceAreOwnedOnceWithALine)
+{
+    struct Case
+    {
+        const char* Stored;
+        std::vector<int> Owned;
+        int Errors;
+    };
+    const Case cases[] = {
+        {"10,3,27", {10, 3, 27}, 0},
+        {"10,3,10,27,3,3", {10, 3, 27}, 1},
+        {"10-1-1-0-0,12-2-1-1-0,12-1-1-0-0", {10, 12}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        Engine::Harness harness;
+        harness.Prefs().SetString("skins", c.Stored);
+        Engine::LogCapture log;
+        auto* game = harness.World().CreateObject("Managers")->AddComponent<GameManager>();
+        harness.Step();
+        EXPECT_EQ(game->UnlockedSkins, c.Owned);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "twice"), c.Errors) << log.Joined();
+    }
+}
+
 TEST_F(ProgressStore, UnreadableSkinsAndDateFallBackToDefaultsWithAnError)
 {
     Engine::LogCapture log;

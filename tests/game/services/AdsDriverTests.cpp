@@ -11,6 +11,7 @@
 #include "game/services/ads/MopubAdsManager.h"
 #include "game/services/analytics/CrashlyticsInit.h"
 
+#include "sdk/LaunchConsent.h"
 #include "sdk/ads/AdMediation.h"
 #include "sdk/crash/CrashReporter.h"
 #include "support/TempDir.h"
@@ -43,6 +44,8 @@ protected:
         MoPubService::Reset();
         Brindlemoss::Services::BuildSettings::Reset();
         Forget();
+        // As once the bootstrap found the player's consent current.
+        Sdk::LaunchConsent::Pass();
     }
 
     void TearDown() override
@@ -56,6 +59,7 @@ protected:
     {
         Brindlemoss::Services::CrashlyticsInit::Reset();
         Sdk::CrashReporter::Shutdown();
+        Sdk::LaunchConsent::Reset();
     }
 
     // The outside world as sdk.json describes it, then the driver with one unit of each kind.

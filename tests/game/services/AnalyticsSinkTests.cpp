@@ -13,6 +13,7 @@
 #include "game/services/analytics/TenjinService.h"
 
 #include "sdk/Dispatcher.h"
+#include "sdk/LaunchConsent.h"
 #include "sdk/analytics/Attribution.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "sdk/crash/CrashReporter.h"
@@ -39,6 +40,8 @@ protected:
     {
         Brindlemoss::RegisterGameComponents();
         Forget();
+        // As once the bootstrap found the player's consent current: each test switches the services' own consent.
+        Sdk::LaunchConsent::Pass();
         Engine::HarnessOptions options;
         options.DataDir = _dir.Path();
         _harness = std::make_unique<Engine::Harness>(options);

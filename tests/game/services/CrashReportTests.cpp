@@ -5,6 +5,7 @@
 #include "game/services/analytics/CrashlyticsInit.h"
 
 #include "sdk/Dispatcher.h"
+#include "sdk/LaunchConsent.h"
 #include "sdk/crash/CrashReporter.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ std::vector<std::filesystem::path> Reports(const std::filesystem::path& dataDir)
 // the pipe and waits to be killed. Never returns.
 [[noreturn]] void RunChild(const std::filesystem::path& dataDir, bool consent, int ready)
 {
+    Sdk::LaunchConsent::Reset();
     Brindlemoss::RegisterGameComponents();
     Engine::HarnessOptions options;
     options.DataDir = dataDir;
@@ -53,6 +55,7 @@ std::vector<std::filesystem::path> Reports(const std::filesystem::path& dataDir)
     }
     if (consent)
     {
+        Sdk::LaunchConsent::Pass();
         BrindlemossAnalytics::AcceptGDPR();
     }
     BrindlemossAnalytics::SetCrashlyticsDataKey("last_ads_unit_id", "unit-9");
@@ -71,10 +74,28 @@ std::vector<std::filesystem::path> Reports(const std::filesystem::path& dataDir)
 
 TEST(CrashReport, AProcessKilledByAFatalSignalLeavesAReportWithItsKeysWhenCollectionIsOn)
 {
-    for (const bool consent : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(consent ? "with consent" : "without consent");
+        const char* Name;
+        bool Consent;    // this launch's consent check passed and the player's consent reached the reporter
+        bool KeptSwitch; // crash collection was left on by an earlier launch
+    };
+    const Case cases[] = {
+        {"with consent", true, false},
+        {"without consent", false, false},
+        // The consent screen is up again (a raised target, a withdrawn consent): the kept switch counts for nothing.
+        {"without consent, the switch kept on", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        const bool consent = c.Consent;
+        SCOPED_TRACE(c.Name);
         TempDir dir;
+        if (c.KeptSwitch)
+        {
+            std::filesystem::create_directories(dir.Path() / "crash");
+            std::ofstream(dir.Path() / "crash" / "settings.json") << R"({"crash_collection": true})";
+        }
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
