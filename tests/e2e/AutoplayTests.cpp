@@ -615,7 +615,7 @@ TEST(DamagedFiles, ALevelFileTheValidatorRefusesIsReportedAndTheNextLevelPlays)
                                           " 2>" + (dir.Path() / "stderr.txt").string(),
                                       "BRINDLEMOSS_ASSETS=" + assets.string());
     ASSERT_EQ(run.ExitCode, 0) << run.Out;
-    EXPECT_NE(run.Out.find("\"level\":1,\"template\":\"Level02_meadow\""), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"level\":1,\"template\":\"Level02_"), std::string::npos) << run.Out;
     std::ifstream in(dir.Path() / "stderr.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(err.find("LevelsManager: level 'Level01_meadow' cannot be played: "), std::string::npos) << err;

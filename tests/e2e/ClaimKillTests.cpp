@@ -56,6 +56,8 @@ protected:
             }
         });
         c.Act(game);
+        // The store commits on its writer thread: a claim let finish is on disk once its queue is through.
+        Engine::PreferencesStore::Current().Flush();
         const char done = 'd';
         _exit(write(reportFd, &done, 1) == 1 ? 0 : 4);
     }
