@@ -246,6 +246,77 @@ TEST(GameProgram, InAWindowTheAutoplayOutputIsStillOnlyJsonLines)
     EXPECT_GE(count, 1);
 }
 
+// The size of the frame a windowed run wrote as its screenshot; {0, 0} without one.
+std::pair<int, int> ShotSize(const std::filesystem::path& shot)
+{
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    if (!stbi_info(shot.c_str(), &w, &h, &channels))
+    {
+        return {0, 0};
+    }
+    return {w, h};
+}
+
+TEST(GameProgram, HelpNamesTheWindowOptions)
+{
+    TempDir dir;
+    const ProgramRun run = RunGame("", "--help", dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("--window WxH"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--fullscreen"), std::string::npos) << run.Out;
+}
+
+// One data directory through a row of starts, as a player's: --window opens that size, a start without it
+// opens the size the last one left, and a bad size or a damaged file never opens a window of nonsense.
+TEST(GameProgram, TheWindowOpensAtTheGivenSizeAndThenAtTheLastSizeUsed)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* Name;
+        std::string Arguments;
+        std::string KeptBefore; // written to window.json before the start; empty: left as the last run left it
+        int Status;
+        std::pair<int, int> Size;
+        const char* Said;
+    };
+
+    const Case cases[] = {
+        {"a first start without a size: the default portrait", "", "", 0, {540, 960}, nullptr},
+        {"landscape asked for", "--window 960x540", "", 0, {960, 540}, nullptr},
+        {"the next start remembers it", "", "", 0, {960, 540}, nullptr},
+        {"another size asked for", "--window 412X915", "", 0, {412, 915}, nullptr},
+        {"and remembered", "", "", 0, {412, 915}, nullptr},
+        {"a size without its height", "--window 960", "", 2 << 8, {0, 0}, "--window needs a size like 960x540"},
+        {"a side too small", "--window 20x540", "", 2 << 8, {0, 0}, "--window needs a size like 960x540"},
+        {"the bad starts kept nothing", "", "", 0, {412, 915}, nullptr},
+        {"a damaged file: the default, said once", "", "{\"width\": \"wide\"", 0, {540, 960}, "window.json"},
+        {"a side out of range in the file", "", "{\"width\": 5, \"height\": 900}", 0, {540, 960}, "window.json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (!c.KeptBefore.empty())
+        {
+            std::ofstream(dir.Path() / "window.json") << c.KeptBefore;
+        }
+        const auto shot = dir.Path() / "shot.png";
+        std::filesystem::remove(shot);
+        const ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                                       "--frames 2 --fixed-dt 0.02 --seed 3 --screenshot " + shot.string() + " " +
+                                           c.Arguments,
+                                       dir);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(ShotSize(shot), c.Size);
+        if (c.Said)
+        {
+            EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        }
+    }
+}
+
 TEST(GameProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless)
 {
     TempDir dir;
