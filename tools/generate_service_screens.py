@@ -55,12 +55,14 @@ consent = obj(G, root_canvas(50) + [
 
 # ---- loading screen ----
 L = "SceneLoaderCanvas"
-loader = obj(L, root_canvas(40) + [localized([("loading","Loading")], L),{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene"}], [
+loader = obj(L, root_canvas(40) + [localized([("loading","Loading")], L),{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene","Glint":L+"/Progress/Glint"}], [
     image("Background", stretch(), "#0b3954", raycast=True),
     text("Title", rt((0.5,0.5),(0.5,0.5),(0,120),(480,90)), "Brindlemoss Ball", 52, "#ffd166"),
     text("Loading", rt((0.5,0.5),(0.5,0.5),(0,-60),(400,40)), "Loading...", 26, "#ffffffcc", bold=False),
     panel("Progress", rt((0.5,0.5),(0.5,0.5),(0,-120),(400,28)), "#00000055", 14, [
-        image("Fill", stretch(), "#06d6a0", extra=[], children=None)]),
+        image("Fill", stretch(), "#06d6a0", extra=[], children=None),
+        # Sweeps along the empty bar while the services come up (the screen shows from the first frame).
+        image("Glint", rt((0,0),(0,1),(0,0),(90,0),(0,0.5)), "#06d6a0cc", extra=[{"type":"PanelStyle","cornerRadius":14,"color":"#06d6a0cc"}])]),
 ])
 loader["children"][3]["children"][0]["components"][1].update({"fillMethod":"Horizontal","fillAmount":0})
 
