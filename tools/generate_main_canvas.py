@@ -359,8 +359,9 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
 quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
     panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,300)), "#ffffff", 32, [
         text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,80)), "Quit the game?", 40, "#073b4c"),
-        button("ResumeButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Resume", "ResumeClick", "#2ec27e"),
-        button("QuitButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Quit", "QuitClick", "#ef476f")])])
+        button("ResumeButton", rt((0.5,0),(0.5,0),(-105,70),(190,70)), "Resume", "ResumeClick", "#2ec27e"),
+        # Says what it does: "Quit to home" over a level, "Quit the game" elsewhere (set as the question opens).
+        button("QuitButton", rt((0.5,0),(0.5,0),(105,70),(190,70)), "Quit the game", "QuitClick", "#ef476f")])])
 chapter = window("ChapterProgress", "window_hidden", [])
 # The praise at a chapter's end, while the removal copter takes the cubes away.
 chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
@@ -420,7 +421,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("continue",PM+"Main/Hint/ContinueButton/Label"),("out_of_keys",PM+"Ads/Card/Title"),("keys_video",PM+"Ads/Card/Body"),
   ("more_keys",PM+"Ads/Card/KeysButton/Label"),("no_thanks",PM+"Ads/Cancel/CancelButton/Label"),("not_enough_video",PM+"NoVideoKeys"),
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
-  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),
+  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit_game",W+"QuitWindow/Panel/Card/QuitButton/Label"),
   ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
   ("percent_completed",W+"ChapterPraise")]
 # Expand: the 540x960 layout shows whole on every screen shape (21:9 phones, 4:3 tablets, landscape windows),
@@ -428,7 +429,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
-    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
+    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title","QuitLabel":W+"QuitWindow/Panel/Card/QuitButton/Label"}],
   "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen (a label may set its own).
