@@ -18,11 +18,18 @@ def image(name, r, color="#ffffff", sprite="", raycast=False, extra=None, childr
 def panel(name, r, color="#ffffffee", radius=24, children=None):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
 def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None, target="Canvas"):
-    lbl = text("Label", stretch(), label, size, "#ffffff", "MiddleCenter", True)
+    # A few pixels in from the button's edges: a long word shrinks before it touches them.
+    lbl = text("Label", rt((0,0),(1,1),(0,0),(-16,-4)), label, size, "#ffffff", "MiddleCenter", True)
     b = obj(name, [r, {"type":"Image","color":color,"raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":color},
                    {"type":"Button","onClick":[{"target":target,"method":method}]}], [lbl])
     if key: LOC_BUTTONS.append((key, name))
     return b
+# A label that stays readable on a landscape window: it wraps rather than shrinks below min.
+def readable(o, min_size):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["minFontSize"] = min_size
+    return o
 def window(name, controller, children, group=True):
     comps = [stretch(), {"type":"CanvasGroup","alpha":1 if controller=="window_shown" else 0}, {"type":"Animator","controller":controller}]
     return obj(name, comps, [obj("Panel", [stretch()], children, active=(controller=="window_shown"))])
@@ -39,9 +46,9 @@ main_screen = window("MainScreen", "window_shown", [
     text("TapToStart", rt((0.5,0),(0.5,0),(0,230),(480,70)), "Tap to start", 40, "#ffffff"),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
-    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
+    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,138),(460,80))], [
         panel("Back", stretch(), "#000000aa", 16),
-        text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
+        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False), 19)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
     obj("DailiesButton", [rt((0,1),(0,1),(60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},

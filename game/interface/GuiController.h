@@ -195,6 +195,8 @@ public:
 
 protected:
     void Start() override;
+    // Keeps the interface clear of the banner advertisement on every screen shape (see KeepClearOfBanner).
+    void LateUpdate() override;
 
 private:
     // Scene-bound forms of the handlers that take arguments.
