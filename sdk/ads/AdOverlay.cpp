@@ -130,8 +130,10 @@ void HouseAd(GameObject* card, const std::string& unit)
          false, 60.0f);
     Label(Rect(card, "Title", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -10.0f), Vec2(260.0f, 40.0f)),
           "Pebble Pond", 28, Hex(0x1b4332));
-    Label(Rect(card, "Pitch", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -48.0f), Vec2(260.0f, 40.0f)),
-          "Skip stones, stack lily pads, relax.", 14, Hex(0x2d6a4f), false);
+    auto* pitch = Label(Rect(card, "Pitch", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -50.0f), Vec2(270.0f, 44.0f)),
+                        "Skip stones, stack lily pads, relax.", 15, Hex(0x2d6a4f), false);
+    pitch->Wrap = true;
+    pitch->MinFontSize = 13;
     GameObject* install =
         Rect(card, "InstallButton", Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 44.0f), Vec2(200.0f, 48.0f));
     Fill(install, Hex(0x2d6a4f), true, 24.0f);

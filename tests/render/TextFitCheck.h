@@ -25,7 +25,7 @@ namespace TextFitCheck
 
 // Slack for rounding to whole pixels.
 constexpr float TOLERANCE = 1.5f;
-// The room a label keeps from the edge of the button it sits on, in the screen's pixels.
+// The room a label keeps from the edge of the button it sits on, in the pixels of the screen it is shown on.
 constexpr float BUTTON_MARGIN = 3.0f;
 // The smallest text a player reads without effort, in the pixels of the screen it is shown on.
 constexpr float READABLE_PIXELS = 12.0f;
@@ -253,7 +253,7 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
                 problems.push_back(name + " runs out of " + frame.Object->Path() + ": drawn " + Describe(label.Rect) +
                                    " on " + Describe(frame.Rect));
             }
-            else if (mine && frame.IsButton && !Inside(label.Rect, Shrunk(frame.Rect, BUTTON_MARGIN)))
+            else if (mine && frame.IsButton && !Inside(label.Rect, Shrunk(frame.Rect, BUTTON_MARGIN / scale)))
             {
                 problems.push_back(name + " touches the edge of its button " + frame.Object->Path() + ": drawn " +
                                    Describe(label.Rect) + " on " + Describe(frame.Rect));
