@@ -514,7 +514,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenT
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
-// another overlaps it, and a label pushed past the screen's edge is cut off.
+// another overlaps it, a label pushed past the screen's edge is cut off, a label moved down into the banner's
+// strip lies under the banner in landscape, and Japanese without phrase marks breaks inside a word.
 TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
 {
     Load("english");
@@ -531,17 +532,19 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         const char* Name;
         std::function<void()> Plant;
         std::function<void()> Undo;
-        const char* Expected;
+        const char* Where; // the problem's line holds this and Expected
+        const char* Expected = nullptr;
     };
 
     auto* tap = title->GetComponent<Engine::Text>();
     auto* tapRect = title->GetComponent<Engine::RectTransform>();
     const std::string tapText = tap->GetText();
     const Engine::Vec2 tapPosition = tapRect->AnchoredPosition();
+    const Engine::Vec2 tapSize = tapRect->SizeDelta();
     const Case cases[] = {
         {"a text far too long for its box",
          [&] { tap->SetText("Tap here to start the level, then steer the ball left and right to collect every cube"); },
-         [&] { tap->SetText(tapText); }, "runs out of its box"},
+         [&] { tap->SetText(tapText); }, "TapToStart", "runs out of its box"},
         {"a label moved onto another",
          [&] {
              const Engine::Vec2 at = level->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
@@ -549,12 +552,28 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
              const float scale = tapRect->Layout().Scale.x;
              tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "overlaps"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "overlaps"},
         {"a label past the screen's edge",
          [&] {
              tapRect->SetAnchoredPosition(tapPosition + Engine::Vec2{400, 0});
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "cut off by the screen's edge"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "cut off by the screen's edge"},
+        // The layout keeps clear of the banner; a label put back down into its strip is under it in landscape.
+        {"a label under the banner in landscape",
+         [&] { tapRect->SetAnchoredPosition({tapPosition.x, 20.0f}); },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "landscape960x540 start: /Canvas/MainScreen/Panel/TapToStart '",
+         "lies under the banner"},
+        // Japanese without its phrase marks, in a box two lines tall: the line breaks inside a word.
+        {"a Japanese text broken inside a word",
+         [&] {
+             tap->SetText("スキンを当てよう！毎日ログインして、ボーナスをもらおう！");
+             tapRect->SetSizeDelta(tapSize * Engine::Vec2{0.5f, 1.6f});
+         },
+         [&] {
+             tap->SetText(tapText);
+             tapRect->SetSizeDelta(tapSize);
+         },
+         "TapToStart", "breaks a line inside a word"},
     };
     for (const Case& c : cases)
     {
@@ -566,7 +585,7 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         _harness->Step();
         ASSERT_FALSE(problems.empty());
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("TapToStart") != std::string::npos && p.find(c.Expected) != std::string::npos;
+            return p.find(c.Where) != std::string::npos && p.find(c.Expected) != std::string::npos;
         })) << problems.front();
     }
 }
