@@ -18,11 +18,28 @@ def image(name, r, color="#ffffff", sprite="", raycast=False, extra=None, childr
 def panel(name, r, color="#ffffffee", radius=24, children=None):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
 def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None, target="Canvas"):
-    lbl = text("Label", stretch(), label, size, "#ffffff", "MiddleCenter", True)
+    # A few pixels in from the button's edges: a long word shrinks before it touches them.
+    lbl = text("Label", rt((0,0),(1,1),(0,0),(-16,-4)), label, size, "#ffffff", "MiddleCenter", True)
     b = obj(name, [r, {"type":"Image","color":color,"raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":color},
                    {"type":"Button","onClick":[{"target":target,"method":method}]}], [lbl])
     if key: LOC_BUTTONS.append((key, name))
     return b
+# A label that stays readable on a landscape window: it wraps rather than shrinks below min.
+# A button label kept to one line: it shrinks (to its minimum) rather than wrap into its button's edges.
+def oneline(o):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["wrap"] = False
+    for child in o.get("children", []):
+        oneline(child)
+    return o
+def readable(o, min_size):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["minFontSize"] = min_size
+    for child in o.get("children", []):
+        readable(child, min_size)
+    return o
 def window(name, controller, children, group=True):
     comps = [stretch(), {"type":"CanvasGroup","alpha":1 if controller=="window_shown" else 0}, {"type":"Animator","controller":controller}]
     return obj(name, comps, [obj("Panel", [stretch()], children, active=(controller=="window_shown"))])
@@ -41,9 +58,9 @@ main_screen = window("MainScreen", "window_shown", [
     obj("TargetNotice", [rt((0.5,0),(0.5,0),(0,315),(480,52)), {"type":"Text","text":"Target lowered to 0","fontSize":32,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
-    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
+    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,140),(480,100))], [
         panel("Back", stretch(), "#000000aa", 16),
-        text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
+        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 24, "#ffd166", bold=False), 22)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
     obj("DailiesButton", [rt((0,1),(0,1),(60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},
@@ -108,7 +125,7 @@ settings = window("Settings", "window_hidden", [
         switch_row(-50, "vibration", "Vibration", "SwitchVibration", "Vibration"),
         # The consent manager decides which of the two stands here.
         button("PrivacyButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Privacy policy", "ShowPrivacyPolicy", "#8d99ae", size=24),
-        button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24),
+        oneline(readable(button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(400,60)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24), 21)),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,55),(220,70)), "Close", "CloseSettings", "#118ab2")])])
 # ---- win window ----
 # The bar's helper lives on the window's own object, which is always active, so that it fills while the window
@@ -213,16 +230,16 @@ skins = window("Skins", "window_hidden", [
         text("Title", rt((0.5,1),(0.5,1),(0,-40),(400,56)), "Skins", 40, "#073b4c"),
         image("PreviewIcon", rt((0,1),(0,1),(56,-40),(60,60)), "#ffffff", "icons/skin_10"),
         obj("ButtonsGroup", [rt((0.5,1),(0.5,1),(0,-390),(480,100))], [
-            obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-80,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
+            obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-90,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
                     {"type":"Button","onClick":[{"target":SK+"Card","method":"UnlockRandomSkin"}]}], [
-                text("Label", rt((0,0.5),(1,1),(0,-2),(0,0)), "Random skin", 26, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-42,0),(28,28)), "#ffc300", "icons/coin"),
-                text("SkinCostText", rt((0.5,0.25),(0.5,0.25),(20,0),(80,32)), "150", 26, "#ffffff", "MiddleLeft")]),
-            obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(150,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
+                oneline(readable(text("Label", rt((0,0.5),(1,1),(0,-3),(-20,-6)), "Random skin", 26, "#ffffff"), 23)),
+                image("CoinIcon", rt((0.5,0.28),(0.5,0.28),(-42,0),(28,28)), "#ffc300", "icons/coin"),
+                readable(text("SkinCostText", rt((0.5,0.28),(0.5,0.28),(20,0),(80,30)), "150", 26, "#ffffff", "MiddleLeft"), 23)]),
+            obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(170,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
                     {"type":"Button","onClick":[{"target":"Canvas","method":"GetFreeCoins"}]}], [
-                text("Video", rt((0,0.5),(1,1),(0,-2),(0,0)), "Free", 24, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-40,0),(26,26)), "#ffc300", "icons/coin"),
-                text("AdsRewardText", rt((0.5,0.25),(0.5,0.25),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft")])]),
+                oneline(readable(text("Video", rt((0,0.5),(1,1),(0,-3),(-16,-6)), "Free", 24, "#ffffff"), 23)),
+                image("CoinIcon", rt((0.5,0.28),(0.5,0.28),(-40,0),(26,26)), "#ffc300", "icons/coin"),
+                readable(text("AdsRewardText", rt((0.5,0.28),(0.5,0.28),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft"), 23)])]),
         class_group("PrizeMachineGroup", "Won in the prize machine", "icons/key"),
         class_group("SurpriseChestGroup", "Found in surprise chests", "icons/coin"),
         class_group("AccumulationGroup", "Earned by winning levels", "icons/skin_locked"),
@@ -257,7 +274,7 @@ def day_tile(n):
          "CoinsReward":p+"CoinsGroup/Amount","DayLabel":p+"DayLabel","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
         panel("NotActiveBG", stretch(), "#e3eaf2", 18),
         panel("ActiveBG", stretch(), "#ffd166", 18),
-        text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(100,28)), "Day %d" % n, 22, "#073b4c"),
+        readable(text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(104,30)), "Day %d" % n, 22, "#073b4c"), 21),
         obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
                                         text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
         obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ffffff", "icons/star"),
@@ -299,7 +316,7 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
                 panel("Lid", rt((0.5,0.5),(0.5,0.5),(0,55),(250,70)), "#7b3f1d", 20),
                 panel("Band", rt((0.5,0.5),(0.5,0.5),(0,0),(44,200)), "#ffc300", 8),
                 image("Lock", rt((0.5,0.5),(0.5,0.5),(0,12),(56,56)), "#ffffff", "icons/key"),
-                text("Hint", rt((0.5,0.5),(0.5,0.5),(0,-190),(420,40)), "Watch a video to open it", 26, "#073b4c", bold=False)]),
+                readable(text("Hint", rt((0.5,0.5),(0.5,0.5),(0,-190),(440,52)), "Watch a video to open it", 26, "#073b4c", bold=False), 22)]),
             obj("CoinsReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(120,120)), "#ffc300", "icons/coin"),
                 text("Amount", rt((0.5,0),(0.5,0),(0,30),(380,60)), "+0", 52, "#073b4c")], active=False),
@@ -309,7 +326,7 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
         button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
         # In the open button's place once the chest is open; never up beside it.
         dict(button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"), active=False),
-        button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(240,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"),
+        oneline(readable(button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(300,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"), 21)),
         obj("NoVideoChest", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 # ---- prize machine: nine boxes opened with keys, the skin on offer above them ----
@@ -364,10 +381,11 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
     ], active=False)])
 # Escape / back: the pause or quit question. Its dim takes every press, so the level behind it stays put.
 quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,300)), "#ffffff", 32, [
-        text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,80)), "Quit the game?", 40, "#073b4c"),
-        button("ResumeButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Resume", "ResumeClick", "#2ec27e"),
-        button("QuitButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Quit", "QuitClick", "#ef476f")])])
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(500,300)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(440,80)), "Quit the game?", 40, "#073b4c"),
+        oneline(readable(button("ResumeButton", rt((0.5,0),(0.5,0),(-120,70),(220,74)), "Resume", "ResumeClick", "#2ec27e", size=28), 21)),
+        # Says what it does: "Quit to home" over a level, "Quit the game" elsewhere (set as the question opens).
+        oneline(readable(button("QuitButton", rt((0.5,0),(0.5,0),(120,70),(220,74)), "Quit the game", "QuitClick", "#ef476f", size=28), 21))])])
 chapter = window("ChapterProgress", "window_hidden", [])
 # The praise at a chapter's end, while the removal copter takes the cubes away.
 chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
@@ -443,7 +461,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("continue",PM+"Main/Hint/ContinueButton/Label"),("out_of_keys",PM+"Ads/Card/Title"),("keys_video",PM+"Ads/Card/Body"),
   ("more_keys",PM+"Ads/Card/KeysButton/Label"),("no_thanks",PM+"Ads/Cancel/CancelButton/Label"),("not_enough_video",PM+"NoVideoKeys"),
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
-  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),
+  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit_game",W+"QuitWindow/Panel/Card/QuitButton/Label"),
   ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
   ("percent_completed",W+"ChapterPraise"),
   ("score_caption",W+"Score/Panel/ScoreCaption"),("lose_cubes",W+"LoseWindow/Panel/Card/LoseCause"),
@@ -455,7 +473,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
-    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
+    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title","QuitLabel":W+"QuitWindow/Panel/Card/QuitButton/Label"}],
   "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise] + hint_windows + [hints, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
 # Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
 # before it would run out of its box in a long language or on a narrow screen (a label may set its own).

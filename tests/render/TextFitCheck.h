@@ -3,6 +3,7 @@
 // What a player would call broken text, found in the last drawn frame: a label outside its own box, outside the
 // screen or the card or button it sits on, over another label, or over a button it does not belong to. Reads
 // where the renderer drew each label (Text::Drawn), so it holds for any window in any language.
+#include "engine/render/TextFitter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,6 +25,10 @@ namespace TextFitCheck
 
 // Slack for rounding to whole pixels.
 constexpr float TOLERANCE = 1.5f;
+// The room a label keeps from the edge of the button it sits on, in the pixels of the screen it is shown on.
+constexpr float BUTTON_MARGIN = 3.0f;
+// The smallest text a player reads without effort, in the pixels of the screen it is shown on.
+constexpr float READABLE_PIXELS = 12.0f;
 
 inline bool Inside(const Engine::UiRect& inner, const Engine::UiRect& outer)
 {
@@ -41,6 +47,79 @@ inline std::string Describe(const Engine::UiRect& r)
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "(%.0f,%.0f)-(%.0f,%.0f)", r.Min.x, r.Min.y, r.Max.x, r.Max.y);
     return buffer;
+}
+
+inline Engine::UiRect Shrunk(const Engine::UiRect& r, float by)
+{
+    return {{r.Min.x + by, r.Min.y + by}, {r.Max.x - by, r.Max.y - by}};
+}
+
+inline uint32_t CodePointBefore(std::string_view text, size_t end, size_t& start)
+{
+    start = end;
+    while (start > 0)
+    {
+        --start;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80)
+        {
+            break;
+        }
+    }
+    uint32_t cp = static_cast<unsigned char>(text[start]);
+    const size_t length = end - start;
+    if (length > 1)
+    {
+        cp &= 0x7F >> length;
+        for (size_t k = start + 1; k < end; ++k)
+        {
+            cp = cp << 6 | (static_cast<unsigned char>(text[k]) & 0x3F);
+        }
+    }
+    return cp;
+}
+
+inline bool IsKanaOrHan(uint32_t cp)
+{
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF);
+}
+
+// Japanese and Chinese are written without spaces: a line may break between phrases (where the text marks one
+// with a zero-width space), after punctuation or at a space, never between two characters of one phrase
+// ("スキンを当て / よう！"). The break, as drawn, in a few characters either side; empty when every break is sound.
+inline std::string BreakInsideAWord(const Engine::Text& text)
+{
+    const Engine::DrawnText& drawn = text.Drawn();
+    const std::string& s = text.GetText();
+    for (int i = 0; i < drawn.BreakCount; ++i)
+    {
+        const size_t at = drawn.Breaks[static_cast<size_t>(i)];
+        if (at == 0 || at >= s.size())
+        {
+            continue;
+        }
+        size_t before = 0;
+        const uint32_t last = CodePointBefore(s, at, before);
+        size_t length = 1;
+        const uint32_t next = Engine::TextFitter::CodePointAt(s, at, length);
+        if (!IsKanaOrHan(last) || !IsKanaOrHan(next))
+        {
+            continue;
+        }
+        size_t from = at;
+        for (int k = 0; k < 4 && from > 0; ++k)
+        {
+            CodePointBefore(s, from, from);
+        }
+        size_t to = at;
+        for (int k = 0; k < 4 && to < s.size(); ++k)
+        {
+            size_t n = 1;
+            Engine::TextFitter::CodePointAt(s, to, n);
+            to += n;
+        }
+        return "\"" + s.substr(from, at - from) + " / " + s.substr(at, to - at) + "\"";
+    }
+    return {};
 }
 
 inline bool IsAncestor(const Engine::GameObject& ancestor, const Engine::GameObject& object)
@@ -92,8 +171,9 @@ inline void ForgetDrawn(Engine::Runtime& world)
     });
 }
 
-// The problems of the frame just drawn at width × height, one line each.
-inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int height)
+// The problems of the frame just drawn at width × height, one line each. A frame drawn smaller than the screen
+// it stands for (scale real pixels to one drawn) reads its text at that scale.
+inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int height, float scale = 1.0f)
 {
     struct Label
     {
@@ -155,6 +235,16 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         {
             problems.push_back(name + " is cut off by the screen's edge: drawn " + Describe(label.Rect));
         }
+        if (static_cast<float>(drawn.Pixels) * scale < READABLE_PIXELS - 0.5f)
+        {
+            problems.push_back(name + " is too small to read: " +
+                               std::to_string(static_cast<int>(std::lround(drawn.Pixels * scale))) + " px, under " +
+                               std::to_string(static_cast<int>(READABLE_PIXELS)) + " px");
+        }
+        if (const std::string broken = BreakInsideAWord(*label.Text); !broken.empty())
+        {
+            problems.push_back(name + " breaks a line inside a word: " + broken);
+        }
         for (const Frame& frame : frames)
         {
             const bool mine = IsAncestor(*frame.Object, *label.Object);
@@ -162,6 +252,11 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
             {
                 problems.push_back(name + " runs out of " + frame.Object->Path() + ": drawn " + Describe(label.Rect) +
                                    " on " + Describe(frame.Rect));
+            }
+            else if (mine && frame.IsButton && !Inside(label.Rect, Shrunk(frame.Rect, BUTTON_MARGIN / scale)))
+            {
+                problems.push_back(name + " touches the edge of its button " + frame.Object->Path() + ": drawn " +
+                                   Describe(label.Rect) + " on " + Describe(frame.Rect));
             }
             else if (!mine && frame.IsButton && frame.Object != label.Object && Overlap(label.Rect, frame.Rect))
             {
@@ -182,6 +277,7 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
 
 // Buttons of the game's canvas a player could not press while the banner advertisement shows: the ad network
 // draws the banner over the strip the canvas keeps for it and takes every touch there.
+// Labels a player could not read for the same reason.
 inline void ButtonsUnder(const Engine::GameObject& o, const Engine::UiRect& strip, std::vector<std::string>& problems)
 {
     if (!o.ActiveInHierarchy() || Engine::CanvasGroup::GroupAlpha(o) <= 0.02f)
@@ -194,6 +290,13 @@ inline void ButtonsUnder(const Engine::GameObject& o, const Engine::UiRect& stri
     {
         problems.push_back(o.Path() + " lies under the banner: " + Describe(rect->ScreenRect()) + " on " +
                            Describe(strip));
+    }
+    const auto* text = o.GetComponent<Engine::Text>();
+    if (text && Visible(o, *text) && !text->GetText().empty() && text->Drawn().Valid &&
+        Overlap(text->Drawn().Rect, strip))
+    {
+        problems.push_back(o.Path() + " '" + text->GetText() + "' lies under the banner: " +
+                           Describe(text->Drawn().Rect) + " on " + Describe(strip));
     }
     for (size_t i = 0; i < o.ChildCount(); ++i)
     {

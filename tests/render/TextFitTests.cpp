@@ -29,6 +29,8 @@
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "sdk/ads/AdMediation.h"
+#include "sdk/ads/AdOverlay.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
 
@@ -49,13 +51,21 @@ struct Shape
     const char* Name;
     int Width;
     int Height;
+    // Pixels of the real screen one drawn pixel stands for (a small drawing of a phone is read as the phone).
+    float Scale;
 };
 
-// Small sizes of the shapes (the layout scales with the screen; the fonts keep their proportions): phones from
-// 16:9 to 21:9, a 4:3 tablet and a landscape window.
+// Small drawings of the shapes (the layout scales with the screen; the fonts keep their proportions), each read
+// as the screen it stands for: phones from 16:9 to 21:9 at 540 pixels across, a 4:3 tablet at 768, a landscape
+// window at 960; then the sizes a person uses, at their own pixels: small and tall phones, desktop windows in
+// landscape, a 4:3 tablet held both ways.
 constexpr Shape SHAPES[] = {
-    {"phone16x9", 270, 480}, {"phone19x9", 270, 570},     {"phone21x9", 270, 630},
-    {"tablet4x3", 360, 480}, {"landscape16x9", 540, 304},
+    {"phone16x9", 270, 480, 2.0f},          {"phone19x9", 270, 570, 2.0f},
+    {"phone21x9", 270, 630, 2.0f},          {"tablet4x3", 360, 480, 2.13f},
+    {"landscape16x9", 540, 304, 1.78f},     {"phone360x640", 360, 640, 1.0f},
+    {"phone412x915", 412, 915, 1.0f},       {"landscape960x540", 960, 540, 1.0f},
+    {"landscape1280x720", 1280, 720, 1.0f}, {"tablet768x1024", 768, 1024, 1.0f},
+    {"tablet1024x768", 1024, 768, 1.0f},
 };
 
 // The languages with a table in the assets: "localization_<name>.json".
@@ -146,6 +156,8 @@ struct View
     bool BonusHeader = false;
     // The show state of each animator in Shown after the first ("ShowWindow" when empty).
     std::vector<std::string> States;
+    // A full-screen ad of the ad service over the screen: "interstitial" or "rewarded".
+    std::string AdCard;
 };
 
 class TextFit : public MainSceneFixture
@@ -184,6 +196,9 @@ protected:
         ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
         _harness->Step(2);
         ASSERT_NE(GameManager::Instance(), nullptr);
+        // The banner, as a player has it over every window: the ad service loads it within seconds of the start.
+        ASSERT_TRUE(_harness->StepUntil([] { return Sdk::AdMediation::BannerOnScreen(); }, 10.0f));
+        _harness->Step();
     }
 
     static void ExpectNone(const std::vector<std::string>& problems, const std::string& where)
@@ -196,12 +211,12 @@ protected:
         EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << where << ":" << all;
     }
 
-    // The strip the banner advertisement covers (the game shows its backing whenever the start screen is up).
-    const Engine::RectTransform* BannerStrip()
+    // The banner advertisement where the ad service draws it (over every canvas of the game).
+    const Engine::RectTransform* Banner()
     {
-        GameManager* game = GameManager::Instance();
-        Engine::GameObject* strip = game && game->Gui ? game->Gui->BannerBG.Get() : nullptr;
-        return strip ? strip->GetComponent<Engine::RectTransform>() : nullptr;
+        Engine::GameObject* banner =
+            World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME);
+        return banner && banner->ActiveInHierarchy() ? banner->GetComponent<Engine::RectTransform>() : nullptr;
     }
 
     // The windows of every root canvas, and the groups inside each (animated parts shown and hidden with the
@@ -327,21 +342,31 @@ protected:
         for (const Shape& shape : SHAPES)
         {
             World().SetScreenSize(shape.Width, shape.Height);
+            // One frame on the new shape: what lays itself out for the screen (the interface kept clear of the
+            // banner, an ad's card fitted to it) does so.
+            _harness->Step();
             TextFitCheck::ForgetDrawn(World());
             Renderer().RenderFrame(World(), shape.Width, shape.Height);
-            for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height))
+            for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height, shape.Scale))
             {
+                // Over a full-screen ad only the ad's own widgets are seen (the game under it is covered).
+                if (!view.AdCard.empty() && (p.find(std::string("/") + Sdk::AdMediation::CANVAS_NAME) != 0 ||
+                                             p.find("touches the button /Canvas") != std::string::npos))
+                {
+                    continue;
+                }
                 problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
             }
-            if (const auto* banner = BannerStrip())
+            if (const auto* banner = Banner(); banner && view.AdCard.empty())
             {
                 std::vector<std::string> under;
-                const Engine::GameObject* canvas = &banner->GetGameObject();
-                while (canvas->Parent())
+                for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(World()))
                 {
-                    canvas = canvas->Parent();
+                    if (canvas->GetGameObject().Name() != Sdk::AdMediation::CANVAS_NAME)
+                    {
+                        TextFitCheck::ButtonsUnder(canvas->GetGameObject(), banner->ScreenRect(), under);
+                    }
                 }
-                TextFitCheck::ButtonsUnder(*canvas, banner->ScreenRect(), under);
                 for (const std::string& p : under)
                 {
                     problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
@@ -390,6 +415,41 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
             problems.push_back(std::move(p));
         }
         Show(view, false);
+    }
+    // The ad service's full-screen cards, over the start screen.
+    for (const char* card : {"interstitial", "rewarded"})
+    {
+        Sdk::AdOverlay overlay;
+        if (std::string(card) == "interstitial")
+        {
+            overlay.ShowInterstitial("house_interstitial", [] {});
+            overlay.SetInterstitialCloseIn(0.0);
+        }
+        else
+        {
+            overlay.ShowRewarded("house_rewarded", [] {});
+            overlay.SetRewardedProgress(12.0, 0.2f);
+        }
+        // A full-screen ad covers the banner too.
+        if (Engine::GameObject* banner = World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
+                                                      Sdk::AdMediation::BANNER_NAME))
+        {
+            banner->SetActive(false);
+        }
+        _harness->Step();
+        View view{std::string("ad_") + card, {}, false};
+        view.AdCard = card;
+        for (std::string& p : Check(language, view))
+        {
+            problems.push_back(std::move(p));
+        }
+        overlay.Clear();
+        if (Engine::GameObject* banner = World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
+                                                      Sdk::AdMediation::BANNER_NAME))
+        {
+            banner->SetActive(true);
+        }
+        _harness->Step();
     }
     ExpectNone(problems, language);
 }
@@ -458,7 +518,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenT
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
-// another overlaps it, and a label pushed past the screen's edge is cut off.
+// another overlaps it, a label pushed past the screen's edge is cut off, a label moved down into the banner's
+// strip lies under the banner in landscape, and Japanese without phrase marks breaks inside a word.
 TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
 {
     Load("english");
@@ -475,17 +536,19 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         const char* Name;
         std::function<void()> Plant;
         std::function<void()> Undo;
-        const char* Expected;
+        const char* Where; // the problem's line holds this and Expected
+        const char* Expected = nullptr;
     };
 
     auto* tap = title->GetComponent<Engine::Text>();
     auto* tapRect = title->GetComponent<Engine::RectTransform>();
     const std::string tapText = tap->GetText();
     const Engine::Vec2 tapPosition = tapRect->AnchoredPosition();
+    const Engine::Vec2 tapSize = tapRect->SizeDelta();
     const Case cases[] = {
         {"a text far too long for its box",
          [&] { tap->SetText("Tap here to start the level, then steer the ball left and right to collect every cube"); },
-         [&] { tap->SetText(tapText); }, "runs out of its box"},
+         [&] { tap->SetText(tapText); }, "TapToStart", "runs out of its box"},
         {"a label moved onto another",
          [&] {
              const Engine::Vec2 at = level->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
@@ -493,12 +556,28 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
              const float scale = tapRect->Layout().Scale.x;
              tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "overlaps"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "overlaps"},
         {"a label past the screen's edge",
          [&] {
              tapRect->SetAnchoredPosition(tapPosition + Engine::Vec2{400, 0});
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "cut off by the screen's edge"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "cut off by the screen's edge"},
+        // The layout keeps clear of the banner; a label put back down into its strip is under it in landscape.
+        {"a label under the banner in landscape",
+         [&] { tapRect->SetAnchoredPosition({tapPosition.x, 20.0f}); },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "landscape960x540 start: /Canvas/MainScreen/Panel/TapToStart '",
+         "lies under the banner"},
+        // Japanese without its phrase marks, in a box two lines tall: the line breaks inside a word.
+        {"a Japanese text broken inside a word",
+         [&] {
+             tap->SetText("スキンを当てよう！毎日ログインして、ボーナスをもらおう！");
+             tapRect->SetSizeDelta(tapSize * Engine::Vec2{0.5f, 1.6f});
+         },
+         [&] {
+             tap->SetText(tapText);
+             tapRect->SetSizeDelta(tapSize);
+         },
+         "TapToStart", "breaks a line inside a word"},
     };
     for (const Case& c : cases)
     {
@@ -510,7 +589,7 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         _harness->Step();
         ASSERT_FALSE(problems.empty());
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("TapToStart") != std::string::npos && p.find(c.Expected) != std::string::npos;
+            return p.find(c.Where) != std::string::npos && p.find(c.Expected) != std::string::npos;
         })) << problems.front();
     }
 }
