@@ -80,11 +80,11 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
      "ScoreAnimator":"Canvas/Score/Panel/ScoreText","AdditionalScoreGroup":"Canvas/WinWindow/Panel/Info",
      "PraiseAnimator":"Canvas/Score/Panel/Praise"}],
     [obj("Panel", [stretch()], [
-        obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-70),(300,64)), {"type":"Text","text":"0","fontSize":54,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+        obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-62),(300,52)), {"type":"Text","text":"0","fontSize":50,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                           {"type":"Animator","controller":"score_pulse"}]),
         # The score runs on over the levels won in a row and drops to 0 at a loss: its label says so.
-        text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-112),(260,22)), "Streak score", 20, "#ffffffcc", bold=False),
-        obj("Progress", [rt((0.5,1),(0.5,1),(0,-140),(420,44))], [
+        readable(text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-105),(300,36)), "Streak score", 24, "#ffffffcc", bold=False), 24),
+        obj("Progress", [rt((0.5,1),(0.5,1),(0,-144),(420,44))], [
             obj("Bar", [rt((0,0),(1,1),(0,0),(-100,-18)), {"type":"Image","color":"#00000055","raycastTarget":False},{"type":"PanelStyle","cornerRadius":12,"color":"#00000055"},
                         {"type":"Slider","fillRect":"Canvas/Score/Panel/Progress/Bar/Fill","interactable":False}], [
                 image("Fill", rt((0,0),(0,1),(0,0),(0,0),(0,0.5)), "#06d6a0", extra=[{"type":"PanelStyle","cornerRadius":12,"color":"#06d6a0"}])]),
@@ -92,7 +92,7 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
             image("NextLevel", rt((1,0.5),(1,0.5),(-22,0),(44,44)), "#ffffff", children=[text("Number", stretch(), "2", 24, "#073b4c")]),
             text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
         ]),
-        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-140),(200,30))], active=False),
+        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-144),(200,30))], active=False),
         text("BestScore", rt((0.5,1),(0.5,1),(0,-224),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
         obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                        {"type":"Animator","controller":"praise_text"}]),
@@ -274,7 +274,7 @@ def day_tile(n):
          "CoinsReward":p+"CoinsGroup/Amount","DayLabel":p+"DayLabel","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
         panel("NotActiveBG", stretch(), "#e3eaf2", 18),
         panel("ActiveBG", stretch(), "#ffd166", 18),
-        readable(text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(104,30)), "Day %d" % n, 22, "#073b4c"), 21),
+        readable(text("DayLabel", rt((0.5,1),(0.5,1),(0,-19),(104,32)), "Day %d" % n, 22, "#073b4c"), 21),
         obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
                                         text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
         obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ffffff", "icons/star"),
