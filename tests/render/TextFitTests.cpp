@@ -33,10 +33,13 @@
 #include "sdk/ads/AdOverlay.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
+#include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace
@@ -60,12 +63,99 @@ struct Shape
 // window at 960; then the sizes a person uses, at their own pixels: small and tall phones, desktop windows in
 // landscape, a 4:3 tablet held both ways.
 constexpr Shape SHAPES[] = {
-    {"phone16x9", 270, 480, 2.0f},          {"phone19x9", 270, 570, 2.0f},
-    {"phone21x9", 270, 630, 2.0f},          {"tablet4x3", 360, 480, 2.13f},
-    {"landscape16x9", 540, 304, 1.78f},     {"phone360x640", 360, 640, 1.0f},
-    {"phone412x915", 412, 915, 1.0f},       {"landscape960x540", 960, 540, 1.0f},
-    {"landscape1280x720", 1280, 720, 1.0f}, {"tablet768x1024", 768, 1024, 1.0f},
-    {"tablet1024x768", 1024, 768, 1.0f},
+    {"phone16x9", 270, 480, 2.0f},       {"phone19x9", 270, 570, 2.0f},        {"phone21x9", 270, 630, 2.0f},
+    {"tablet4x3", 360, 480, 2.13f},      {"landscape16x9", 540, 304, 1.78f},   {"phone360x640", 360, 640, 1.0f},
+    {"phone412x915", 412, 915, 1.0f},    {"landscape960x540", 960, 540, 1.0f}, {"landscape1280x720", 1280, 720, 1.0f},
+    {"tablet768x1024", 768, 1024, 1.0f}, {"tablet1024x768", 1024, 768, 1.0f},
+};
+
+// A framebuffer of one screen shape's own size. The window the tests share is a portrait phone's: a landscape
+// frame drawn straight into it would lose what lies past its edges, in the gallery's pictures and to the eye.
+// The renderer draws into whatever framebuffer is bound and reads back from it.
+class ShapeFrame
+{
+public:
+    ShapeFrame(int width, int height)
+    {
+        const Gl& gl = Functions();
+        if (!gl.Ready)
+        {
+            return;
+        }
+        gl.GenRenderbuffers(2, _buffers);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.GenFramebuffers(1, &_frame);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, _frame);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _buffers[0]);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
+        _complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    ~ShapeFrame()
+    {
+        const Gl& gl = Functions();
+        if (gl.Ready && _frame)
+        {
+            gl.DeleteFramebuffers(1, &_frame);
+            gl.DeleteRenderbuffers(2, _buffers);
+        }
+    }
+
+    ShapeFrame(const ShapeFrame&) = delete;
+    ShapeFrame& operator=(const ShapeFrame&) = delete;
+
+    bool Complete() const { return _complete; }
+
+    // Frames are drawn into this one until Unbind.
+    void Bind() const { Functions().BindFramebuffer(GL_FRAMEBUFFER, _frame); }
+
+    static void Unbind() { Functions().BindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+private:
+    struct Gl
+    {
+        PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+        PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+        PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+        PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+        PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+        PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+        PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+        PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+        PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+        bool Ready = false;
+    };
+
+    // Looked up once, with the shared window's context current.
+    static const Gl& Functions()
+    {
+        static const Gl gl = [] {
+            Gl f;
+            const auto load = [](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_GL_GetProcAddress(name));
+                return function != nullptr;
+            };
+            f.Ready =
+                load(f.GenFramebuffers, "glGenFramebuffers") && load(f.DeleteFramebuffers, "glDeleteFramebuffers") &&
+                load(f.BindFramebuffer, "glBindFramebuffer") &&
+                load(f.FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                load(f.CheckFramebufferStatus, "glCheckFramebufferStatus") &&
+                load(f.GenRenderbuffers, "glGenRenderbuffers") &&
+                load(f.DeleteRenderbuffers, "glDeleteRenderbuffers") &&
+                load(f.BindRenderbuffer, "glBindRenderbuffer") && load(f.RenderbufferStorage, "glRenderbufferStorage");
+            return f;
+        }();
+        return gl;
+    }
+
+    GLuint _frame = 0;
+    GLuint _buffers[2] = {0, 0};
+    bool _complete = false;
 };
 
 // The languages with a table in the assets: "localization_<name>.json".
@@ -346,6 +436,8 @@ protected:
             // banner, an ad's card fitted to it) does so.
             _harness->Step();
             TextFitCheck::ForgetDrawn(World());
+            const ShapeFrame& frame = FrameFor(shape);
+            frame.Bind();
             Renderer().RenderFrame(World(), shape.Width, shape.Height);
             for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height, shape.Scale))
             {
@@ -389,11 +481,25 @@ protected:
                                                     "text-fit");
                 ScreenshotChecks::KeepForEyes(picture, "text-fit/" + language + "-" + shape.Name + "-" + view.Name);
             }
+            ShapeFrame::Unbind();
         }
         return problems;
     }
 
+    // The framebuffer frames of this shape are drawn into, made on first use.
+    const ShapeFrame& FrameFor(const Shape& shape)
+    {
+        std::unique_ptr<ShapeFrame>& frame = _frames[{shape.Width, shape.Height}];
+        if (!frame)
+        {
+            frame = std::make_unique<ShapeFrame>(shape.Width, shape.Height);
+            EXPECT_TRUE(frame->Complete()) << "no " << shape.Width << "x" << shape.Height << " framebuffer";
+        }
+        return *frame;
+    }
+
     bool _keep = false;
+    std::map<std::pair<int, int>, std::unique_ptr<ShapeFrame>> _frames;
 };
 
 class TextFitInLanguage : public TextFit, public ::testing::WithParamInterface<std::string>
@@ -431,8 +537,8 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
             overlay.SetRewardedProgress(12.0, 0.2f);
         }
         // A full-screen ad covers the banner too.
-        if (Engine::GameObject* banner = World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
-                                                      Sdk::AdMediation::BANNER_NAME))
+        if (Engine::GameObject* banner =
+                World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME))
         {
             banner->SetActive(false);
         }
@@ -444,8 +550,8 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
             problems.push_back(std::move(p));
         }
         overlay.Clear();
-        if (Engine::GameObject* banner = World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" +
-                                                      Sdk::AdMediation::BANNER_NAME))
+        if (Engine::GameObject* banner =
+                World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME))
         {
             banner->SetActive(true);
         }
@@ -564,9 +670,11 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
          [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "cut off by the screen's edge"},
         // The layout keeps clear of the banner; a label put back down into its strip is under it in landscape.
         {"a label under the banner in landscape",
-         [&] { tapRect->SetAnchoredPosition({tapPosition.x, 20.0f}); },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "landscape960x540 start: /Canvas/MainScreen/Panel/TapToStart '",
-         "lies under the banner"},
+         [&] {
+             tapRect->SetAnchoredPosition({tapPosition.x, 20.0f});
+         },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); },
+         "landscape960x540 start: /Canvas/MainScreen/Panel/TapToStart '", "lies under the banner"},
         // Japanese without its phrase marks, in a box two lines tall: the line breaks inside a word.
         {"a Japanese text broken inside a word",
          [&] {
