@@ -269,16 +269,17 @@ def day_tile(n):
     x = -180 + col * 120 if row == 0 else -120 + col * 120
     y = 150 if row == 0 else 0
     p = W + "Dailies/Panel/Card/Days/Day%d/" % n
-    return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(108,136)), {"type":"CanvasGroup","alpha":1},
+    return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(116,136)), {"type":"CanvasGroup","alpha":1},
         {"type":"DailyDayController","DayNumber":n,"ActiveDayBG":p+"ActiveBG","NotActiveDayBG":p+"NotActiveBG",
          "CoinsReward":p+"CoinsGroup/Amount","DayLabel":p+"DayLabel","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
         panel("NotActiveBG", stretch(), "#e3eaf2", 18),
         panel("ActiveBG", stretch(), "#ffd166", 18),
-        readable(text("DayLabel", rt((0.5,1),(0.5,1),(0,-19),(104,32)), "Day %d" % n, 22, "#073b4c"), 21),
+        # Tall enough for a line of Japanese or Chinese (their glyphs stand higher than Latin ones).
+        text("DayLabel", rt((0.5,1),(0.5,1),(0,-21),(112,36)), "Day %d" % n, 22, "#073b4c"),
         obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
-                                        text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
+                                        text("Amount", rt((0.5,0),(0.5,0),(0,24),(112,36)), "0", 24, "#073b4c")]),
         obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ffffff", "icons/star"),
-                                      text("Label", rt((0.5,0),(0.5,0),(0,22),(100,30)), "Skin", 22, "#ef476f")], active=False)])
+                                      text("Label", rt((0.5,0),(0.5,0),(0,24),(112,36)), "Skin", 22, "#ef476f")], active=False)])
 DW = W + "Dailies/Panel/Card/"
 dailies = obj("Dailies", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
     {"type":"DailyWindowController","Days":[DW + "Days/Day%d" % n for n in range(1, DAILY_DAYS + 1)],
@@ -395,9 +396,9 @@ chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)),
 # others above the middle, apart from the chapter praise.
 def hint_window(name, anchor, y, txt):
     return window(name, "window_hidden", [
-        panel("Bubble", rt(anchor,anchor,(0,y),(500,84)), "#073b4ce6", 24, [
+        panel("Bubble", rt(anchor,anchor,(0,y),(500,100)), "#073b4ce6", 24, [
             text("Label", rt((0,0),(1,1),(0,0),(-32,-12)), txt, 28, "#ffffff")])])
-HINTS = [("HintCubes", (0.5,1), -290, "Collect {0} cubes", None),
+HINTS = [("HintCubes", (0.5,1), -296, "Collect {0} cubes", None),
          ("HintCopter", (0.5,0.5), 120, "The copter drops cubes: collect them!", "hint_copter"),
          ("HintChapter", (0.5,0.5), 120, "Chapter end: the copter takes your cubes. Collect new ones!", "hint_chapter"),
          ("HintGate", (0.5,0.5), 120, "The gate opens only with {0} cubes", None)]
@@ -475,12 +476,16 @@ canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
     {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title","QuitLabel":W+"QuitWindow/Panel/Card/QuitButton/Label"}],
   "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise] + hint_windows + [hints, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
-# Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
-# before it would run out of its box in a long language or on a narrow screen (a label may set its own).
+# The smallest size a label may shrink to: a landscape window scales the layout to about half (0.53 on a
+# 960x540 window with the banner up), and 22 reference pixels still come out at 12 screen pixels there.
+READABLE = 22
+# Every label shrinks to a little over half its size (never under READABLE), and breaks into lines where its box
+# is tall enough, before it would run out of its box in a long language or on a narrow screen (a label may set
+# its own).
 def fit_texts(o):
     for c in o.get("components", []):
         if c["type"] == "Text":
-            c.setdefault("minFontSize", max(10, round(c["fontSize"] * 0.55)))
+            c.setdefault("minFontSize", min(c["fontSize"], max(READABLE, round(c["fontSize"] * 0.55))))
             c.setdefault("wrap", True)
     for child in o.get("children", []):
         fit_texts(child)
