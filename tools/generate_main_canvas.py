@@ -83,8 +83,9 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
         obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-62),(300,52)), {"type":"Text","text":"0","fontSize":50,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                           {"type":"Animator","controller":"score_pulse"}]),
         # The score runs on over the levels won in a row and drops to 0 at a loss: its label says so.
-        readable(text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-105),(300,36)), "Streak score", 24, "#ffffffcc", bold=False), 24),
-        obj("Progress", [rt((0.5,1),(0.5,1),(0,-144),(420,44))], [
+        # Below the score at its tallest (its pulse), with room for Japanese and Chinese glyphs.
+        readable(text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-112),(300,36)), "Streak score", 24, "#ffffffcc", bold=False), 24),
+        obj("Progress", [rt((0.5,1),(0.5,1),(0,-150),(420,44))], [
             obj("Bar", [rt((0,0),(1,1),(0,0),(-100,-18)), {"type":"Image","color":"#00000055","raycastTarget":False},{"type":"PanelStyle","cornerRadius":12,"color":"#00000055"},
                         {"type":"Slider","fillRect":"Canvas/Score/Panel/Progress/Bar/Fill","interactable":False}], [
                 image("Fill", rt((0,0),(0,1),(0,0),(0,0),(0,0.5)), "#06d6a0", extra=[{"type":"PanelStyle","cornerRadius":12,"color":"#06d6a0"}])]),
@@ -92,8 +93,8 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
             image("NextLevel", rt((1,0.5),(1,0.5),(-22,0),(44,44)), "#ffffff", children=[text("Number", stretch(), "2", 24, "#073b4c")]),
             text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
         ]),
-        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-144),(200,30))], active=False),
-        text("BestScore", rt((0.5,1),(0.5,1),(0,-224),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
+        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-150),(200,30))], active=False),
+        text("BestScore", rt((0.5,1),(0.5,1),(0,-230),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
         obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                        {"type":"Animator","controller":"praise_text"}]),
     ])])
@@ -103,7 +104,8 @@ def key_slot(i):
     return [image("KeyOn%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffd166", "icons/key", active=False),
             image("KeyOff%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffffff55", "icons/key")]
 currency = window("Currency", "window_shown", [
-    obj("Coins", [rt((1,1),(1,1),(-110,-60),(190,56))], [
+    # Narrow enough to leave the score of four digits in the middle clear on a 540-wide layout.
+    obj("Coins", [rt((1,1),(1,1),(-98,-60),(176,56))], [
         panel("Back", stretch(), "#00000055", 28),
         image("Icon", rt((0,0.5),(0,0.5),(28,0),(40,40)), "#ffc300", "icons/coin"),
         text("CoinsCount", rt((0,0),(1,1),(20,0),(-56,0)), "0", 30, "#ffffff", "MiddleCenter")], active=False),
@@ -168,7 +170,8 @@ win = window("WinWindow", "window_hidden", [
                     button("RefuseButton", rt((0.5,0),(0.5,0),(0,50),(260,56)), "No, thanks", "LoseAccumulatedSkin", "#8d99ae", size=24)])]),
             # One icon for both: beside the bar, then large on the prize card (the group's animation moves it).
             image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(-175,-125),(70,70)), "#ffffff", "icons/skin_locked")])]),
-    obj("NoVideoMultiply", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Between the reward card and the x3 button, clear of "No, thanks" below it.
+    obj("NoVideoMultiply", [rt((0.5,0.5),(0.5,0.5),(0,-150),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
 ])
 win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
@@ -253,7 +256,8 @@ skins = window("Skins", "window_hidden", [
             {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],
              "onColor":"#073b4c","offColor":"#073b4c44"}], [
         obj("Content", [stretch()], [page(n, idx) for n, (idx, _) in enumerate(PAGES)])]),
-    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(0,225),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Right of the turning preview and above Close.
+    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(100,225),(340,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     # Above the strip the banner advertisement covers (and the notice above the button).
     button("CloseButton", rt((0.5,0),(0.5,0),(0,150),(220,70)), "Close", "CloseSkins", "#118ab2")])
 # the customize window's controller sits on the card; its references
@@ -328,7 +332,8 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
         # In the open button's place once the chest is open; never up beside it.
         dict(button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"), active=False),
         oneline(readable(button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(300,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"), 21)),
-        obj("NoVideoChest", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+        # Above the card: below it the buttons leave no room clear of the banner.
+        obj("NoVideoChest", [rt((0.5,0.5),(0.5,0.5),(0,355),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 # ---- prize machine: nine boxes opened with keys, the skin on offer above them ----
 PM = W + "PrizeMachine/Panel/"
@@ -376,9 +381,11 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
                 image("Keys", rt((0.5,0.5),(0.5,0.5),(0,40),(90,90)), "#ffd166", "icons/key"),
                 text("Body", rt((0.5,0.5),(0.5,0.5),(0,-30),(400,44)), "Watch a video for 3 more keys", 26, "#073b4c", bold=False),
                 button("KeysButton", rt((0.5,0),(0.5,0),(0,70),(300,84)), "+3 keys", "ShowAds_GUIAction", "#f77f00", target=W+"PrizeMachine")]),
-            obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(240,60)), {"type":"Animator","controller":"prize_cancel"}], [
-                button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine")])], active=False),
-        obj("NoVideoKeys", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+            # As wide as the chest's "No, thanks", kept to one line.
+            obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(300,60)), {"type":"Animator","controller":"prize_cancel"}], [
+                oneline(button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine"))])], active=False),
+        # Above the offer's card: below it the way out and the banner leave no room.
+        obj("NoVideoKeys", [rt((0.5,0.5),(0.5,0.5),(0,235),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 # Escape / back: the pause or quit question. Its dim takes every press, so the level behind it stays put.
 quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
@@ -398,7 +405,7 @@ def hint_window(name, anchor, y, txt):
     return window(name, "window_hidden", [
         panel("Bubble", rt(anchor,anchor,(0,y),(500,100)), "#073b4ce6", 24, [
             text("Label", rt((0,0),(1,1),(0,0),(-32,-12)), txt, 28, "#ffffff")])])
-HINTS = [("HintCubes", (0.5,1), -296, "Collect {0} cubes", None),
+HINTS = [("HintCubes", (0.5,1), -300, "Collect {0} cubes", None),
          ("HintCopter", (0.5,0.5), 120, "The copter drops cubes: collect them!", "hint_copter"),
          ("HintChapter", (0.5,0.5), 120, "Chapter end: the copter takes your cubes. Collect new ones!", "hint_chapter"),
          ("HintGate", (0.5,0.5), 120, "The gate opens only with {0} cubes", None)]
@@ -408,7 +415,12 @@ hints = obj("Hints", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10)), {"type":"PlayerHint
     "LoseCause":W+"LoseWindow/Panel/Card/LoseCause","CoinsNote":W+"LoseWindow/Panel/Card/CoinsNote",
     "TargetNotice":W+"MainScreen/Panel/TargetNotice"}])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
-no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
+# The free coins' notice serves the home screen and the skins window: on a dark strip of its own, so it reads over
+# the track and over the white card, in the strip the card keeps free below its buttons (the home screen has
+# nothing there).
+no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,1),(0.5,1),(0,-557),(460,42)), {"type":"CanvasGroup","alpha":0},{"type":"Animator","controller":"notice"}], [
+    panel("Back", stretch(), "#073b4ce6", 21),
+    text("Label", rt((0,0),(1,1),(0,0),(-24,-4)), "No video available right now", 24, "#ffffff", bold=False)])
 no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
 coins_effect = obj("CoinsEffect", [stretch(), {"type":"CoinsEffectController","Target":"Canvas/Currency/Panel/Coins/Icon"}])
 points = [obj("GamblingCoinsStart", [rt((0.5,0.5),(0.5,0.5),(0,-100),(10,10))]), obj("FinishChestCoins", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10))])]
@@ -463,7 +475,7 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("more_keys",PM+"Ads/Card/KeysButton/Label"),("no_thanks",PM+"Ads/Cancel/CancelButton/Label"),("not_enough_video",PM+"NoVideoKeys"),
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
   ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit_game",W+"QuitWindow/Panel/Card/QuitButton/Label"),
-  ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
+  ("not_enough_video",W+"NoVideoFreeCoins/Label"),("not_enough_video",W+"NoVideoAccumulation"),
   ("percent_completed",W+"ChapterPraise"),
   ("score_caption",W+"Score/Panel/ScoreCaption"),("lose_cubes",W+"LoseWindow/Panel/Card/LoseCause"),
   ("coins_kept_note",W+"LoseWindow/Panel/Card/CoinsNote")] + [

@@ -1,14 +1,16 @@
 #pragma once
 
 // What a player would call broken text, found in the last drawn frame: a label outside its own box, outside the
-// screen or the card or button it sits on, over another label, or over a button it does not belong to. Reads
-// where the renderer drew each label (Text::Drawn), so it holds for any window in any language.
+// screen or the card or button it sits on, over another label, over a button it does not belong to, or running
+// across a picture (an icon, a counter's back, a preview) that it neither sits on nor stays off. Reads where the
+// renderer drew each label (Text::Drawn), so it holds for any window in any language.
 #include "engine/render/TextFitter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PanelStyle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -134,6 +136,16 @@ inline bool IsAncestor(const Engine::GameObject& ancestor, const Engine::GameObj
     return false;
 }
 
+inline const Engine::GameObject& RootOf(const Engine::GameObject& object)
+{
+    const Engine::GameObject* root = &object;
+    while (root->Parent())
+    {
+        root = root->Parent();
+    }
+    return *root;
+}
+
 // Visible to a player: active, not faded out, in a group that is not faded out.
 inline bool Visible(const Engine::GameObject& object, const Engine::Graphic& graphic)
 {
@@ -192,8 +204,17 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         size_t Order;
     };
 
+    // Every image that shows: a label is either on one (wholly inside it) or off it.
+    struct Picture
+    {
+        const Engine::GameObject* Object;
+        Engine::UiRect Rect;
+        size_t Order;
+    };
+
     std::vector<Label> labels;
     std::vector<Frame> frames;
+    std::vector<Picture> pictures;
     size_t order = 0;
     Walk(world, [&](const Engine::GameObject& o) {
         ++order;
@@ -202,8 +223,13 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         {
             labels.push_back({&o, text, text->Drawn().Rect, order});
         }
-        const auto* panel = o.GetComponent<Engine::PanelStyle>();
+        const auto* image = o.GetComponent<Engine::Image>();
         const auto* rect = o.GetComponent<Engine::RectTransform>();
+        if (image && rect && Visible(o, *image) && image->GetColor().a * image->Tint.a > 0.02f)
+        {
+            pictures.push_back({&o, rect->ScreenRect(), order});
+        }
+        const auto* panel = o.GetComponent<Engine::PanelStyle>();
         const float alpha = Engine::CanvasGroup::GroupAlpha(o);
         if (panel && panel->Enabled() && rect && alpha > 0.02f)
         {
@@ -211,13 +237,17 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
                               panel->PanelColor.a * alpha > 0.9f, order});
         }
     });
-    // A label under an opaque card drawn after it (a prize card over the window it opens from) is not seen.
-    std::erase_if(labels, [&](const Label& label) {
+    // A label or a picture under an opaque card drawn after it (a prize card over the window it opens from) is
+    // not seen.
+    const auto covered = [&](const Engine::GameObject& object, const Engine::UiRect& rect, size_t drawn) {
         return std::any_of(frames.begin(), frames.end(), [&](const Frame& frame) {
-            return frame.Opaque && frame.Order > label.Order && !IsAncestor(*frame.Object, *label.Object) &&
-                   Inside(label.Rect, frame.Rect);
+            return frame.Opaque && frame.Order > drawn && frame.Object != &object &&
+                   !IsAncestor(*frame.Object, object) && Inside(rect, frame.Rect);
         });
-    });
+    };
+    std::erase_if(labels, [&](const Label& label) { return covered(*label.Object, label.Rect, label.Order); });
+    std::erase_if(pictures,
+                  [&](const Picture& picture) { return covered(*picture.Object, picture.Rect, picture.Order); });
 
     std::vector<std::string> problems;
     const Engine::UiRect screen{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
@@ -237,9 +267,9 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
         }
         if (static_cast<float>(drawn.Pixels) * scale < READABLE_PIXELS - 0.5f)
         {
-            problems.push_back(name + " is too small to read: " +
-                               std::to_string(static_cast<int>(std::lround(drawn.Pixels * scale))) + " px, under " +
-                               std::to_string(static_cast<int>(READABLE_PIXELS)) + " px");
+            problems.push_back(
+                name + " is too small to read: " + std::to_string(static_cast<int>(std::lround(drawn.Pixels * scale))) +
+                " px, under " + std::to_string(static_cast<int>(READABLE_PIXELS)) + " px");
         }
         if (const std::string broken = BreakInsideAWord(*label.Text); !broken.empty())
         {
@@ -261,6 +291,17 @@ inline std::vector<std::string> Problems(Engine::Runtime& world, int width, int 
             else if (!mine && frame.IsButton && frame.Object != label.Object && Overlap(label.Rect, frame.Rect))
             {
                 problems.push_back(name + " touches the button " + frame.Object->Path());
+            }
+        }
+        // Pictures of the same canvas: what the ad service draws over the game is checked on its own.
+        for (const Picture& picture : pictures)
+        {
+            if (picture.Object != label.Object && !IsAncestor(*picture.Object, *label.Object) &&
+                &RootOf(*picture.Object) == &RootOf(*label.Object) && Overlap(label.Rect, picture.Rect) &&
+                !Inside(label.Rect, picture.Rect))
+            {
+                problems.push_back(name + " runs across " + picture.Object->Path() + ": drawn " + Describe(label.Rect) +
+                                   " over " + Describe(picture.Rect));
             }
         }
         for (size_t j = i + 1; j < labels.size(); ++j)
@@ -295,8 +336,8 @@ inline void ButtonsUnder(const Engine::GameObject& o, const Engine::UiRect& stri
     if (text && Visible(o, *text) && !text->GetText().empty() && text->Drawn().Valid &&
         Overlap(text->Drawn().Rect, strip))
     {
-        problems.push_back(o.Path() + " '" + text->GetText() + "' lies under the banner: " +
-                           Describe(text->Drawn().Rect) + " on " + Describe(strip));
+        problems.push_back(o.Path() + " '" + text->GetText() +
+                           "' lies under the banner: " + Describe(text->Drawn().Rect) + " on " + Describe(strip));
     }
     for (size_t i = 0; i < o.ChildCount(); ++i)
     {

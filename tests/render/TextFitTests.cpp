@@ -248,7 +248,41 @@ struct View
     std::vector<std::string> States;
     // A full-screen ad of the ad service over the screen: "interstitial" or "rewarded".
     std::string AdCard;
+    // Notices up for a moment over the rest ("No video available right now", "Not enough coins").
+    std::vector<Engine::Animator*> Notices;
+    // A window with shows of its own instead of "ShowWindow" (the prize machine's boxes and its keys offer): the
+    // part shown, held by "<Part>Idle" and taken down by "Hide<Part>".
+    std::string Part;
 };
+
+// The state a notice plays when the game puts it up: it fades in, holds, and fades out.
+constexpr const char* NOTICE_STATE = "NotEnoughShow";
+// The middle of its hold, and its end (faded out again).
+constexpr float NOTICE_HELD = 0.5f;
+constexpr float NOTICE_GONE = 1.0f;
+
+bool IsNotice(const Engine::GameObject& object)
+{
+    const auto* animator = object.GetComponent<Engine::Animator>();
+    return animator && animator->HasState(NOTICE_STATE);
+}
+
+// Each notice and the views it comes up over: where the button that sets it off is (x3 and "No, thanks" on the
+// win window, the prize card's claim, the home screen's and the skins window's free coins, the random skin, the
+// calendar's x3, the chest's video, the prize machine's keys).
+const std::map<std::string, std::vector<std::string>> NOTICES = {
+    {"NoVideoMultiply", {"WinWindow+MultiplyGroup", "WinWindow+together"}},
+    {"NoVideoAccumulation", {"WinWindow+AccumulationGroup:Prize"}},
+    {"NoVideoFreeCoins", {"start", "Skins"}},
+    {"NotEnoughCoins", {"Skins"}},
+    {"NoVideoDaily", {"Dailies"}},
+    {"NoVideoChest", {"AdsChests"}},
+    {"NoVideoKeys", {"PrizeMachine:Ads"}},
+};
+
+// The widest counts a player meets on the home screen: a streak score of four digits beside four digits of coins.
+constexpr int WIDE_SCORE = 2213;
+constexpr int WIDE_COINS = 9999;
 
 class TextFit : public MainSceneFixture
 {
@@ -288,6 +322,12 @@ protected:
         ASSERT_NE(GameManager::Instance(), nullptr);
         // The banner, as a player has it over every window: the ad service loads it within seconds of the start.
         ASSERT_TRUE(_harness->StepUntil([] { return Sdk::AdMediation::BannerOnScreen(); }, 10.0f));
+        GameManager* game = GameManager::Instance();
+        game->CurrentScore = WIDE_SCORE;
+        game->CoinsCount = WIDE_COINS;
+        ASSERT_NE(game->Gui.Get(), nullptr);
+        game->Gui->UpdateCoins(false);
+        game->Gui->UpdateScore();
         _harness->Step();
     }
 
@@ -322,8 +362,12 @@ protected:
             {
                 Engine::GameObject& window = root.Child(i);
                 Engine::Animator* animator = WindowAnimator(window);
-                if (!animator ||
-                    (gui && (animator == gui->MainScreenAnimator.Get() || animator == gui->ScoreAnimator.Get() ||
+                if (!animator)
+                {
+                    AddPartViews(window, views);
+                    continue;
+                }
+                if ((gui && (animator == gui->MainScreenAnimator.Get() || animator == gui->ScoreAnimator.Get() ||
                              animator == gui->CurrencyAnimator.Get())))
                 {
                     continue;
@@ -377,7 +421,99 @@ protected:
                 }
             }
         }
+        // Every notice (found in the scene, so one added later needs a place in NOTICES) over the views it comes
+        // up in.
+        std::vector<Engine::GameObject*> notices;
+        for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(World()))
+        {
+            std::function<void(Engine::GameObject&)> find = [&](Engine::GameObject& o) {
+                if (IsNotice(o))
+                {
+                    notices.push_back(&o);
+                }
+                for (size_t c = 0; c < o.ChildCount(); ++c)
+                {
+                    find(o.Child(c));
+                }
+            };
+            find(canvas->GetGameObject());
+        }
+        const size_t plain = views.size();
+        for (Engine::GameObject* notice : notices)
+        {
+            const auto where = NOTICES.find(notice->Name());
+            if (where == NOTICES.end())
+            {
+                ADD_FAILURE() << "the notice " << notice->Path() << " has no view it comes up over";
+                continue;
+            }
+            for (const std::string& over : where->second)
+            {
+                const auto base = std::find_if(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(plain),
+                                               [&](const View& v) { return v.Name == over; });
+                if (base == views.begin() + static_cast<std::ptrdiff_t>(plain))
+                {
+                    ADD_FAILURE() << "no view " << over << " for the notice " << notice->Name();
+                    continue;
+                }
+                View with = *base;
+                with.Name += "+" + notice->Name();
+                with.Notices.push_back(notice->GetComponent<Engine::Animator>());
+                views.push_back(std::move(with));
+            }
+        }
         return views;
+    }
+
+    // The parts of a window that shows them itself (states "<Part>Idle" and "Hide<Part>"), each with what its
+    // own animated pieces show ("ShowCancel": the offer's way out, up after a moment).
+    static void AddPartViews(Engine::GameObject& window, std::vector<View>& views)
+    {
+        auto* animator = window.GetComponent<Engine::Animator>();
+        const auto& controller = animator ? animator->Controller() : nullptr;
+        if (!controller || controller->Layers.empty())
+        {
+            return;
+        }
+        for (const auto& state : controller->Layers.front().States)
+        {
+            constexpr std::string_view IDLE = "Idle";
+            const std::string& name = state.Name;
+            if (name.size() <= IDLE.size() || name.compare(name.size() - IDLE.size(), IDLE.size(), IDLE) != 0)
+            {
+                continue;
+            }
+            const std::string part = name.substr(0, name.size() - IDLE.size());
+            if (!animator->HasState("Hide" + part))
+            {
+                continue;
+            }
+            View view{window.Name() + ":" + part, {animator}};
+            view.Part = part;
+            std::function<void(Engine::GameObject&, bool)> collect = [&](Engine::GameObject& o, bool inPart) {
+                for (size_t c = 0; c < o.ChildCount(); ++c)
+                {
+                    Engine::GameObject& child = o.Child(c);
+                    const bool in = inPart || child.Name() == part;
+                    const auto* piece = child.GetComponent<Engine::Animator>();
+                    const auto& pieceController = piece ? piece->Controller() : nullptr;
+                    if (in && pieceController && !pieceController->Layers.empty())
+                    {
+                        for (const auto& pieceState : pieceController->Layers.front().States)
+                        {
+                            if (pieceState.Name.rfind("Show", 0) == 0)
+                            {
+                                view.Shown.push_back(child.GetComponent<Engine::Animator>());
+                                view.States.push_back(pieceState.Name);
+                            }
+                        }
+                    }
+                    collect(child, in);
+                }
+            };
+            collect(window, false);
+            views.push_back(std::move(view));
+        }
     }
 
     // Shows the view's windows over the currency bar, with the main screen and the score hidden (as the
@@ -410,9 +546,23 @@ protected:
         for (size_t i = 0; i < view.Shown.size(); ++i)
         {
             const std::string& state = i > 0 && i - 1 < view.States.size() ? view.States[i - 1] : std::string();
-            if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            if (i == 0 && !view.Part.empty())
             {
-                view.Shown[i]->Play(show ? state : "Hide" + state.substr(4), 0, 1.0f);
+                view.Shown[i]->Play(show ? view.Part + "Idle" : "Hide" + view.Part, 0, 1.0f);
+            }
+            else if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            {
+                const std::string hide = "Hide" + state.substr(4);
+                if (show || view.Shown[i]->HasState(hide))
+                {
+                    view.Shown[i]->Play(show ? state : hide, 0, 1.0f);
+                }
+                else
+                {
+                    // A piece that only ever shows goes back to where it starts.
+                    const auto& layer = view.Shown[i]->Controller()->Layers.front();
+                    view.Shown[i]->Play(layer.States[static_cast<size_t>(layer.DefaultState)].Name, 0, 0.0f);
+                }
             }
             else
             {
@@ -422,6 +572,10 @@ protected:
             {
                 _harness->Step();
             }
+        }
+        for (Engine::Animator* notice : view.Notices)
+        {
+            notice->Play(NOTICE_STATE, 0, show ? NOTICE_HELD : NOTICE_GONE);
         }
         _harness->Step();
     }
