@@ -779,7 +779,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenT
 
 // The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
 // another overlaps it, a label pushed past the screen's edge is cut off, a label moved down into the banner's
-// strip lies under the banner in landscape, and Japanese without phrase marks breaks inside a word.
+// strip lies under the banner in landscape, Japanese without phrase marks breaks inside a word, a button's label
+// grown to its edges touches them, and a label moved half onto the coin counter runs across its back.
 TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
 {
     Load("english");
@@ -787,7 +788,9 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
     ASSERT_NE(gui, nullptr);
     Engine::GameObject* title = World().Find("Canvas/MainScreen/Panel/TapToStart");
     Engine::GameObject* level = World().Find("Canvas/MainScreen/Panel/BaseHeader/LevelText");
-    ASSERT_TRUE(title && level);
+    Engine::GameObject* freeCoins = World().Find("Canvas/MainScreen/Panel/FreeCoinsButton/Label");
+    Engine::GameObject* coins = World().Find("Canvas/Currency/Panel/Coins/Back");
+    ASSERT_TRUE(title && level && freeCoins && coins);
     const View start{"start", {}, false};
     ASSERT_EQ(Check("english", start), std::vector<std::string>{}) << "the start screen fits before planting";
 
@@ -805,6 +808,10 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
     const std::string tapText = tap->GetText();
     const Engine::Vec2 tapPosition = tapRect->AnchoredPosition();
     const Engine::Vec2 tapSize = tapRect->SizeDelta();
+    auto* freeLabel = freeCoins->GetComponent<Engine::Text>();
+    auto* freeRect = freeCoins->GetComponent<Engine::RectTransform>();
+    const std::string freeText = freeLabel->GetText();
+    const Engine::Vec2 freeSize = freeRect->SizeDelta();
     const Case cases[] = {
         {"a text far too long for its box",
          [&] { tap->SetText("Tap here to start the level, then steer the ball left and right to collect every cube"); },
@@ -840,6 +847,32 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
              tapRect->SetSizeDelta(tapSize);
          },
          "TapToStart", "breaks a line inside a word"},
+        // The label's box as large as its button, and a text that fills it.
+        {"a button's label up to the button's edges",
+         [&] {
+             freeRect->SetSizeDelta({0.0f, 0.0f});
+             freeLabel->SetText("+100 +100 +100 +100");
+         },
+         [&] {
+             freeRect->SetSizeDelta(freeSize);
+             freeLabel->SetText(freeText);
+         },
+         "FreeCoinsButton/Label", "touches the edge of its button"},
+        // The label's middle on the counter's left edge: half of it over the counter's back.
+        {"a label half over the coin counter",
+         [&] {
+             const Engine::UiRect back = coins->GetComponent<Engine::RectTransform>()->ScreenRect();
+             const Engine::Vec2 at{back.Min.x, back.Center().y};
+             const Engine::Vec2 mine = tapRect->ScreenRect().Center();
+             const float scale = tapRect->Layout().Scale.x;
+             tap->SetText("2213");
+             tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
+         },
+         [&] {
+             tap->SetText(tapText);
+             tapRect->SetAnchoredPosition(tapPosition);
+         },
+         "TapToStart", "runs across /Canvas/Currency/Panel/Coins/Back"},
     };
     for (const Case& c : cases)
     {
