@@ -364,7 +364,8 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
         image("Dim", stretch(), "#000000bb", raycast=True),
         obj("Main", [stretch(), {"type":"CanvasGroup","alpha":1}], [
             text("Title", rt((0.5,0.5),(0.5,0.5),(0,350),(460,60)), "Prize machine", 44, "#ffd166"),
-            obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(300,90))], [
+            # Wide enough for the offer on one line beside its icon in every language.
+            obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(420,90))], [
                 panel("Back", stretch(), "#ffffff22", 24),
                 image("Icon", rt((0,0.5),(0,0.5),(50,0),(70,70)), "#ffffff", "icons/star"),
                 text("Label", rt((0,0),(1,1),(45,0),(-100,0)), "Win a skin!", 30, "#ffffff")]),

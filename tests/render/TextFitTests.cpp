@@ -25,6 +25,9 @@
 #include "game/interface/GuiController.h"
 #include "game/interface/PlayerHints.h"
 #include "game/interface/ScoreController.h"
+#include "game/meta/AdsChestsWindowController.h"
+#include "game/meta/ChestReward.h"
+#include "game/meta/PrizeMachineWindowController.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
@@ -40,6 +43,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace
@@ -253,7 +258,29 @@ struct View
     // A window with shows of its own instead of "ShowWindow" (the prize machine's boxes and its keys offer): the
     // part shown, held by "<Part>Idle" and taken down by "Hide<Part>".
     std::string Part;
+    // What the window's controller puts up inside it once shown (an opened chest), and takes down again.
+    std::function<void(bool show)> Apply;
 };
+
+// Puts the window's pieces back as they were active before a view changed them.
+std::function<void()> RememberActive(Engine::GameObject& window)
+{
+    std::vector<std::pair<Engine::GameObject*, bool>> active;
+    std::function<void(Engine::GameObject&)> walk = [&](Engine::GameObject& o) {
+        active.emplace_back(&o, o.ActiveSelf());
+        for (size_t c = 0; c < o.ChildCount(); ++c)
+        {
+            walk(o.Child(c));
+        }
+    };
+    walk(window);
+    return [active] {
+        for (const auto& [object, on] : active)
+        {
+            object->SetActive(on);
+        }
+    };
+}
 
 // The state a notice plays when the game puts it up: it fades in, holds, and fades out.
 constexpr const char* NOTICE_STATE = "NotEnoughShow";
@@ -421,6 +448,7 @@ protected:
                 }
             }
         }
+        AddControllerViews(views);
         // Every notice (found in the scene, so one added later needs a place in NOTICES) over the views it comes
         // up in.
         std::vector<Engine::GameObject*> notices;
@@ -463,6 +491,72 @@ protected:
             }
         }
         return views;
+    }
+
+    // What the windows' controllers put up in them after they show: the chest opened on coins and on a skin,
+    // with its continue button in the open button's place, and the prize machine's continue once the keys are
+    // out.
+    void AddControllerViews(std::vector<View>& views)
+    {
+        using namespace Brindlemoss::Casual::SDK;
+        const auto base = [&](const std::string& name) -> std::optional<View> {
+            const auto found = std::find_if(views.begin(), views.end(), [&](const View& v) { return v.Name == name; });
+            if (found == views.end())
+            {
+                ADD_FAILURE() << "no view " << name;
+                return std::nullopt;
+            }
+            return *found;
+        };
+        Engine::GameObject* chestWindow = World().Find("Canvas/AdsChests");
+        auto* chests = chestWindow ? chestWindow->GetComponent<AdsChestsWindowController>() : nullptr;
+        const std::pair<const char*, ChestReward> rewards[] = {
+            {"coins", {RewardType::Gold, 250}},
+            {"skin", {RewardType::Skin, 31}},
+        };
+        for (const auto& [name, reward] : rewards)
+        {
+            std::optional<View> view = base("AdsChests");
+            if (!view || !chests)
+            {
+                ADD_FAILURE() << "no ads chests window";
+                continue;
+            }
+            view->Name += std::string(":opened_") + name;
+            auto restore = std::make_shared<std::function<void()>>();
+            view->Apply = [chests, chestWindow, reward, restore](bool show) {
+                if (show)
+                {
+                    *restore = RememberActive(*chestWindow);
+                    chests->RewardGiven(&reward);
+                }
+                else if (*restore)
+                {
+                    (*restore)();
+                }
+            };
+            views.push_back(std::move(*view));
+        }
+        Engine::GameObject* machineWindow = World().Find("Canvas/PrizeMachine");
+        auto* machine = machineWindow ? machineWindow->GetComponent<PrizeMachineWindowController>() : nullptr;
+        if (std::optional<View> view = base("PrizeMachine:Main"); view && machine)
+        {
+            view->Name += "+continue";
+            Engine::Animator* hint = machine->_selectBoxTextAnimator.Get();
+            ASSERT_NE(hint, nullptr);
+            view->Apply = [machine, hint](bool show) {
+                if (show)
+                {
+                    machine->ShowContinue();
+                }
+                else
+                {
+                    const auto& layer = hint->Controller()->Layers.front();
+                    hint->Play(layer.States[static_cast<size_t>(layer.DefaultState)].Name, 0, 0.0f);
+                }
+            };
+            views.push_back(std::move(*view));
+        }
     }
 
     // The parts of a window that shows them itself (states "<Part>Idle" and "Hide<Part>"), each with what its
@@ -576,6 +670,12 @@ protected:
         for (Engine::Animator* notice : view.Notices)
         {
             notice->Play(NOTICE_STATE, 0, show ? NOTICE_HELD : NOTICE_GONE);
+        }
+        if (view.Apply)
+        {
+            view.Apply(show);
+            // Switches between pieces fade over a few frames.
+            _harness->Step(show ? 30 : 1);
         }
         _harness->Step();
     }
