@@ -2,9 +2,11 @@
 // template with a canvas on its root (the consent and loading screens, the developer panel), in each language
 // the game has a table for, on each screen shape a player may hold, is drawn and checked for labels out of their
 // box, cut off, or over one another. Windows are found in the scene (a canvas's child with a "ShowWindow"
-// state) and screens in the templates folder, so one added later is checked without a change here; so is a
-// language file added to the assets.
-// BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png.
+// state, or with shows of its own) and screens in the templates folder, so one added later is checked without a
+// change here; so is a language file added to the assets. Each notice is drawn over the views it comes up in,
+// and the home screen carries a score and coins of four digits.
+// BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png, the whole
+// screen at the shape's own size.
 #include "MainSceneFixture.h"
 #include "ScreenshotChecks.h"
 #include "TextFitCheck.h"
