@@ -26,6 +26,17 @@ bool ParseFloat(const std::string& text, float& out)
 
 } // namespace
 
+bool ParseWindowSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) || !ParseNumber(text.substr(x + 1), height))
+    {
+        return false;
+    }
+    return width >= MIN_WINDOW_SIDE && width <= MAX_WINDOW_SIDE && height >= MIN_WINDOW_SIDE &&
+           height <= MAX_WINDOW_SIDE;
+}
+
 const char* UsageText()
 {
     return "usage: brindlemoss-ball [options]\n"
@@ -37,6 +48,9 @@ const char* UsageText()
            "  --frames N            exit after N frames\n"
            "  --fixed-dt SECONDS    every frame lasts this long; headless default 1/60\n"
            "  --screenshot FILE     write the last frame as a PNG (windowed runs)\n"
+           "  --window WxH          the window's size in pixels, e.g. 960x540 for landscape (windowed runs);\n"
+           "                        without it, the last size used (kept in the data directory)\n"
+           "  --fullscreen          fill the screen (windowed runs)\n"
            "  --lang NAME           device language override (English, Russian, German, ...)\n"
            "  --dump-state          at exit, print the saved progress as one JSON object\n"
            "  --dump-ui             at exit, print the visible interface elements as one JSON array\n"
@@ -81,6 +95,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (arg == "--dev")
         {
             options.Dev = true;
+        }
+        else if (arg == "--fullscreen")
+        {
+            options.Fullscreen = true;
+        }
+        else if (arg == "--window")
+        {
+            const std::string* v = value("a size like 960x540");
+            if (!v)
+            {
+                return std::nullopt;
+            }
+            if (!ParseWindowSize(*v, options.WindowWidth, options.WindowHeight))
+            {
+                error = "--window needs a size like 960x540, each side from " + std::to_string(MIN_WINDOW_SIDE) +
+                        " to " + std::to_string(MAX_WINDOW_SIDE) + ", got '" + *v + "'";
+                return std::nullopt;
+            }
         }
         else if (arg == "--help" || arg == "-h")
         {

@@ -33,7 +33,17 @@ struct CommandLine
     std::optional<Engine::LocalDateTime> Now; // the clock's local date and time at start; it runs on from there
     std::filesystem::path Record;      // write the run's seed and touches here
     std::filesystem::path Replay;      // play this recorded run instead of taking touches
+    int WindowWidth = 0;               // --window WxH; 0: the last size used, else the default
+    int WindowHeight = 0;
+    bool Fullscreen = false;
 };
+
+// The smallest and largest window side --window takes, in screen coordinates.
+constexpr int MIN_WINDOW_SIDE = 200;
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+// "960x540" into its two sides; false for anything else or a side outside the bounds above.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line reason.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DamagedFilesScreen.h"
 #include "RunRecord.h"
+#include "WindowSize.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -79,11 +80,23 @@ class WindowedBackends
 {
 public:
     // Opens everything; false (with one line said) when no window opens, and the run goes headless.
-    bool Open(const Brindlemoss::App::CommandLine& options)
+    bool Open(const Brindlemoss::App::CommandLine& options, const std::filesystem::path& dataDir)
     {
         std::string error;
         Engine::WindowOptions windowOptions;
 #ifndef __EMSCRIPTEN__
+        // --window wins; else the size the player left the window at last time; else the default portrait.
+        if (options.WindowWidth > 0)
+        {
+            windowOptions.Width = options.WindowWidth;
+            windowOptions.Height = options.WindowHeight;
+        }
+        else if (const auto last = Brindlemoss::App::ReadLastWindowSize(dataDir))
+        {
+            windowOptions.Width = last->Width;
+            windowOptions.Height = last->Height;
+        }
+        windowOptions.Fullscreen = options.Fullscreen;
         // Multisampling comes from the renderer, from the second frame on: a multisampled window costs a
         // software rasterizer a good part of the start before anything shows.
         windowOptions.Multisample = false;
@@ -401,7 +414,7 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
         Engine::Application::SetSystemLanguageOverride(options->Language);
     }
     WindowedBackends backends;
-    const bool windowed = !options->Headless && backends.Open(*options);
+    const bool windowed = !options->Headless && backends.Open(*options, dataDir);
 #ifdef __EMSCRIPTEN__
     if (!windowed && !options->Headless)
     {
@@ -518,6 +531,13 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
                                     : RunHeadlessTaped(world, frameSeconds, options->Frames, tape);
     world.GetInput().SetObserver(nullptr);
     recorder.Close();
+#ifndef __EMSCRIPTEN__
+    // A full screen says nothing of the window the player wants back; the size it returns to stays as kept.
+    if (windowed && !options->Fullscreen)
+    {
+        WriteLastWindowSize(dataDir, {backends.Window().Width(), backends.Window().Height()});
+    }
+#endif
     if (GameCannotGoOn())
     {
         // Said once, plainly: the line before it names the file and what was wrong with it.

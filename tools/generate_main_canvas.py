@@ -18,11 +18,28 @@ def image(name, r, color="#ffffff", sprite="", raycast=False, extra=None, childr
 def panel(name, r, color="#ffffffee", radius=24, children=None):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":False}, {"type":"PanelStyle","cornerRadius":radius,"color":color}], children)
 def button(name, r, label, method, color="#2ec27e", key=None, size=30, arg=None, target="Canvas"):
-    lbl = text("Label", stretch(), label, size, "#ffffff", "MiddleCenter", True)
+    # A few pixels in from the button's edges: a long word shrinks before it touches them.
+    lbl = text("Label", rt((0,0),(1,1),(0,0),(-16,-4)), label, size, "#ffffff", "MiddleCenter", True)
     b = obj(name, [r, {"type":"Image","color":color,"raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":color},
                    {"type":"Button","onClick":[{"target":target,"method":method}]}], [lbl])
     if key: LOC_BUTTONS.append((key, name))
     return b
+# A label that stays readable on a landscape window: it wraps rather than shrinks below min.
+# A button label kept to one line: it shrinks (to its minimum) rather than wrap into its button's edges.
+def oneline(o):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["wrap"] = False
+    for child in o.get("children", []):
+        oneline(child)
+    return o
+def readable(o, min_size):
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c["minFontSize"] = min_size
+    for child in o.get("children", []):
+        readable(child, min_size)
+    return o
 def window(name, controller, children, group=True):
     comps = [stretch(), {"type":"CanvasGroup","alpha":1 if controller=="window_shown" else 0}, {"type":"Animator","controller":controller}]
     return obj(name, comps, [obj("Panel", [stretch()], children, active=(controller=="window_shown"))])
@@ -41,9 +58,9 @@ main_screen = window("MainScreen", "window_shown", [
     obj("TargetNotice", [rt((0.5,0),(0.5,0),(0,315),(480,52)), {"type":"Text","text":"Target lowered to 0","fontSize":32,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False),
     button("SettingsButton", rt((1,1),(1,1),(-60,-310),(84,84)), "⚙", "OpenSettings", "#118ab2", size=40),
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
-    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,130),(440,64))], [
+    obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,140),(480,100))], [
         panel("Back", stretch(), "#000000aa", 16),
-        text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 20, "#ffd166", bold=False)], active=False),
+        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 24, "#ffd166", bold=False), 22)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
     obj("DailiesButton", [rt((0,1),(0,1),(60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},
@@ -63,11 +80,12 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
      "ScoreAnimator":"Canvas/Score/Panel/ScoreText","AdditionalScoreGroup":"Canvas/WinWindow/Panel/Info",
      "PraiseAnimator":"Canvas/Score/Panel/Praise"}],
     [obj("Panel", [stretch()], [
-        obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-70),(300,64)), {"type":"Text","text":"0","fontSize":54,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
+        obj("ScoreText", [rt((0.5,1),(0.5,1),(0,-62),(300,52)), {"type":"Text","text":"0","fontSize":50,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                           {"type":"Animator","controller":"score_pulse"}]),
         # The score runs on over the levels won in a row and drops to 0 at a loss: its label says so.
-        text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-112),(260,22)), "Streak score", 20, "#ffffffcc", bold=False),
-        obj("Progress", [rt((0.5,1),(0.5,1),(0,-140),(420,44))], [
+        # Below the score at its tallest (its pulse), with room for Japanese and Chinese glyphs.
+        readable(text("ScoreCaption", rt((0.5,1),(0.5,1),(0,-112),(300,36)), "Streak score", 24, "#ffffffcc", bold=False), 24),
+        obj("Progress", [rt((0.5,1),(0.5,1),(0,-150),(420,44))], [
             obj("Bar", [rt((0,0),(1,1),(0,0),(-100,-18)), {"type":"Image","color":"#00000055","raycastTarget":False},{"type":"PanelStyle","cornerRadius":12,"color":"#00000055"},
                         {"type":"Slider","fillRect":"Canvas/Score/Panel/Progress/Bar/Fill","interactable":False}], [
                 image("Fill", rt((0,0),(0,1),(0,0),(0,0),(0,0.5)), "#06d6a0", extra=[{"type":"PanelStyle","cornerRadius":12,"color":"#06d6a0"}])]),
@@ -75,8 +93,8 @@ score = obj("Score", [stretch(), {"type":"CanvasGroup","alpha":1}, {"type":"Anim
             image("NextLevel", rt((1,0.5),(1,0.5),(-22,0),(44,44)), "#ffffff", children=[text("Number", stretch(), "2", 24, "#073b4c")]),
             text("Cubes", rt((0.5,0),(0.5,0),(0,-24),(240,30)), "0 / 1", 24, "#ffffff"),
         ]),
-        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-140),(200,30))], active=False),
-        text("BestScore", rt((0.5,1),(0.5,1),(0,-224),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
+        obj("Semaphore", [rt((0.5,1),(0.5,1),(0,-150),(200,30))], active=False),
+        text("BestScore", rt((0.5,1),(0.5,1),(0,-230),(360,36)), "Best: 0", 24, "#ffffffcc", bold=False),
         obj("Praise", [rt((0.5,0.5),(0.5,0.5),(0,140),(480,80)), {"type":"Text","text":"","fontSize":52,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
                        {"type":"Animator","controller":"praise_text"}]),
     ])])
@@ -86,7 +104,8 @@ def key_slot(i):
     return [image("KeyOn%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffd166", "icons/key", active=False),
             image("KeyOff%d"%i, rt((0,0.5),(0,0.5),(x,0),(36,36)), "#ffffff55", "icons/key")]
 currency = window("Currency", "window_shown", [
-    obj("Coins", [rt((1,1),(1,1),(-110,-60),(190,56))], [
+    # Narrow enough to leave the score of four digits in the middle clear on a 540-wide layout.
+    obj("Coins", [rt((1,1),(1,1),(-98,-60),(176,56))], [
         panel("Back", stretch(), "#00000055", 28),
         image("Icon", rt((0,0.5),(0,0.5),(28,0),(40,40)), "#ffc300", "icons/coin"),
         text("CoinsCount", rt((0,0),(1,1),(20,0),(-56,0)), "0", 30, "#ffffff", "MiddleCenter")], active=False),
@@ -108,7 +127,7 @@ settings = window("Settings", "window_hidden", [
         switch_row(-50, "vibration", "Vibration", "SwitchVibration", "Vibration"),
         # The consent manager decides which of the two stands here.
         button("PrivacyButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Privacy policy", "ShowPrivacyPolicy", "#8d99ae", size=24),
-        button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(300,56)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24),
+        oneline(readable(button("WithdrawConsentButton", rt((0.5,0.5),(0.5,0.5),(0,-140),(400,60)), "Withdraw consent", "WithdrawConsentClick_GUIAction", "#8d99ae", size=24), 21)),
         button("CloseButton", rt((0.5,0),(0.5,0),(0,55),(220,70)), "Close", "CloseSettings", "#118ab2")])])
 # ---- win window ----
 # The bar's helper lives on the window's own object, which is always active, so that it fills while the window
@@ -151,7 +170,8 @@ win = window("WinWindow", "window_hidden", [
                     button("RefuseButton", rt((0.5,0),(0.5,0),(0,50),(260,56)), "No, thanks", "LoseAccumulatedSkin", "#8d99ae", size=24)])]),
             # One icon for both: beside the bar, then large on the prize card (the group's animation moves it).
             image("SkinIcon", rt((0.5,0.5),(0.5,0.5),(-175,-125),(70,70)), "#ffffff", "icons/skin_locked")])]),
-    obj("NoVideoMultiply", [rt((0.5,0),(0.5,0),(0,120),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Between the reward card and the x3 button, clear of "No, thanks" below it.
+    obj("NoVideoMultiply", [rt((0.5,0.5),(0.5,0.5),(0,-150),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
 ])
 win["components"].append(acc_helper)
 lose = window("LoseWindow", "window_hidden", [
@@ -213,16 +233,16 @@ skins = window("Skins", "window_hidden", [
         text("Title", rt((0.5,1),(0.5,1),(0,-40),(400,56)), "Skins", 40, "#073b4c"),
         image("PreviewIcon", rt((0,1),(0,1),(56,-40),(60,60)), "#ffffff", "icons/skin_10"),
         obj("ButtonsGroup", [rt((0.5,1),(0.5,1),(0,-390),(480,100))], [
-            obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-80,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
+            obj("UnlockRandomButton", [rt((0.5,0.5),(0.5,0.5),(-90,0),(280,84)), {"type":"Image","color":"#f77f00","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#f77f00"},
                     {"type":"Button","onClick":[{"target":SK+"Card","method":"UnlockRandomSkin"}]}], [
-                text("Label", rt((0,0.5),(1,1),(0,-2),(0,0)), "Random skin", 26, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-42,0),(28,28)), "#ffc300", "icons/coin"),
-                text("SkinCostText", rt((0.5,0.25),(0.5,0.25),(20,0),(80,32)), "150", 26, "#ffffff", "MiddleLeft")]),
-            obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(150,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
+                oneline(readable(text("Label", rt((0,0.5),(1,1),(0,-3),(-20,-6)), "Random skin", 26, "#ffffff"), 23)),
+                image("CoinIcon", rt((0.5,0.28),(0.5,0.28),(-42,0),(28,28)), "#ffc300", "icons/coin"),
+                readable(text("SkinCostText", rt((0.5,0.28),(0.5,0.28),(20,0),(80,30)), "150", 26, "#ffffff", "MiddleLeft"), 23)]),
+            obj("FreeCoinsButton", [rt((0.5,0.5),(0.5,0.5),(150,0),(170,84)), {"type":"Image","color":"#118ab2","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#118ab2"},
                     {"type":"Button","onClick":[{"target":"Canvas","method":"GetFreeCoins"}]}], [
-                text("Video", rt((0,0.5),(1,1),(0,-2),(0,0)), "Free", 24, "#ffffff"),
-                image("CoinIcon", rt((0.5,0.25),(0.5,0.25),(-40,0),(26,26)), "#ffc300", "icons/coin"),
-                text("AdsRewardText", rt((0.5,0.25),(0.5,0.25),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft")])]),
+                oneline(readable(text("Video", rt((0,0.5),(1,1),(0,-3),(-16,-6)), "Free", 24, "#ffffff"), 23)),
+                image("CoinIcon", rt((0.5,0.28),(0.5,0.28),(-40,0),(26,26)), "#ffc300", "icons/coin"),
+                readable(text("AdsRewardText", rt((0.5,0.28),(0.5,0.28),(16,0),(76,30)), "+100", 24, "#ffffff", "MiddleLeft"), 23)])]),
         class_group("PrizeMachineGroup", "Won in the prize machine", "icons/key"),
         class_group("SurpriseChestGroup", "Found in surprise chests", "icons/coin"),
         class_group("AccumulationGroup", "Earned by winning levels", "icons/skin_locked"),
@@ -236,7 +256,8 @@ skins = window("Skins", "window_hidden", [
             {"type":"PageScroller","content":SK+"Pager/Content","pageIndicators":[SK+"Card/Indicators/Dot%d" % n for n in range(len(PAGES))],
              "onColor":"#073b4c","offColor":"#073b4c44"}], [
         obj("Content", [stretch()], [page(n, idx) for n, (idx, _) in enumerate(PAGES)])]),
-    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(0,225),(460,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+    # Right of the turning preview and above Close.
+    obj("NotEnoughCoins", [rt((0.5,0),(0.5,0),(100,225),(340,50)), {"type":"Text","text":"Not enough coins","fontSize":28,"color":"#ffd16600","alignment":"MiddleCenter","bold":True,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     # Above the strip the banner advertisement covers (and the notice above the button).
     button("CloseButton", rt((0.5,0),(0.5,0),(0,150),(220,70)), "Close", "CloseSkins", "#118ab2")])
 # the customize window's controller sits on the card; its references
@@ -252,16 +273,17 @@ def day_tile(n):
     x = -180 + col * 120 if row == 0 else -120 + col * 120
     y = 150 if row == 0 else 0
     p = W + "Dailies/Panel/Card/Days/Day%d/" % n
-    return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(108,136)), {"type":"CanvasGroup","alpha":1},
+    return obj("Day%d" % n, [rt((0.5,0.5),(0.5,0.5),(x,y),(116,136)), {"type":"CanvasGroup","alpha":1},
         {"type":"DailyDayController","DayNumber":n,"ActiveDayBG":p+"ActiveBG","NotActiveDayBG":p+"NotActiveBG",
          "CoinsReward":p+"CoinsGroup/Amount","DayLabel":p+"DayLabel","CoinsGroup":p+"CoinsGroup","CarGroup":p+"CarGroup","SkinIcon":p+"CarGroup/Icon"}], [
         panel("NotActiveBG", stretch(), "#e3eaf2", 18),
         panel("ActiveBG", stretch(), "#ffd166", 18),
-        text("DayLabel", rt((0.5,1),(0.5,1),(0,-18),(100,28)), "Day %d" % n, 22, "#073b4c"),
+        # Tall enough for a line of Japanese or Chinese (their glyphs stand higher than Latin ones).
+        text("DayLabel", rt((0.5,1),(0.5,1),(0,-21),(112,36)), "Day %d" % n, 22, "#073b4c"),
         obj("CoinsGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(46,46)), "#ffc300", "icons/coin"),
-                                        text("Amount", rt((0.5,0),(0.5,0),(0,22),(100,30)), "0", 24, "#073b4c")]),
+                                        text("Amount", rt((0.5,0),(0.5,0),(0,24),(112,36)), "0", 24, "#073b4c")]),
         obj("CarGroup", [stretch()], [image("Icon", rt((0.5,0.5),(0.5,0.5),(0,2),(52,52)), "#ffffff", "icons/star"),
-                                      text("Label", rt((0.5,0),(0.5,0),(0,22),(100,30)), "Skin", 22, "#ef476f")], active=False)])
+                                      text("Label", rt((0.5,0),(0.5,0),(0,24),(112,36)), "Skin", 22, "#ef476f")], active=False)])
 DW = W + "Dailies/Panel/Card/"
 dailies = obj("Dailies", [stretch(), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"},
     {"type":"DailyWindowController","Days":[DW + "Days/Day%d" % n for n in range(1, DAILY_DAYS + 1)],
@@ -299,7 +321,7 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
                 panel("Lid", rt((0.5,0.5),(0.5,0.5),(0,55),(250,70)), "#7b3f1d", 20),
                 panel("Band", rt((0.5,0.5),(0.5,0.5),(0,0),(44,200)), "#ffc300", 8),
                 image("Lock", rt((0.5,0.5),(0.5,0.5),(0,12),(56,56)), "#ffffff", "icons/key"),
-                text("Hint", rt((0.5,0.5),(0.5,0.5),(0,-190),(420,40)), "Watch a video to open it", 26, "#073b4c", bold=False)]),
+                readable(text("Hint", rt((0.5,0.5),(0.5,0.5),(0,-190),(440,52)), "Watch a video to open it", 26, "#073b4c", bold=False), 22)]),
             obj("CoinsReward", [rt((0.5,0.5),(0.5,0.5),(0,10),(400,220))], [
                 image("Icon", rt((0.5,0.5),(0.5,0.5),(0,30),(120,120)), "#ffc300", "icons/coin"),
                 text("Amount", rt((0.5,0),(0.5,0),(0,30),(380,60)), "+0", 52, "#073b4c")], active=False),
@@ -309,8 +331,9 @@ ads_chests = obj("AdsChests", [stretch(), {"type":"CanvasGroup","alpha":0}, {"ty
         button("OpenButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Open", "ShowAds_GUIAction", "#f77f00", target=W+"AdsChests"),
         # In the open button's place once the chest is open; never up beside it.
         dict(button("ContinueButton", rt((0.5,0.5),(0.5,0.5),(0,-230),(320,90)), "Continue", "TapToContinue_GUIAction", "#2ec27e", target=W+"AdsChests"), active=False),
-        button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(240,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"),
-        obj("NoVideoChest", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+        oneline(readable(button("SkipButton", rt((0.5,0.5),(0.5,0.5),(0,-330),(300,60)), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"AdsChests"), 21)),
+        # Above the card: below it the buttons leave no room clear of the banner.
+        obj("NoVideoChest", [rt((0.5,0.5),(0.5,0.5),(0,355),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 # ---- prize machine: nine boxes opened with keys, the skin on offer above them ----
 PM = W + "PrizeMachine/Panel/"
@@ -341,7 +364,8 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
         image("Dim", stretch(), "#000000bb", raycast=True),
         obj("Main", [stretch(), {"type":"CanvasGroup","alpha":1}], [
             text("Title", rt((0.5,0.5),(0.5,0.5),(0,350),(460,60)), "Prize machine", 44, "#ffd166"),
-            obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(300,90))], [
+            # Wide enough for the offer on one line beside its icon in every language.
+            obj("SkinOffer", [rt((0.5,0.5),(0.5,0.5),(0,260),(420,90))], [
                 panel("Back", stretch(), "#ffffff22", 24),
                 image("Icon", rt((0,0.5),(0,0.5),(50,0),(70,70)), "#ffffff", "icons/star"),
                 text("Label", rt((0,0),(1,1),(45,0),(-100,0)), "Win a skin!", 30, "#ffffff")]),
@@ -358,16 +382,19 @@ prize_machine = obj("PrizeMachine", [stretch(), {"type":"CanvasGroup","alpha":0}
                 image("Keys", rt((0.5,0.5),(0.5,0.5),(0,40),(90,90)), "#ffd166", "icons/key"),
                 text("Body", rt((0.5,0.5),(0.5,0.5),(0,-30),(400,44)), "Watch a video for 3 more keys", 26, "#073b4c", bold=False),
                 button("KeysButton", rt((0.5,0),(0.5,0),(0,70),(300,84)), "+3 keys", "ShowAds_GUIAction", "#f77f00", target=W+"PrizeMachine")]),
-            obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(240,60)), {"type":"Animator","controller":"prize_cancel"}], [
-                button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine")])], active=False),
-        obj("NoVideoKeys", [rt((0.5,0),(0.5,0),(0,90),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
+            # As wide as the chest's "No, thanks", kept to one line.
+            obj("Cancel", [rt((0.5,0.5),(0.5,0.5),(0,-270),(300,60)), {"type":"Animator","controller":"prize_cancel"}], [
+                oneline(button("CancelButton", stretch(), "No, thanks", "Skip_GUIAction", "#8d99ae", size=24, target=W+"PrizeMachine"))])], active=False),
+        # Above the offer's card: below it the way out and the banner leave no room.
+        obj("NoVideoKeys", [rt((0.5,0.5),(0.5,0.5),(0,235),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}]),
     ], active=False)])
 # Escape / back: the pause or quit question. Its dim takes every press, so the level behind it stays put.
 quit_window = window("QuitWindow", "window_hidden", [image("Dim", stretch(), "#000000aa", raycast=True),
-    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(440,300)), "#ffffff", 32, [
-        text("Title", rt((0.5,1),(0.5,1),(0,-60),(400,80)), "Quit the game?", 40, "#073b4c"),
-        button("ResumeButton", rt((0.5,0),(0.5,0),(-100,70),(180,70)), "Resume", "ResumeClick", "#2ec27e"),
-        button("QuitButton", rt((0.5,0),(0.5,0),(100,70),(180,70)), "Quit", "QuitClick", "#ef476f")])])
+    panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(500,300)), "#ffffff", 32, [
+        text("Title", rt((0.5,1),(0.5,1),(0,-60),(440,80)), "Quit the game?", 40, "#073b4c"),
+        oneline(readable(button("ResumeButton", rt((0.5,0),(0.5,0),(-120,70),(220,74)), "Resume", "ResumeClick", "#2ec27e", size=28), 21)),
+        # Says what it does: "Quit to home" over a level, "Quit the game" elsewhere (set as the question opens).
+        oneline(readable(button("QuitButton", rt((0.5,0),(0.5,0),(120,70),(220,74)), "Quit the game", "QuitClick", "#ef476f", size=28), 21))])])
 chapter = window("ChapterProgress", "window_hidden", [])
 # The praise at a chapter's end, while the removal copter takes the cubes away.
 chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)), {"type":"Text","text":"Amazing!","fontSize":60,"color":"#ffd166","alignment":"MiddleCenter","bold":True,"raycastTarget":False},
@@ -377,9 +404,9 @@ chapter_praise = obj("ChapterPraise", [rt((0.5,0.5),(0.5,0.5),(0,220),(500,90)),
 # others above the middle, apart from the chapter praise.
 def hint_window(name, anchor, y, txt):
     return window(name, "window_hidden", [
-        panel("Bubble", rt(anchor,anchor,(0,y),(500,84)), "#073b4ce6", 24, [
+        panel("Bubble", rt(anchor,anchor,(0,y),(500,100)), "#073b4ce6", 24, [
             text("Label", rt((0,0),(1,1),(0,0),(-32,-12)), txt, 28, "#ffffff")])])
-HINTS = [("HintCubes", (0.5,1), -290, "Collect {0} cubes", None),
+HINTS = [("HintCubes", (0.5,1), -300, "Collect {0} cubes", None),
          ("HintCopter", (0.5,0.5), 120, "The copter drops cubes: collect them!", "hint_copter"),
          ("HintChapter", (0.5,0.5), 120, "Chapter end: the copter takes your cubes. Collect new ones!", "hint_chapter"),
          ("HintGate", (0.5,0.5), 120, "The gate opens only with {0} cubes", None)]
@@ -389,7 +416,12 @@ hints = obj("Hints", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10)), {"type":"PlayerHint
     "LoseCause":W+"LoseWindow/Panel/Card/LoseCause","CoinsNote":W+"LoseWindow/Panel/Card/CoinsNote",
     "TargetNotice":W+"MainScreen/Panel/TargetNotice"}])
 tap_continue = obj("TapToContinue", [rt((0.5,0),(0.5,0),(0,300),(480,70))], [text("Label", stretch(), "Tap to continue", 38, "#ffffff")], active=False)
-no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,0),(0.5,0),(0,140),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
+# The free coins' notice serves the home screen and the skins window: on a dark strip of its own, so it reads over
+# the track and over the white card, in the strip the card keeps free below its buttons (the home screen has
+# nothing there).
+no_video_coins = obj("NoVideoFreeCoins", [rt((0.5,1),(0.5,1),(0,-557),(460,42)), {"type":"CanvasGroup","alpha":0},{"type":"Animator","controller":"notice"}], [
+    panel("Back", stretch(), "#073b4ce6", 21),
+    text("Label", rt((0,0),(1,1),(0,0),(-24,-4)), "No video available right now", 24, "#ffffff", bold=False)])
 no_video_acc = obj("NoVideoAccumulation", [rt((0.5,0),(0.5,0),(0,160),(460,50)), {"type":"Text","text":"No video available right now","fontSize":24,"color":"#ffffff00","alignment":"MiddleCenter","bold":False,"raycastTarget":False},{"type":"Animator","controller":"notice"}])
 coins_effect = obj("CoinsEffect", [stretch(), {"type":"CoinsEffectController","Target":"Canvas/Currency/Panel/Coins/Icon"}])
 points = [obj("GamblingCoinsStart", [rt((0.5,0.5),(0.5,0.5),(0,-100),(10,10))]), obj("FinishChestCoins", [rt((0.5,0.5),(0.5,0.5),(0,0),(10,10))])]
@@ -443,8 +475,8 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
   ("continue",PM+"Main/Hint/ContinueButton/Label"),("out_of_keys",PM+"Ads/Card/Title"),("keys_video",PM+"Ads/Card/Body"),
   ("more_keys",PM+"Ads/Card/KeysButton/Label"),("no_thanks",PM+"Ads/Cancel/CancelButton/Label"),("not_enough_video",PM+"NoVideoKeys"),
   ("tap_to_continue",W+"TapToContinue/Label"),("saving_off",W+"MainScreen/Panel/SavingOffNotice/Label"),
-  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit",W+"QuitWindow/Panel/Card/QuitButton/Label"),
-  ("not_enough_video",W+"NoVideoFreeCoins"),("not_enough_video",W+"NoVideoAccumulation"),
+  ("quit_question",W+"QuitWindow/Panel/Card/Title"),("resume",W+"QuitWindow/Panel/Card/ResumeButton/Label"),("quit_game",W+"QuitWindow/Panel/Card/QuitButton/Label"),
+  ("not_enough_video",W+"NoVideoFreeCoins/Label"),("not_enough_video",W+"NoVideoAccumulation"),
   ("percent_completed",W+"ChapterPraise"),
   ("score_caption",W+"Score/Panel/ScoreCaption"),("lose_cubes",W+"LoseWindow/Panel/Card/LoseCause"),
   ("coins_kept_note",W+"LoseWindow/Panel/Card/CoinsNote")] + [
@@ -455,14 +487,18 @@ loc_entries = [("tap_to_start",W+"MainScreen/Panel/TapToStart"),("bonus_level",W
 canvas = {"name":"Canvas","components":[{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5},
     rt((0,0),(1,1),(0,0),(0,0)), {"type":"EventSystem"}, {"type":"ScreenJoystick"}, gui,
     {"type":"LocalizationController","LocalizationUiEntities":[{"LocalizationKey":k,"TextBox":p} for k,p in loc_entries]},
-    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title"}],
+    {"type":"BackButtonController","QuitWindow":W+"QuitWindow","QuitTitle":W+"QuitWindow/Panel/Card/Title","QuitLabel":W+"QuitWindow/Panel/Card/QuitButton/Label"}],
   "children":[banner_bg, main_screen, score, currency, chapter, chapter_praise] + hint_windows + [hints, tap_continue, win, lose, settings, rate, error, skins, dailies, ads_chests, prize_machine, no_video_coins, no_video_acc, quit_window] + points + [coins_effect]}
-# Every label shrinks to a little over half its size, and breaks into lines where its box is tall enough,
-# before it would run out of its box in a long language or on a narrow screen (a label may set its own).
+# The smallest size a label may shrink to: a landscape window scales the layout to about half (0.53 on a
+# 960x540 window with the banner up), and 22 reference pixels still come out at 12 screen pixels there.
+READABLE = 22
+# Every label shrinks to a little over half its size (never under READABLE), and breaks into lines where its box
+# is tall enough, before it would run out of its box in a long language or on a narrow screen (a label may set
+# its own).
 def fit_texts(o):
     for c in o.get("components", []):
         if c["type"] == "Text":
-            c.setdefault("minFontSize", max(10, round(c["fontSize"] * 0.55)))
+            c.setdefault("minFontSize", min(c["fontSize"], max(READABLE, round(c["fontSize"] * 0.55))))
             c.setdefault("wrap", True)
     for child in o.get("children", []):
         fit_texts(child)

@@ -17,9 +17,10 @@ def panel(name, r, color, radius, children=None):
 def button(name, r, color, target, method, children, radius=22):
     return obj(name, [r, {"type":"Image","color":color,"raycastTarget":True}, {"type":"PanelStyle","cornerRadius":radius,"color":color},
                       {"type":"Button","onClick":[{"target":target,"method":method}]}], children)
-# Expand: the 540x960 layout shows whole on every screen shape, as the main scene's canvas does.
+# Expand: the layout shows whole on every screen shape. Its content is at most 640 tall, so the reference is
+# 540x720: the same size as a 540x960 layout on a phone, larger (and readable) on a landscape window or a tablet.
 def root_canvas(order):
-    return [{"type":"Canvas","referenceResolution":[540,960],"screenMatchMode":"Expand","matchWidthOrHeight":0.5,"sortingOrder":order}, stretch(), {"type":"EventSystem"}]
+    return [{"type":"Canvas","referenceResolution":[540,720],"screenMatchMode":"Expand","matchWidthOrHeight":0.5,"sortingOrder":order}, stretch(), {"type":"EventSystem"}]
 
 # ---- consent screen ----
 G = "BrindlemossGDPRCanvas"
@@ -31,8 +32,8 @@ card = panel("Card", rt((0.5,0.5),(0.5,0.5),(0,0),(480,640)), "#ffffff", 36, [
          "We use analytics, crash reporting and\nadvertising services to improve the game\nand to show ads. They process data about\n"
          "your device and how you play. You can\nwithdraw your consent at any time in\nthe settings.",
          20, "#073b4c", "UpperLeft", False),
-    button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(400,44)), "#ffffff00", G, "OpenUrl_GUIAction",
-           [text("Label", stretch(), "Privacy policy", 24, "#118ab2")]),
+    button("PrivacyLink", rt((0.5,1),(0.5,1),(0,-336),(400,48)), "#ffffff00", G, "OpenUrl_GUIAction",
+           [text("Label", rt((0,0),(1,1),(0,0),(-16,-6)), "Privacy policy", 24, "#118ab2")]),
     button("AcceptButton", rt((0,0.5),(0,0.5),(62,-80),(56,56)), "#d0d7de", G, "AcceptClick_GUIAction",
            [image("AcceptInactiveImg", rt((0.5,0.5),(0.5,0.5),(0,0),(40,40)), "#2ec27e",
                   extra=[{"type":"PanelStyle","cornerRadius":10,"color":"#2ec27e"}], active=False)], radius=14),
@@ -55,12 +56,14 @@ consent = obj(G, root_canvas(50) + [
 
 # ---- loading screen ----
 L = "SceneLoaderCanvas"
-loader = obj(L, root_canvas(40) + [localized([("loading","Loading")], L),{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene"}], [
+loader = obj(L, root_canvas(40) + [localized([("loading","Loading")], L),{"type":"SceneLoaderCanvas","ProgressBar":L+"/Progress/Fill","Delay":1.5,"NextSceneNameBase":"main_scene","Glint":L+"/Progress/Glint"}], [
     image("Background", stretch(), "#0b3954", raycast=True),
     text("Title", rt((0.5,0.5),(0.5,0.5),(0,120),(480,90)), "Brindlemoss Ball", 52, "#ffd166"),
     text("Loading", rt((0.5,0.5),(0.5,0.5),(0,-60),(400,40)), "Loading...", 26, "#ffffffcc", bold=False),
     panel("Progress", rt((0.5,0.5),(0.5,0.5),(0,-120),(400,28)), "#00000055", 14, [
-        image("Fill", stretch(), "#06d6a0", extra=[], children=None)]),
+        image("Fill", stretch(), "#06d6a0", extra=[], children=None),
+        # Sweeps along the empty bar while the services come up (the screen shows from the first frame).
+        image("Glint", rt((0,0),(0,1),(0,0),(90,0),(0,0.5)), "#06d6a0cc", extra=[{"type":"PanelStyle","cornerRadius":14,"color":"#06d6a0cc"}])]),
 ])
 loader["children"][3]["children"][0]["components"][1].update({"fillMethod":"Horizontal","fillAmount":0})
 
@@ -79,7 +82,7 @@ dev = obj(D, [{"type":"Canvas","referenceResolution":[540,960],"matchWidthOrHeig
               {"type":"FrameRateCounterComponent","_toggle":P+"FrameRate","_label":D+"/FrameRateText"}], [
     obj("FrameRateText", [rt((0,1),(1,1),(0,0),(0,19),(0,1)),
                           {"type":"Text","text":"","fontSize":19,"color":"#000080ff","alignment":"UpperLeft","bold":False,"raycastTarget":False}], active=False),
-    button("DevTab", rt((1,1),(1,1),(-8,-8),(64,36),(1,1)), "#073b4ccc", D, "TogglePanel_GUIAction", [text("Label", stretch(), "DEV", 16, "#ffd166")], radius=8),
+    button("DevTab", rt((1,1),(1,1),(-8,-8),(96,52),(1,1)), "#073b4ccc", D, "TogglePanel_GUIAction", [text("Label", rt((0,0),(1,1),(0,0),(-12,-6)), "DEV", 24, "#ffd166")], radius=8),
     obj("Panel", [rt((1,1),(1,1),(-8,-50),(300,250),(1,1)), {"type":"Image","color":"#073b4ce6","raycastTarget":True},
                   {"type":"PanelStyle","cornerRadius":14,"color":"#073b4ce6"}], [
         field("Cohort", -34, "cohort override"), small_button("ApplyCohort", -34, "Set", "ApplyCohort_GUIAction"),

@@ -35,6 +35,7 @@ struct Note
     double Amplitude;
     Wave Shape = Wave::Sine;
     double Decay = 6.0; // e-folds per second
+    double Pan = 0.0;   // -1 left .. 1 right; only a stereo mix hears it
 };
 
 double Oscillator(Wave shape, double phase)
@@ -53,12 +54,16 @@ double Oscillator(Wave shape, double phase)
     return s;
 }
 
+// A buffer the voices add into, mono or stereo (interleaved). A looping mix wraps what runs past its end round
+// to its start, so a note held over the loop point carries on there instead of being cut.
 class Mix
 {
 public:
-    explicit Mix(double seconds)
+    explicit Mix(double seconds, int channels = 1, bool wraps = false)
         : _frames(static_cast<size_t>(seconds * SAMPLE_RATE))
-        , _buffer(g_lengthOnly ? 0 : _frames, 0.0)
+        , _channels(channels)
+        , _wraps(wraps)
+        , _buffer(g_lengthOnly ? 0 : _frames * static_cast<size_t>(channels), 0.0)
     {}
 
     void Add(const Note& note)
@@ -73,10 +78,12 @@ public:
         // Pitch and decay advance by a constant factor a sample: no pow or exp in the loop.
         const double glide = std::pow(note.EndFrequency / note.Frequency, 1.0 / std::max<double>(count, 1.0));
         const double decay = std::exp(-note.Decay / SAMPLE_RATE);
+        const double left = _channels == 2 ? std::min(1.0, 1.0 - note.Pan) : 1.0;
+        const double right = std::min(1.0, 1.0 + note.Pan);
         double frequency = note.Frequency;
         double level = 1.0;
         double phase = 0.0;
-        for (size_t i = 0; i < count && first + i < _buffer.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
         {
             const double t = static_cast<double>(i) / SAMPLE_RATE;
             phase += TWO_PI * frequency / SAMPLE_RATE;
@@ -84,13 +91,18 @@ public:
             level *= decay;
             // Attack, decay, and a short release so no note ends in a click.
             const double release = std::min(1.0, (note.Length - t) / 0.01);
-            _buffer[first + i] +=
+            const double v =
                 note.Amplitude * std::min(1.0, t / attack) * level * release * Oscillator(note.Shape, phase);
+            if (!Put(first + i, v * left, v * right))
+            {
+                break;
+            }
         }
     }
 
     // Noise through a one-pole low-pass; brightness in (0, 1], higher lets more highs through.
-    void AddNoise(double start, double length, double amplitude, double decay, double brightness, uint32_t seed)
+    void AddNoise(double start, double length, double amplitude, double decay, double brightness, uint32_t seed,
+                  double pan = 0.0)
     {
         if (g_lengthOnly)
         {
@@ -98,16 +110,22 @@ public:
         }
         const size_t first = static_cast<size_t>(start * SAMPLE_RATE);
         const size_t count = static_cast<size_t>(length * SAMPLE_RATE);
+        const double left = _channels == 2 ? std::min(1.0, 1.0 - pan) : 1.0;
+        const double right = std::min(1.0, 1.0 + pan);
         uint32_t state = seed;
         double filtered = 0.0;
-        for (size_t i = 0; i < count && first + i < _buffer.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
         {
             state = state * 1664525u + 1013904223u;
             const double white = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
             filtered += brightness * (white - filtered);
             const double t = static_cast<double>(i) / SAMPLE_RATE;
             const double release = std::min(1.0, (length - t) / 0.01);
-            _buffer[first + i] += amplitude * std::exp(-decay * t) * release * filtered;
+            const double v = amplitude * std::exp(-decay * t) * release * filtered;
+            if (!Put(first + i, v * left, v * right))
+            {
+                break;
+            }
         }
     }
 
@@ -121,11 +139,11 @@ public:
         AudioClip clip;
         clip.Name = std::move(name);
         clip.SampleRate = SAMPLE_RATE;
-        clip.Channels = 1;
+        clip.Channels = _channels;
         clip.Streamed = streamed;
         if (g_lengthOnly)
         {
-            clip.Samples.assign(_frames, 0);
+            clip.Samples.assign(_frames * static_cast<size_t>(_channels), 0);
             return clip;
         }
         clip.Samples.reserve(_buffer.size());
@@ -138,7 +156,32 @@ public:
     }
 
 private:
+    // Adds one frame; false once past the end of a mix that does not wrap.
+    bool Put(size_t frame, double left, double right)
+    {
+        if (frame >= _frames)
+        {
+            if (!_wraps || _frames == 0)
+            {
+                return false;
+            }
+            frame %= _frames;
+        }
+        if (_channels == 2)
+        {
+            _buffer[frame * 2] += left;
+            _buffer[frame * 2 + 1] += right;
+        }
+        else
+        {
+            _buffer[frame] += left;
+        }
+        return true;
+    }
+
     size_t _frames;
+    int _channels;
+    bool _wraps;
     std::vector<double> _buffer;
 };
 
@@ -230,16 +273,18 @@ AudioClip Beep()
     return mix.Finish("Beep", 0.55, false);
 }
 
-// Four bars at 112 beats a minute: a bass on each beat, off-beat chord stabs and a pentatonic tune, so that
-// the loop point falls on a bar line and the music loops seamlessly.
+// Two four-bar phrases at 112 beats a minute, in stereo: a bass on each beat in the middle, off-beat chord stabs
+// that answer each other left and right, a pentatonic tune a little right with its echo a little left, and soft
+// ticks across the field. The second phrase turns to other chords and another tune and leads back to the first;
+// the loop point falls on a bar line, and what rings over it wraps to the start, so the music loops seamlessly.
 AudioClip Music()
 {
     constexpr double BEAT = 60.0 / 112.0;
-    constexpr int BARS = 4;
-    Mix mix(BEAT * 4 * BARS);
-    // I - vi - IV - V in C, as semitones from A4 of each chord's root.
-    const int roots[BARS] = {-9, -12, -16, -14};
-    const int thirds[BARS] = {4, 3, 4, 4};
+    constexpr int BARS = 8;
+    Mix mix(BEAT * 4 * BARS, 2, true);
+    // A: I - vi - IV - V in C; B: IV - I - ii - V, as semitones from A4 of each chord's root, and its third.
+    const int roots[BARS] = {-9, -12, -16, -14, -16, -9, -19, -14};
+    const int thirds[BARS] = {4, 3, 4, 4, 4, 4, 3, 4};
     for (int bar = 0; bar < BARS; ++bar)
     {
         for (int beat = 0; beat < 4; ++beat)
@@ -247,23 +292,38 @@ AudioClip Music()
             const double t = (bar * 4 + beat) * BEAT;
             const int bass = roots[bar] - 12 + (beat % 2 == 1 ? 7 : 0);
             mix.Add({t, BEAT * 0.9, NoteHz(bass), NoteHz(bass), 0.45, Wave::Triangle, 3.0});
+            const double side = beat % 2 == 0 ? -0.6 : 0.6;
             for (int step : {0, thirds[bar], 7})
             {
                 const int n = roots[bar] + 12 + step;
-                mix.Add({t + BEAT / 2, BEAT * 0.4, NoteHz(n), NoteHz(n), 0.08, Wave::Square, 9.0});
+                mix.Add({t + BEAT / 2, BEAT * 0.4, NoteHz(n), NoteHz(n), 0.08, Wave::Square, 9.0, side});
             }
+            mix.AddNoise(t + BEAT * 0.75, 0.05, 0.05, 60.0, 0.9, 31u + static_cast<uint32_t>(bar * 4 + beat),
+                         beat % 2 == 0 ? 0.7 : -0.7);
         }
     }
-    // The tune: C major pentatonic, two notes a beat, one rest a bar.
-    const int tune[] = {3, 5, 7,  10, 12, 10, 7,  -1, 7,  5,  3, 5, 0, 3, 5, -1,
-                        5, 7, 10, 12, 15, 12, 10, -1, 12, 10, 7, 5, 3, 5, 3, -1};
+    // The tunes: C major pentatonic (and B before C), two notes a beat, one rest a bar; A then B.
+    const int tune[] = {3,  5,  7, 10, 12, 10, 7,  -1, 7, 5, 3, 5, 0, 3,  5, -1, 5, 7, 10, 12, 15, 12,
+                        10, -1, 12, 10, 7, 5,  3,  5,  3, -1, 12, 10, 7, 10, 12, 15, 12, -1, 7, 5, 3,  5,
+                        7,  10, 7, -1, 5,  3,  0,  3,  5, 7,  5, -1, 3, 5,  7,  10, 7,  5,  2, -1};
     for (size_t i = 0; i < std::size(tune); ++i)
     {
         if (tune[i] >= 0)
         {
             const double t = static_cast<double>(i) * BEAT / 2.0;
-            mix.Add({t, BEAT * 0.45, NoteHz(tune[i]), NoteHz(tune[i]), 0.22, Wave::Sine, 4.0});
-            mix.Add({t, BEAT * 0.45, NoteHz(tune[i] + 12), NoteHz(tune[i] + 12), 0.05, Wave::Sine, 6.0});
+            mix.Add({t, BEAT * 0.45, NoteHz(tune[i]), NoteHz(tune[i]), 0.22, Wave::Sine, 4.0, 0.25});
+            mix.Add({t, BEAT * 0.45, NoteHz(tune[i] + 12), NoteHz(tune[i] + 12), 0.05, Wave::Sine, 6.0, 0.25});
+            // The echo, three eighths later on the other side.
+            mix.Add({t + BEAT * 0.75, BEAT * 0.45, NoteHz(tune[i]), NoteHz(tune[i]), 0.08, Wave::Sine, 5.0, -0.55});
+        }
+    }
+    // The second phrase's counter-line: a slow arpeggio of each chord, low on the left.
+    for (int bar = 4; bar < BARS; ++bar)
+    {
+        for (int step = 0; step < 4; ++step)
+        {
+            const int n = roots[bar] + (step == 1 ? thirds[bar] : step == 2 ? 7 : step == 3 ? 12 : 0);
+            mix.Add({(bar * 4 + step) * BEAT, BEAT * 0.95, NoteHz(n), NoteHz(n), 0.1, Wave::Triangle, 2.5, -0.45});
         }
     }
     return mix.Finish("Music", 0.5, true);

@@ -18,14 +18,8 @@ namespace Engine
 namespace
 {
 
-constexpr int MIXING_CHANNELS = 16;
 constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHUNK = 1024;
-
-int MixerVolume(float volume, bool muted)
-{
-    return muted ? 0 : static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
 
 bool OpenDevice(std::string& error)
 {
@@ -44,95 +38,6 @@ bool OpenDevice(std::string& error)
 }
 
 } // namespace
-
-struct MixerAudioBackend::Impl
-{
-    // A backend made by OpenAtFirstSound opens the device when the first sound plays.
-    enum class DeviceState
-    {
-        NotYet,
-        Open,
-        Failed,
-    };
-
-    DeviceState Device = DeviceState::NotYet;
-
-    // The music keeps its WAV bytes: SDL_mixer streams from them while it plays.
-    struct Music
-    {
-        std::vector<uint8_t> Wav;
-        Mix_Music* Stream = nullptr;
-    };
-
-    std::map<const AudioClip*, std::shared_ptr<const AudioClip>> Held;
-    std::map<const AudioClip*, Mix_Chunk*> Chunks;
-    std::map<const AudioClip*, Music> Musics;
-    std::vector<VoiceId> ChannelVoice = std::vector<VoiceId>(MIXING_CHANNELS, 0);
-    VoiceId MusicVoice = 0;
-
-    ~Impl()
-    {
-        if (Device != DeviceState::Open)
-        {
-            return;
-        }
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [clip, chunk] : Chunks)
-        {
-            Mix_FreeChunk(chunk);
-        }
-        for (auto& [clip, music] : Musics)
-        {
-            Mix_FreeMusic(music.Stream);
-        }
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-
-    // Clips are held while a decoded copy exists, so the address stays a valid key.
-    void Hold(const std::shared_ptr<const AudioClip>& clip) { Held.emplace(clip.get(), clip); }
-
-    Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip)
-    {
-        if (auto it = Chunks.find(clip.get()); it != Chunks.end())
-        {
-            return it->second;
-        }
-        const std::vector<uint8_t> wav = clip->EncodeWav();
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk)
-        {
-            Log::Error("sound '" + clip->Name + "' could not be prepared for mixing: " + Mix_GetError());
-        }
-        Hold(clip);
-        Chunks.emplace(clip.get(), chunk);
-        return chunk;
-    }
-
-    Mix_Music* MusicFor(const std::shared_ptr<const AudioClip>& clip)
-    {
-        if (auto it = Musics.find(clip.get()); it != Musics.end())
-        {
-            return it->second.Stream;
-        }
-        Music& music = Musics[clip.get()];
-        music.Wav = clip->EncodeWav();
-        music.Stream = Mix_LoadMUS_RW(SDL_RWFromConstMem(music.Wav.data(), static_cast<int>(music.Wav.size())), 1);
-        if (!music.Stream)
-        {
-            Log::Error("music '" + clip->Name + "' could not be opened for streaming: " + Mix_GetError());
-        }
-        Hold(clip);
-        return music.Stream;
-    }
-
-    int ChannelOf(VoiceId voice) const
-    {
-        auto it = std::find(ChannelVoice.begin(), ChannelVoice.end(), voice);
-        return it == ChannelVoice.end() ? -1 : static_cast<int>(it - ChannelVoice.begin());
-    }
-};
 
 namespace
 {
@@ -173,51 +78,82 @@ bool OpenDeviceOrDummy(std::string& error)
         }
         Log::Warning("no sound device (" + first + "); sound goes to SDL's dummy driver");
     }
-    Mix_AllocateChannels(MIXING_CHANNELS);
+    // Every sound goes through the game's own mixer, hooked in as SDL_mixer's one stream.
+    Mix_AllocateChannels(0);
     return true;
+}
+
+// SDL_mixer's hook: the device's next bytes, in the format it was opened with (16-bit samples).
+void FillFromMixer(void* mixer, Uint8* stream, int bytes)
+{
+    auto* self = static_cast<MixingAudioBackend*>(mixer);
+    const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / static_cast<size_t>(self->OutputChannels());
+    self->Render(reinterpret_cast<int16_t*>(stream), frames);
 }
 
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
+bool MixerAudioBackend::StartDevice(std::string& error)
 {
     if (!OpenDeviceOrDummy(error))
     {
+        return false;
+    }
+    int rate = OUTPUT_RATE;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = 2;
+    Mix_QuerySpec(&rate, &format, &channels);
+    SetOutputFormat(rate, channels);
+    Mix_HookMusic(FillFromMixer, static_cast<MixingAudioBackend*>(this));
+    return true;
+}
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error)
+{
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
+    if (!backend->StartDevice(error))
+    {
+        backend->_device = DeviceState::Failed;
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->Device = Impl::DeviceState::Open;
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(impl)));
+    backend->_device = DeviceState::Open;
+    return backend;
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::OpenAtFirstSound()
 {
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::make_unique<Impl>()));
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
 }
 
-bool MixerAudioBackend::EnsureDevice() const
+bool MixerAudioBackend::EnsureDevice()
 {
-    if (_impl->Device == Impl::DeviceState::NotYet)
+    if (_device == DeviceState::NotYet)
     {
         std::string error;
-        _impl->Device = OpenDeviceOrDummy(error) ? Impl::DeviceState::Open : Impl::DeviceState::Failed;
-        if (_impl->Device == Impl::DeviceState::Failed)
+        _device = StartDevice(error) ? DeviceState::Open : DeviceState::Failed;
+        if (_device == DeviceState::Failed)
         {
             Log::Error(error + "; the game is silent");
         }
     }
-    return _impl->Device == Impl::DeviceState::Open;
+    return _device == DeviceState::Open;
 }
 
-MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl)
-    : _impl(std::move(impl))
-{}
-
-MixerAudioBackend::~MixerAudioBackend() = default;
+MixerAudioBackend::~MixerAudioBackend()
+{
+    if (_device != DeviceState::Open)
+    {
+        return;
+    }
+    // The hook goes before the mixer it calls.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 std::string_view MixerAudioBackend::DriverName() const
 {
-    if (!EnsureDevice())
+    if (!const_cast<MixerAudioBackend*>(this)->EnsureDevice())
     {
         return "";
     }
@@ -231,84 +167,7 @@ VoiceId MixerAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, fl
     {
         return 0;
     }
-    if (clip->Streamed)
-    {
-        Mix_Music* music = _impl->MusicFor(clip);
-        if (!music)
-        {
-            return 0;
-        }
-        Mix_HaltMusic();
-        Mix_VolumeMusic(MixerVolume(volume, muted));
-        if (Mix_PlayMusic(music, loop ? -1 : 1) != 0)
-        {
-            Log::Error("music '" + clip->Name + "' did not start: " + Mix_GetError());
-            return 0;
-        }
-        _impl->MusicVoice = NewVoiceId();
-        return _impl->MusicVoice;
-    }
-    Mix_Chunk* chunk = _impl->ChunkFor(clip);
-    if (!chunk)
-    {
-        return 0;
-    }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= MIXING_CHANNELS)
-    {
-        // Every channel busy: a casual game's sounds are short, so this sound is simply dropped.
-        return 0;
-    }
-    Mix_Volume(channel, MixerVolume(volume, muted));
-    const VoiceId voice = NewVoiceId();
-    _impl->ChannelVoice[static_cast<size_t>(channel)] = voice;
-    return voice;
-}
-
-void MixerAudioBackend::Stop(VoiceId voice)
-{
-    // A voice exists only once the device is open.
-    if (voice == 0)
-    {
-        return;
-    }
-    if (voice == _impl->MusicVoice)
-    {
-        Mix_HaltMusic();
-        _impl->MusicVoice = 0;
-        return;
-    }
-    if (const int channel = _impl->ChannelOf(voice); channel >= 0)
-    {
-        Mix_HaltChannel(channel);
-        _impl->ChannelVoice[static_cast<size_t>(channel)] = 0;
-    }
-}
-
-bool MixerAudioBackend::IsPlaying(VoiceId voice) const
-{
-    if (voice == 0)
-    {
-        return false;
-    }
-    if (voice == _impl->MusicVoice)
-    {
-        return Mix_PlayingMusic() != 0;
-    }
-    const int channel = _impl->ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
-}
-
-void MixerAudioBackend::SetVolume(VoiceId voice, float volume, bool muted)
-{
-    if (voice != 0 && voice == _impl->MusicVoice)
-    {
-        Mix_VolumeMusic(MixerVolume(volume, muted));
-    }
-    else if (const int channel = _impl->ChannelOf(voice); voice != 0 && channel >= 0)
-    {
-        Mix_Volume(channel, MixerVolume(volume, muted));
-    }
+    return MixingAudioBackend::Play(clip, volume, loop, muted);
 }
 
 } // namespace Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixingAudioBackend.h"
 
 #include <memory>
 #include <string>
@@ -9,9 +9,10 @@
 namespace Engine
 {
 
-// Sound through SDL_mixer: streamed clips (music) play as the one music stream, the others as sound chunks
-// on mixing channels. With no sound card it opens SDL's dummy driver, which mixes and discards.
-class MixerAudioBackend : public AudioBackend
+// Sound on the device through SDL_mixer: the device is opened by SDL_mixer and fed by the game's own mixer
+// (MixingAudioBackend, as the mixer's one hooked stream), so every sound and the music fade in and out by the
+// sample. With no sound card it opens SDL's dummy driver, which mixes and discards.
+class MixerAudioBackend : public MixingAudioBackend
 {
 public:
     // Opens the device; nullptr with a one-line reason in error when not even the dummy driver opens.
@@ -28,15 +29,20 @@ public:
     // SDL's audio driver in use ("pulseaudio", "alsa", "dummy", ...); "" when none opens.
     std::string_view DriverName() const;
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, bool muted) override;
-    void Stop(VoiceId voice) override;
-    bool IsPlaying(VoiceId voice) const override;
-    void SetVolume(VoiceId voice, float volume, bool muted) override;
 
 private:
-    struct Impl;
-    bool EnsureDevice() const;
-    explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> _impl;
+    enum class DeviceState
+    {
+        NotYet,
+        Open,
+        Failed,
+    };
+
+    MixerAudioBackend() = default;
+    bool EnsureDevice();
+    bool StartDevice(std::string& error);
+
+    DeviceState _device = DeviceState::NotYet;
 };
 
 } // namespace Engine

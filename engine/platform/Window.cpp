@@ -85,6 +85,10 @@ struct Window::Impl
         {
             flags |= SDL_WINDOW_RESIZABLE;
         }
+        if (options.Fullscreen)
+        {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
         Handle = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.Width,
                                   options.Height, flags);
         if (!Handle)

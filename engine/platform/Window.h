@@ -27,6 +27,8 @@ struct WindowOptions
     int Width = 540;
     int Height = 960;
     bool Resizable = true;
+    // Fills the desktop at its own resolution (Width and Height are then only the size to return to).
+    bool Fullscreen = false;
     bool VSync = true;
     // 4x multisampling where the driver has it; the window opens without it otherwise.
     bool Multisample = true;

@@ -12,7 +12,9 @@ namespace
 // Past this many layouts the cache starts over: counters and timers would otherwise pile entries up.
 constexpr size_t MAX_FITS = 4096;
 
-uint32_t CodePointAt(std::string_view text, size_t i, size_t& length)
+} // namespace
+
+uint32_t TextFitter::CodePointAt(std::string_view text, size_t i, size_t& length)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -23,6 +25,16 @@ uint32_t CodePointAt(std::string_view text, size_t i, size_t& length)
         value = value << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     return value;
+}
+
+namespace
+{
+
+constexpr uint32_t ZERO_WIDTH_SPACE = 0x200B;
+
+uint32_t CodePointAt(std::string_view text, size_t i, size_t& length)
+{
+    return TextFitter::CodePointAt(text, i, length);
 }
 
 // Scripts written without spaces: a line may break between any two of their characters.
@@ -61,10 +73,32 @@ bool NoBreakBefore(uint32_t cp)
     }
 }
 
-// Pieces of a paragraph between which a line may break; a piece keeps the space that ends it.
+// Punctuation after which a phrase-marked paragraph may break.
+bool BreakAfter(uint32_t cp)
+{
+    switch (cp)
+    {
+        case 0x3001: // 、
+        case 0x3002: // 。
+        case 0xFF0C: // ，
+        case 0xFF01: // ！
+        case 0xFF1F: // ？
+        case 0xFF1A: // ：
+        case 0xFF1B: // ；
+        case 0xFF09: // ）
+        case 0x300D: // 」
+        case 0x300F: // 』
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Pieces of a paragraph between which a line may break; a piece keeps the space (or phrase mark) that ends it.
 std::vector<std::string_view> BreakPieces(std::string_view paragraph)
 {
     std::vector<std::string_view> pieces;
+    const bool phrases = paragraph.find(TextFitter::PHRASE_MARK) != std::string_view::npos;
     size_t start = 0;
     size_t i = 0;
     uint32_t previous = 0;
@@ -72,7 +106,10 @@ std::vector<std::string_view> BreakPieces(std::string_view paragraph)
     {
         size_t length = 1;
         const uint32_t cp = CodePointAt(paragraph, i, length);
-        const bool breakBefore = i > start && !NoBreakBefore(cp) && (previous == ' ' || IsCjk(previous) || IsCjk(cp));
+        const bool between = phrases ? previous == ZERO_WIDTH_SPACE || BreakAfter(previous)
+                                     : IsCjk(previous) || IsCjk(cp);
+        const bool breakBefore = i > start && !NoBreakBefore(cp) && cp != ZERO_WIDTH_SPACE &&
+                                 (previous == ' ' || between);
         if (breakBefore && cp != ' ')
         {
             pieces.push_back(paragraph.substr(start, i - start));
@@ -97,6 +134,18 @@ std::string_view TrimEnd(std::string_view s)
     return s;
 }
 
+// The text as drawn: without its phrase marks.
+std::string WithoutMarks(std::string_view s)
+{
+    std::string out(s);
+    for (size_t at = out.find(TextFitter::PHRASE_MARK); at != std::string::npos;
+         at = out.find(TextFitter::PHRASE_MARK, at))
+    {
+        out.erase(at, TextFitter::PHRASE_MARK.size());
+    }
+    return out;
+}
+
 } // namespace
 
 TextFitter::TextFitter(TextRasterizer& rasterizer)
@@ -104,6 +153,11 @@ TextFitter::TextFitter(TextRasterizer& rasterizer)
 {}
 
 std::string TextFitter::Wrap(std::string_view text, int pixels, bool bold, int maxWidth)
+{
+    return Wrap(text, pixels, bold, maxWidth, nullptr);
+}
+
+std::string TextFitter::Wrap(std::string_view text, int pixels, bool bold, int maxWidth, TextFit* breaks)
 {
     std::string out;
     size_t begin = 0;
@@ -115,18 +169,24 @@ std::string TextFitter::Wrap(std::string_view text, int pixels, bool bold, int m
         for (std::string_view piece : BreakPieces(paragraph))
         {
             std::string candidate = line + std::string(piece);
-            if (!line.empty() && _rasterizer.Measure(TrimEnd(candidate), pixels, bold).Width > maxWidth)
+            if (!line.empty() &&
+                _rasterizer.Measure(WithoutMarks(TrimEnd(candidate)), pixels, bold).Width > maxWidth)
             {
-                out += TrimEnd(line);
+                out += WithoutMarks(TrimEnd(line));
                 out += '\n';
                 line = std::string(piece);
+                if (breaks && breaks->BreakCount < static_cast<int>(TextFit::MAX_BREAKS))
+                {
+                    breaks->Breaks[static_cast<size_t>(breaks->BreakCount++)] =
+                        static_cast<uint16_t>(std::min<size_t>(piece.data() - text.data(), 0xFFFF));
+                }
             }
             else
             {
                 line = std::move(candidate);
             }
         }
-        out += TrimEnd(line);
+        out += WithoutMarks(TrimEnd(line));
         if (end >= text.size())
         {
             break;
@@ -141,7 +201,8 @@ TextFit TextFitter::TryAt(const TextFitRequest& request, int pixels)
 {
     TextFit fit;
     fit.Pixels = pixels;
-    fit.Lines = request.Wrap ? Wrap(request.Text, pixels, request.Bold, request.BoxWidth) : std::string(request.Text);
+    fit.Lines = request.Wrap ? Wrap(request.Text, pixels, request.Bold, request.BoxWidth, &fit)
+                             : WithoutMarks(request.Text);
     const TextSize size = _rasterizer.Measure(fit.Lines, pixels, request.Bold);
     fit.Width = size.Width;
     fit.Height = size.Height;

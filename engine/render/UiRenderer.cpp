@@ -157,6 +157,8 @@ void UiRenderer::DrawText(const Text& text, const UiRect& rect, float scale, Can
     drawn.Pixels = fit.Pixels;
     drawn.Lines = static_cast<int>(std::count(fit.Lines.begin(), fit.Lines.end(), '\n')) + 1;
     drawn.Fits = fit.Fits;
+    drawn.Breaks = fit.Breaks;
+    drawn.BreakCount = fit.BreakCount;
     text.SetDrawn(drawn);
 }
 

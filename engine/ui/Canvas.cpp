@@ -101,6 +101,18 @@ bool Canvas::IsRootCanvas() const
     return true;
 }
 
+void Canvas::SetBottomKeep(float pixels, float units)
+{
+    pixels = std::max(pixels, 0.0f);
+    units = std::max(units, 0.0f);
+    if (pixels != _keepPixels || units != _keepUnits)
+    {
+        _keepPixels = pixels;
+        _keepUnits = units;
+        ++_fieldVersion;
+    }
+}
+
 const UiLayout& Canvas::Layout() const
 {
     const Runtime& runtime = GetRuntime();
@@ -111,10 +123,12 @@ const UiLayout& Canvas::Layout() const
         return _layout;
     }
 
-    const Vec2 screen(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-    float scale = 1.0f;
-    if (_referenceResolution.x > 0.0f && _referenceResolution.y > 0.0f)
-    {
+    const Vec2 full(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    const auto scaleFor = [&](Vec2 screen) {
+        if (_referenceResolution.x <= 0.0f || _referenceResolution.y <= 0.0f)
+        {
+            return 1.0f;
+        }
         // Averaging the logarithms keeps a width that doubles and a height that halves at scale 1.
         const float logWidth = std::log2(screen.x / _referenceResolution.x);
         const float logHeight = std::log2(screen.y / _referenceResolution.y);
@@ -122,21 +136,31 @@ const UiLayout& Canvas::Layout() const
         switch (_matchMode)
         {
             case ScreenMatchMode::MatchWidthOrHeight:
-                scale = std::exp2(logWidth + (logHeight - logWidth) * match);
-                break;
+                return std::exp2(logWidth + (logHeight - logWidth) * match);
             case ScreenMatchMode::Expand:
-                scale = std::exp2(std::min(logWidth, logHeight));
-                break;
+                return std::exp2(std::min(logWidth, logHeight));
             case ScreenMatchMode::Shrink:
-                scale = std::exp2(std::max(logWidth, logHeight));
-                break;
+                return std::exp2(std::max(logWidth, logHeight));
         }
+        return 1.0f;
+    };
+    Vec2 screen = full;
+    float scale = scaleFor(screen);
+    float inset = 0.0f;
+    // The lift the banner needs shrinks the layout, which thins its own strip: a few rounds settle it.
+    for (int round = 0; round < 4 && _keepPixels > 0.0f; ++round)
+    {
+        inset = std::clamp(_keepPixels - _keepUnits * scale, 0.0f, full.y * 0.5f);
+        screen = Vec2(full.x, full.y - inset);
+        scale = scaleFor(screen);
     }
 
     UiLayout layout;
     layout.Local.Max = screen / scale;
     layout.Scale = Vec2(scale);
-    const bool same = _cached && layout.Local == _layout.Local && layout.Scale == _layout.Scale;
+    layout.Offset = Vec2(0.0f, inset);
+    const bool same = _cached && layout.Local == _layout.Local && layout.Scale == _layout.Scale &&
+                      layout.Offset == _layout.Offset;
     layout.Generation = same ? _layout.Generation : UiLayoutDetail::NextGeneration();
     _layout = layout;
     _keyVersion = _fieldVersion;

@@ -53,6 +53,14 @@ public:
 
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
+    // Something is drawn over the bottom `pixels` of the screen (an advertisement banner), of which the layout
+    // itself leaves the lowest `units` reference pixels free: where that strip comes out thinner on the screen
+    // than the banner, the layout is lifted above the banner and scaled to the room left.
+    void SetBottomKeep(float pixels, float units);
+
+    // Screen pixels below the layout (0 unless a bottom keep lifts it).
+    float BottomInset() const { return Layout().Offset.y; }
+
     // Screen pixels per reference pixel for the current screen size.
     float ScaleFactor() const { return Layout().Scale.x; }
 
@@ -76,6 +84,8 @@ private:
     float _matchWidthOrHeight = 0.5f;
     ScreenMatchMode _matchMode = ScreenMatchMode::MatchWidthOrHeight;
     int _sortingOrder = 0;
+    float _keepPixels = 0.0f;
+    float _keepUnits = 0.0f;
     uint64_t _fieldVersion = 1;
 
     mutable bool _cached = false;

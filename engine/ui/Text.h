@@ -4,6 +4,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -35,6 +37,9 @@ struct DrawnText
     int Pixels = 0;
     int Lines = 0;
     bool Fits = true;
+    // Where wrapping broke the text: byte offsets into it of each wrapped line's start (the first few).
+    std::array<uint16_t, 8> Breaks{};
+    int BreakCount = 0;
 };
 
 // A label: UTF-8 text drawn in its object's rectangle. A label with a minimum size shrinks, down to that

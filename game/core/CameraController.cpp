@@ -59,6 +59,22 @@ void CameraController::ResetCameraPosition()
     }
 }
 
+void CameraController::PlaceBehindPlayer()
+{
+    if (!isInitialized)
+    {
+        return;
+    }
+    if (!player || player->IsDestroyMarked())
+    {
+        player = FindPlayer();
+    }
+    if (Engine::GameObject* ball = player.Get())
+    {
+        GetTransform().SetPosition(ball->GetTransform().Position() + offset);
+    }
+}
+
 void CameraController::LateUpdate()
 {
     const GameManager* game = GameManager::Instance();

@@ -20,6 +20,9 @@ public:
 
     void InitializeCamera();
     void ResetCameraPosition();
+    // Puts the camera at its offset from the ball once, without following: a level put in place starts with the
+    // view centred on its ball, whatever side the last run ended on.
+    void PlaceBehindPlayer();
 
 protected:
     void LateUpdate() override;

@@ -133,6 +133,11 @@ int GameManager::InstantiateLevel(bool next)
         Engine::Log::Error("GameManager: level '" + level->Name() + "' has no LevelController on its root");
     }
     ResetPlayer();
+    // The camera stands still between levels; the new level starts with it centred on the reset ball.
+    if (CameraController* camera = Camera.Get())
+    {
+        camera->PlaceBehindPlayer();
+    }
     return CurrentLevelController ? CurrentLevelController->GetProgressionPoints() : 1;
 }
 

@@ -288,7 +288,19 @@ void ParticleController::PlayPlayerGrow(bool doubleGrow)
     {
         SpawnAt(doubleGrow ? PlayerDoubleGrowPrefab : PlayerGrowPrefab, player->GetTransform().Position());
     }
-    SpawnAt(doubleGrow ? PlayerDoubleGrowTextPrefab : PlayerGrowTextPrefab, Engine::Vec3(0.0f));
+    // The grow texts rise from one spot: with the other kind's text still showing there, this one goes above it
+    // ("x2!" drawn over "+ SIZE" would read as neither). The same text again simply shows again.
+    const std::string& text = doubleGrow ? PlayerDoubleGrowTextPrefab : PlayerGrowTextPrefab;
+    const Engine::GameObject* previous = _growText.Get();
+    const bool other = previous && previous->ActiveInHierarchy() && !previous->IsDestroyMarked() && _growTextKind != text;
+    Engine::GameObject* shown = SpawnAt(text, Engine::Vec3(0.0f));
+    if (shown && other)
+    {
+        Engine::Transform& at = shown->GetTransform();
+        at.SetPosition(previous->GetTransform().Position() + Engine::Vec3(0.0f, GROW_TEXT_STACK, 0.0f));
+    }
+    _growText = shown;
+    _growTextKind = text;
 }
 
 void ParticleController::PlayMaxGrow()

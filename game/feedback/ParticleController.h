@@ -19,6 +19,9 @@ class ParticleController : public GenericMBSingletone<ParticleController>
 {
     ENGINE_COMPONENT("ParticleController")
 public:
+    // How far above a grow text still showing the other kind's text goes (world units; the texts are 0.5 tall).
+    static constexpr float GROW_TEXT_STACK = 0.7f;
+
     static void Reflect(Engine::TypeBuilder<ParticleController>& t);
 
     std::string CoinsParticleSmallPrefab;
@@ -90,6 +93,9 @@ private:
     // Names are literals: recording one allocates nothing.
     std::vector<std::string_view> _history;
     Engine::Handle<EffectPool> _pool;
+    // The grow text shown last and its template.
+    Engine::Handle<Engine::GameObject> _growText;
+    std::string _growTextKind;
 };
 
 } // namespace Brindlemoss::Casual::SDK

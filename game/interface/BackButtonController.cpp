@@ -51,7 +51,9 @@ Engine::Button* CloseButtonIn(Engine::GameObject& window)
 
 void BackButtonController::Reflect(Engine::TypeBuilder<BackButtonController>& t)
 {
-    t.Field("QuitWindow", &BackButtonController::QuitWindow).Field("QuitTitle", &BackButtonController::QuitTitle);
+    t.Field("QuitWindow", &BackButtonController::QuitWindow)
+        .Field("QuitTitle", &BackButtonController::QuitTitle)
+        .Field("QuitLabel", &BackButtonController::QuitLabel);
     t.Event("ResumeClick", &BackButtonController::ResumeClick_GUIAction);
     t.Event("QuitClick", &BackButtonController::QuitClick_GUIAction);
 }
@@ -86,18 +88,31 @@ void BackButtonController::OpenQuestion(bool midLevel)
     if (midLevel && game)
     {
         game->PauseLevel(true);
+        // The question is the pause's only face: its hint would show through the dim and do nothing.
+        if (game->Gui)
+        {
+            game->Gui->ShowHideUnpauseHelper(false);
+        }
     }
+    const auto localized = [](const char* key, const char* english) {
+        const auto text = Services::BrindlemossLocalization::GetLocalizationText(key);
+        return text ? *text : std::string(english);
+    };
     if (Engine::Text* title = QuitTitle.Get())
     {
-        const auto text =
-            Services::BrindlemossLocalization::GetLocalizationText(midLevel ? PAUSED_KEY : QUIT_QUESTION_KEY);
-        title->SetText(text ? *text : midLevel ? "Paused" : "Quit the game?");
+        title->SetText(midLevel ? localized(PAUSED_KEY, "Paused") : localized(QUIT_QUESTION_KEY, "Quit the game?"));
+    }
+    if (Engine::Text* label = QuitLabel.Get())
+    {
+        label->SetText(midLevel ? localized(QUIT_TO_HOME_KEY, "Quit to home")
+                                : localized(QUIT_GAME_KEY, "Quit the game"));
     }
     if (Engine::Animator* window = QuitWindow.Get())
     {
         window->Play(GuiController::SHOW_WINDOW_STATE);
     }
     _open = true;
+    _midLevel = midLevel;
 }
 
 void BackButtonController::CloseQuestion()
@@ -106,7 +121,14 @@ void BackButtonController::CloseQuestion()
     {
         window->Play(GuiController::HIDE_WINDOW_STATE);
     }
+    // Closed by another back press: the level stays paused and waits for a tap, with its hint.
+    GameManager* game = GameManager::Instance();
+    if (_open && _midLevel && game && game->Gui && game->Gui->LevelPaused)
+    {
+        game->Gui->ShowHideUnpauseHelper(true);
+    }
     _open = false;
+    _midLevel = false;
 }
 
 bool BackButtonController::CloseTopWindow()
@@ -147,12 +169,28 @@ bool BackButtonController::CloseTopWindow()
 
 void BackButtonController::ResumeClick_GUIAction()
 {
+    const bool midLevel = _open && _midLevel;
+    _midLevel = false;
     CloseQuestion();
+    // One tap on Resume is the tap that goes on.
+    GameManager* game = GameManager::Instance();
+    if (midLevel && game && game->Gui && game->Gui->LevelPaused)
+    {
+        game->PauseLevel(false);
+    }
 }
 
 void BackButtonController::QuitClick_GUIAction()
 {
+    const bool midLevel = _open && _midLevel;
+    _midLevel = false;
     CloseQuestion();
+    GameManager* game = GameManager::Instance();
+    if (midLevel && game && game->Gui)
+    {
+        game->Gui->QuitLevelToHome();
+        return;
+    }
     Engine::Application::Quit();
 }
 

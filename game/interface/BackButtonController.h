@@ -13,22 +13,33 @@ namespace Brindlemoss::Casual::SDK
 // as a tap would; with nothing to close it asks whether to quit. Pressed while the question is up, it closes
 // the question; a paused level then waits for a tap, as after any pause.
 //
+// Mid-level the question's title says "Paused" and its second button "Quit to home", which leaves the level for
+// the main screen; elsewhere they say "Quit the game?" and "Quit the game", which ends the program. Resume goes
+// straight back to the level. While the question is up it is all that shows of the pause: the tap-to-continue hint
+// waits under it until the question closes some other way than Resume.
+//
 // Scene fields: "QuitWindow" (the question's animator, with "ShowWindow" and "HideWindow"), "QuitTitle" (its
-// title). Buttons bind "ResumeClick" and "QuitClick".
+// title), "QuitLabel" (the label of the quit button). Buttons bind "ResumeClick" and "QuitClick".
 class BackButtonController : public Engine::Component
 {
     ENGINE_COMPONENT("BackButtonController")
 public:
     static constexpr const char* PAUSED_KEY = "paused";
     static constexpr const char* QUIT_QUESTION_KEY = "quit_question";
+    static constexpr const char* QUIT_TO_HOME_KEY = "quit_to_home";
+    static constexpr const char* QUIT_GAME_KEY = "quit_game";
 
     static void Reflect(Engine::TypeBuilder<BackButtonController>& t);
 
     Engine::Handle<Engine::Animator> QuitWindow;
     Engine::Handle<Engine::Text> QuitTitle;
+    Engine::Handle<Engine::Text> QuitLabel;
 
     // The question is up: the level's touch control leaves presses to it.
     bool QuestionOpen() const { return _open; }
+
+    // The question was asked over a level being played (its quit button then goes home).
+    bool AskedMidLevel() const { return _open && _midLevel; }
 
     // What Escape or back does now; the frame's press calls it once.
     void Back();
@@ -45,6 +56,7 @@ private:
     bool CloseTopWindow();
 
     bool _open = false;
+    bool _midLevel = false;
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -21,6 +22,8 @@
 #include "game/services/BrindlemossGDPR.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 #include "game/services/ads/MopubAdsManager.h"
+
+#include "sdk/ads/AdMediation.h"
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -583,6 +586,24 @@ void SkipOrReviveCountdownHandler::CountdownEnded()
     {
         game->Gui->SkipOrReviveCountdownFailed();
     }
+}
+
+// The ad network draws its banner over the bottom of the screen at its own size; the layout keeps the strip under
+// BannerBG for it. On a screen where that strip comes out thinner than the banner (a landscape window, where the
+// layout is scaled to the height) the canvas is lifted above the banner, so no button or text lies under it.
+void GuiController::LateUpdate()
+{
+    Engine::Canvas* canvas = Engine::Canvas::CanvasOf(GetGameObject());
+    if (!canvas)
+    {
+        return;
+    }
+    const auto banner = Sdk::AdMediation::BannerScreenRect();
+    const Engine::GameObject* strip = BannerBG.Get();
+    const auto* stripRect = strip ? strip->GetComponent<Engine::RectTransform>() : nullptr;
+    // Only a banner along the bottom edge: the layout keeps its strip there.
+    const bool atBottom = banner && banner->Min.y <= 1.0f;
+    canvas->SetBottomKeep(atBottom ? banner->Max.y : 0.0f, stripRect ? stripRect->SizeDelta().y : 0.0f);
 }
 
 } // namespace Brindlemoss::Casual::SDK

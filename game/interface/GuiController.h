@@ -169,6 +169,9 @@ public:
     void LoseAccumulatedSkin();
     void UseSkipOrRevive();
     void RestartGame();
+    // Leaves the level being played for the main screen (the pause question's "Quit to home"): the same level
+    // waits there for its start tap, with nothing paid or counted for the run left behind.
+    void QuitLevelToHome();
     void SkipOrReviveCountdownFailed();
     void AccumulationGoalReached();
     void UnlockAccumulationScreen();
@@ -194,6 +197,8 @@ protected:
     void Start() override;
     // Follows the store: the saving-off notice shows while writes fail and goes once they are saved.
     void Update() override;
+    // Keeps the interface clear of the banner advertisement on every screen shape (see KeepClearOfBanner).
+    void LateUpdate() override;
 
 private:
     // Scene-bound forms of the handlers that take arguments.

@@ -530,6 +530,24 @@ void GuiController::RestartGame()
     }
 }
 
+void GuiController::QuitLevelToHome()
+{
+    GameManager* game = GameManager::Instance();
+    if (!game)
+    {
+        return;
+    }
+    LevelPaused = false;
+    ShowHideUnpauseHelper(false);
+    game->GameOver = true;
+    game->LevelStarted = false;
+    ClearRevive();
+    // The level put in place again, as a restart does, but without an advertisement between.
+    ResetScoreData(game->NextLevel(true, false, true));
+    ShowHideMainScreen(true);
+    ShowHideScore(true);
+}
+
 void GuiController::HideLoseWindow()
 {
     HideWindow(LoseWindow.Get(), WindowRest::Hidden);

@@ -43,7 +43,18 @@ void ServicesInitializer::OnAwake()
     BrindlemossLocalization::Initialize([](const std::string& language) {
         SdkLogger::Info("Brindlemoss localization loaded. Device lang -> " + Engine::LogValue(language));
     });
+    // Drawn from the first frame: a launch that waits for consent, the remote configuration or its fallback
+    // shows the game coming up, not a blank screen. The services' order below is untouched.
+    ShowLoadingScreen();
     InitializeGDPR();
+}
+
+void ServicesInitializer::ShowLoadingScreen()
+{
+    if (!_loadingScreen && !_mainLoaded)
+    {
+        _loadingScreen = Engine::Instantiate(SCENE_LOADER_CANVAS_PREFAB);
+    }
 }
 
 void ServicesInitializer::InitializeGDPR()
@@ -140,7 +151,12 @@ void ServicesInitializer::LoadingMainSceneAndShowCanvas()
     }
     _mainLoaded = true;
     SdkLogger::Info("Load main scene");
-    Engine::GameObject* screen = Engine::Instantiate(SCENE_LOADER_CANVAS_PREFAB);
+    // The screen put up at the launch's start, or a new one when it is gone (a scene change in between).
+    Engine::GameObject* screen = InstanceExist() ? Instance()->_loadingScreen.Get() : nullptr;
+    if (!screen || screen->IsDestroyMarked())
+    {
+        screen = Engine::Instantiate(SCENE_LOADER_CANVAS_PREFAB);
+    }
     SceneLoaderCanvas* loader = screen ? screen->GetComponent<SceneLoaderCanvas>() : nullptr;
     if (!loader)
     {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
+
 #include "game/core/DontDestroyOnLoadSingleton.h"
 
 #include <string>
@@ -63,6 +66,8 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // Puts the loading screen up at once, before anything is awaited; the main-scene load later starts on it.
+    void ShowLoadingScreen();
     void UpdateSessionLength();
     void CheckRemoteConfigTimeout();
     // The remote consent target, raised for this run as well or only stored for the next launch.
@@ -75,6 +80,7 @@ private:
     bool _servicesStarted = false;
     bool _waitingForRemoteConfig = false;
     double _remoteConfigWaitStart = 0.0;
+    Engine::Handle<Engine::GameObject> _loadingScreen;
 };
 
 } // namespace Brindlemoss::Services

@@ -552,6 +552,11 @@ bool AdMediation::BannerOnScreen()
     return State().Overlay.BannerShown();
 }
 
+std::optional<Engine::UiRect> AdMediation::BannerScreenRect()
+{
+    return State().Overlay.BannerRect();
+}
+
 void AdMediation::DeliverImpression(const std::string& unit, const std::string& impressionJson)
 {
     if (State().Events.ImpressionTracked)

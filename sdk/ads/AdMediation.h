@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ui/RectTransform.h"
+
 #include "sdk/ads/AdMediationSettings.h"
 
 #include <cstdint>
@@ -103,6 +105,8 @@ public:
     // The full-screen ad covering the game now, if any.
     static std::optional<AdFormat> FullScreenAdOnScreen();
     static bool BannerOnScreen();
+    // Where the banner is on the screen, in pixels from the bottom left (the game keeps that strip clear).
+    static std::optional<Engine::UiRect> BannerScreenRect();
     // The network's test console: delivers an impression record as if the network had sent it.
     static void DeliverImpression(const std::string& unit, const std::string& impressionJson);
     // The network's test console: reports, late, the close it lost last (see lost_close_rate); false when it lost

@@ -1,5 +1,6 @@
 #include "sdk/ads/AdOverlay.h"
 
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -71,6 +73,38 @@ Engine::Text* Label(GameObject* object, const std::string& text, int size, Color
     return label;
 }
 
+// Keeps a full-screen ad's content whole on any screen: scaled down (never up) so that its designed size, with a
+// margin for the close button around it, fits the screen it is shown on, a landscape window included.
+class FitOnScreen : public Engine::Component
+{
+    ENGINE_COMPONENT("AdOverlayFitOnScreen")
+public:
+    Vec2 Designed{360.0f, 640.0f};
+    Vec2 Margin{0.0f};
+
+    void Apply()
+    {
+        auto* rect = GetGameObject().GetComponent<Engine::RectTransform>();
+        const Engine::GameObject* parent = GetGameObject().Parent();
+        const auto* room = parent ? parent->GetComponent<Engine::RectTransform>() : nullptr;
+        if (!rect || !room)
+        {
+            return;
+        }
+        const Vec2 size = room->Layout().Local.Size();
+        const float fit = std::min({1.0f, (size.x - Margin.x) / Designed.x, (size.y - Margin.y) / Designed.y});
+        const float scale = std::max(fit, 0.1f);
+        if (GetTransform().LocalScale().x != scale)
+        {
+            GetTransform().SetLocalScale(Engine::Vec3(scale, scale, 1.0f));
+        }
+    }
+
+protected:
+    void Start() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+};
+
 // A surface that takes every touch on it and does nothing with it: the game under an ad hears none.
 void SwallowTouches(GameObject* object)
 {
@@ -91,14 +125,16 @@ GameObject* CloseButton(GameObject* parent, const std::string& name, std::functi
 // The ad unit is the network's bookkeeping, never shown to the player.
 void HouseAd(GameObject* card)
 {
-    Label(Rect(card, "Sponsored", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(44.0f, -18.0f), Vec2(80.0f, 20.0f)), "Ad",
-          12, Hex(0x6c584c), false, Engine::TextAnchor::MiddleLeft);
-    Fill(Rect(card, "Icon", Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -110.0f), Vec2(120.0f)), Hex(0x52b788),
+    Label(Rect(card, "Sponsored", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(44.0f, -20.0f), Vec2(80.0f, 22.0f)), "Ad",
+          14, Hex(0x6c584c), false, Engine::TextAnchor::MiddleLeft);
+    Fill(Rect(card, "Icon", Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -105.0f), Vec2(110.0f)), Hex(0x52b788),
          false, 60.0f);
     Label(Rect(card, "Title", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -10.0f), Vec2(260.0f, 40.0f)),
           "Pebble Pond", 28, Hex(0x1b4332));
-    Label(Rect(card, "Pitch", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -48.0f), Vec2(260.0f, 40.0f)),
-          "Skip stones, stack lily pads, relax.", 14, Hex(0x2d6a4f), false);
+    auto* pitch = Label(Rect(card, "Pitch", Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0.0f, -50.0f), Vec2(270.0f, 44.0f)),
+                        "Skip stones, stack lily pads, relax.", 15, Hex(0x2d6a4f), false);
+    pitch->Wrap = true;
+    pitch->MinFontSize = 13;
     GameObject* install =
         Rect(card, "InstallButton", Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 44.0f), Vec2(200.0f, 48.0f));
     Fill(install, Hex(0x2d6a4f), true, 24.0f);
@@ -134,6 +170,11 @@ void AdOverlay::ShowInterstitial(const std::string& /*unit*/, std::function<void
     GameObject* card = Rect(ad, "HouseAd", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 440.0f));
     Fill(card, Hex(0xd8f3dc), true, 20.0f);
     HouseAd(card);
+    // Clear of the close button's corner on every side, so the card stays centred.
+    auto* fit = card->AddComponent<FitOnScreen>();
+    fit->Designed = Vec2(300.0f, 440.0f);
+    fit->Margin = Vec2(104.0f, 104.0f);
+    fit->Apply();
     _closeTimer = Rect(ad, "CloseTimer", Vec2(1.0f), Vec2(1.0f), Vec2(-26.0f, -26.0f), Vec2(36.0f));
     Label(_closeTimer.Get(), "", 16, Hex(0xffffff, 0.8f));
     GameObject* close = CloseButton(ad, AdMediation::INTERSTITIAL_CLOSE_NAME, std::move(onClose), _closeClicks);
@@ -173,7 +214,16 @@ void AdOverlay::ShowRewarded(const std::string& /*unit*/, std::function<void()> 
     GameObject* frame = Rect(video, "Frame", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(300.0f, 340.0f));
     Fill(frame, Hex(0xd8f3dc), false, 20.0f);
     HouseAd(frame);
-    GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -186.0f), Vec2(-24.0f, 6.0f));
+    // Below the countdown and the close button, above the playhead, on a landscape screen too.
+    auto* fit = frame->AddComponent<FitOnScreen>();
+    fit->Designed = Vec2(300.0f, 340.0f);
+    fit->Margin = Vec2(24.0f, 0.0f);
+    fit->Apply();
+    auto* band = video->AddComponent<FitOnScreen>();
+    band->Designed = Vec2(1.0f, 360.0f);
+    band->Margin = Vec2(0.0f, 104.0f);
+    band->Apply();
+    GameObject* bar = Rect(ad, "Playhead", Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 30.0f), Vec2(-24.0f, 6.0f));
     Fill(bar, Hex(0xffffff, 0.25f), false);
     GameObject* played = Stretch(bar, "Played");
     auto* fill = Fill(played, Hex(0xffd166), false);
@@ -230,10 +280,10 @@ void AdOverlay::ShowBanner(const std::string& /*unit*/, BannerPosition position,
     SwallowTouches(banner);
     Fill(Rect(banner, "Icon", Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(25.0f, 0.0f), Vec2(36.0f)), Hex(0x52b788), false,
          18.0f);
-    Label(Rect(banner, "Title", Vec2(0.0f), Vec2(1.0f), Vec2(30.0f, 0.0f), Vec2(-110.0f, 0.0f)),
+    Label(Rect(banner, "Title", Vec2(0.0f), Vec2(1.0f), Vec2(10.0f, 0.0f), Vec2(-100.0f, 0.0f)),
           "Pebble Pond: play free", 14, Hex(0xffffff), true, Engine::TextAnchor::MiddleLeft);
-    Label(Rect(banner, "Sponsored", Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-14.0f, -9.0f), Vec2(24.0f, 14.0f)), "Ad",
-          10, Hex(0xe9c46a), false);
+    Label(Rect(banner, "Sponsored", Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-26.0f, 0.0f), Vec2(36.0f, 20.0f)), "Ad",
+          13, Hex(0xe9c46a), false);
     _banner = banner;
 }
 
@@ -250,6 +300,17 @@ void AdOverlay::HideBanner()
 bool AdOverlay::BannerShown() const
 {
     return _banner.IsAlive();
+}
+
+std::optional<Engine::UiRect> AdOverlay::BannerRect() const
+{
+    const GameObject* banner = _banner.Get();
+    const auto* rect = banner && banner->ActiveInHierarchy() ? banner->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect)
+    {
+        return std::nullopt;
+    }
+    return rect->ScreenRect();
 }
 
 void AdOverlay::Clear()

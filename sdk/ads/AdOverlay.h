@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/scene/Handle.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiListeners.h"
 
 #include "sdk/ads/AdMediation.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Engine
@@ -33,6 +35,8 @@ public:
     void ShowBanner(const std::string& unit, BannerPosition position, float width, float height);
     void HideBanner();
     bool BannerShown() const;
+    // The banner's rectangle on the screen in pixels; nothing while none shows.
+    std::optional<Engine::UiRect> BannerRect() const;
 
     // Takes everything off the screen (the service stops).
     void Clear();

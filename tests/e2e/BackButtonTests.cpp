@@ -37,6 +37,11 @@ protected:
 
     std::string Title() { return Ui("QuitWindow/Panel/Card/Title").GetComponent<Engine::Text>()->GetText(); }
 
+    std::string QuitLabel()
+    {
+        return Ui("QuitWindow/Panel/Card/QuitButton/Label").GetComponent<Engine::Text>()->GetText();
+    }
+
     void PressBack()
     {
         H().World().GetInput().Back();
@@ -64,6 +69,8 @@ TEST_F(BackButton, MidLevelItPausesAndAsksAndTheLevelWaitsForATapAfterwards)
     EXPECT_TRUE(game.Gui->LevelPaused);
     EXPECT_TRUE(Shown("QuitWindow"));
     EXPECT_EQ(Title(), "Paused");
+    EXPECT_EQ(QuitLabel(), "Quit to home");
+    EXPECT_FALSE(game.Gui->UnpauseHelperShown()) << "the question is all that shows of the pause";
     EXPECT_FALSE(Engine::Application::QuitRequested()) << "Escape no longer quits at once";
 
     // A press beside the question's buttons belongs to the question, not to the level behind it.
@@ -74,6 +81,7 @@ TEST_F(BackButton, MidLevelItPausesAndAsksAndTheLevelWaitsForATapAfterwards)
     PressBack();
     EXPECT_FALSE(Shown("QuitWindow"));
     EXPECT_TRUE(game.Gui->LevelPaused) << "the level waits for the player's tap";
+    EXPECT_TRUE(game.Gui->UnpauseHelperShown()) << "and says so now that the question is gone";
     H().Tap({270, 300});
     H().StepSeconds(0.3f);
     EXPECT_FALSE(game.Gui->LevelPaused);
@@ -121,10 +129,67 @@ TEST_F(BackButton, OutsideALevelItClosesTheWindowOnTopOrAsksWhetherToQuit)
     }
 }
 
+// The question over a level: each of its buttons does what it says with one tap.
+TEST_F(BackButton, MidLevelResumeGoesOnAtOnceAndQuitToHomeLeavesTheLevelForTheMainScreen)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Button;
+        bool Playing; // the level runs on after the tap
+    };
+
+    const Case cases[] = {
+        {"Resume", "QuitWindow/Panel/Card/ResumeButton", true},
+        {"Quit to home", "QuitWindow/Panel/Card/QuitButton", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TestLevels::Put("Test82_meadow", LONG_LEVEL);
+        GameManager& game = StartMainScene({"Test82_meadow"});
+        const int level = game.CurrentLevel;
+        H().Tap({270, 300});
+        H().StepSeconds(1.0f);
+        ASSERT_FALSE(game.GameOver);
+        PressBack();
+        ASSERT_TRUE(Shown("QuitWindow"));
+        Engine::Animator& track = *game.CurrentLevelGO->GetComponent<Engine::Animator>();
+        ASSERT_FLOAT_EQ(track.Speed(), 0.0f) << "paused";
+
+        TapButton(c.Button);
+        EXPECT_FALSE(Shown("QuitWindow"));
+        EXPECT_FALSE(Engine::Application::QuitRequested()) << "neither button ends the program mid-level";
+        EXPECT_FALSE(game.Gui->LevelPaused);
+        EXPECT_FALSE(game.Gui->UnpauseHelperShown());
+        EXPECT_EQ(game.CurrentLevel, level) << "no level is won or skipped";
+        if (c.Playing)
+        {
+            EXPECT_FALSE(game.GameOver);
+            EXPECT_GT(game.CurrentLevelGO->GetComponent<Engine::Animator>()->Speed(), 0.0f) << "the track moves";
+            EXPECT_FALSE(Shown("MainScreen"));
+        }
+        else
+        {
+            EXPECT_TRUE(game.GameOver);
+            EXPECT_TRUE(game.Gui->ReadyToStart);
+            EXPECT_TRUE(Shown("MainScreen"));
+            EXPECT_FALSE(Shown("LoseWindow")) << "leaving is not losing";
+            // The same level waits for its start tap, and plays from it.
+            H().Tap({270, 300});
+            H().StepSeconds(0.5f);
+            EXPECT_FALSE(game.GameOver);
+        }
+        Close();
+        Open();
+    }
+}
+
 TEST_F(BackButton, QuitOnTheQuestionEndsTheProgramAndResumeOnlyClosesIt)
 {
     StartMainScene();
     PressBack();
+    EXPECT_EQ(QuitLabel(), "Quit the game");
     TapButton("QuitWindow/Panel/Card/ResumeButton");
     EXPECT_FALSE(Shown("QuitWindow"));
     EXPECT_FALSE(Engine::Application::QuitRequested());

@@ -2,8 +2,10 @@
 // with it.
 #include "GameFixture.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 
+#include "game/core/CameraController.h"
 #include "game/mechanics/PlayerController.h"
 #include "game/services/AutoPlayer.h"
 
@@ -92,5 +94,53 @@ TEST_F(LevelReset, AfterRealFinishesTheNextLevelStartsCentred)
         SCOPED_TRACE("level " + std::to_string(i + 2));
         EXPECT_NEAR(starts[i].x, fresh.x, 0.02f);
         EXPECT_NEAR(starts[i].z, fresh.z, 0.02f);
+    }
+}
+
+// A run that ended steered hard to one side leaves the camera there (it stands still once the level is over); the
+// level put in place next, by a win's Continue or a loss's Restart, starts with the camera and the ball centred
+// as on a fresh start of the program.
+TEST_F(LevelReset, AfterARunSteeredToOneSideTheNextStartIsCentredForCameraAndBall)
+{
+    TestLevels::Put("Test97_meadow", LEVEL);
+    TestLevels::Put("Test98_meadow", LEVEL);
+    GameManager& game = StartMainScene({"Test97_meadow", "Test98_meadow"});
+    H().Step(5);
+    Engine::Transform& camera = game.Camera->GetTransform();
+    const Engine::Vec3 freshCamera = camera.Position();
+    const Engine::Vec3 fresh = BallPosition(game);
+
+    struct Case
+    {
+        const char* Name;
+        Engine::Vec2 DragTo;
+        bool Failed;
+        const char* Button;
+    };
+
+    const Case cases[] = {
+        {"won steered right, then Continue", {530, 300}, false, "WinWindow/Panel/ContinueGroup/Panel/ContinueButton"},
+        {"lost steered left, then Restart", {10, 300}, true, "LoseWindow/Panel/ContinueGroup/Panel/RestartButton"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        H().Tap({270, 300});
+        H().StepSeconds(0.3f);
+        H().Drag({270, 300}, c.DragTo, 30);
+        H().StepSeconds(0.5f);
+        ASSERT_GT(std::abs(camera.Position().x - freshCamera.x), 0.3f) << "the camera followed the steered ball";
+        game.LevelCompleted(c.Failed, false, 0);
+        H().StepSeconds(6.0f);
+        const Engine::GameObject* button = H().World().Find(std::string("Canvas/") + c.Button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(Brindlemoss::Services::AutoPlayer::CanPress(*button->GetComponent<Engine::Button>()));
+        H().Tap(button->GetComponent<Engine::Graphic>()->ScreenRect().Center());
+        H().StepSeconds(1.0f);
+        ASSERT_TRUE(game.GameOver) << "the next level waits for its start tap";
+        EXPECT_NEAR(camera.Position().x, freshCamera.x, 0.01f);
+        EXPECT_NEAR(camera.Position().y, freshCamera.y, 0.01f);
+        EXPECT_NEAR(camera.Position().z, freshCamera.z, 0.01f);
+        EXPECT_NEAR(BallPosition(game).x, fresh.x, 0.01f);
     }
 }

@@ -2,9 +2,11 @@
 // template with a canvas on its root (the consent and loading screens, the developer panel), in each language
 // the game has a table for, on each screen shape a player may hold, is drawn and checked for labels out of their
 // box, cut off, or over one another. Windows are found in the scene (a canvas's child with a "ShowWindow"
-// state) and screens in the templates folder, so one added later is checked without a change here; so is a
-// language file added to the assets.
-// BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png.
+// state, or with shows of its own) and screens in the templates folder, so one added later is checked without a
+// change here; so is a language file added to the assets. Each notice is drawn over the views it comes up in,
+// and the home screen carries a score and coins of four digits.
+// BRINDLEMOSS_SCREENSHOT_DIR=<dir> keeps every view as <dir>/text-fit/<language>-<shape>-<view>.png, the whole
+// screen at the shape's own size.
 #include "MainSceneFixture.h"
 #include "ScreenshotChecks.h"
 #include "TextFitCheck.h"
@@ -25,16 +27,26 @@
 #include "game/interface/GuiController.h"
 #include "game/interface/PlayerHints.h"
 #include "game/interface/ScoreController.h"
+#include "game/meta/AdsChestsWindowController.h"
+#include "game/meta/ChestReward.h"
+#include "game/meta/PrizeMachineWindowController.h"
 #include "game/services/BrindlemossAbTestManager.h"
 #include "game/services/BrindlemossLocalization.h"
 #include "game/services/ads/BrindlemossAdsManager.h"
 
+#include "sdk/ads/AdMediation.h"
+#include "sdk/ads/AdOverlay.h"
 #include "sdk/analytics/GameAnalytics.h"
 #include "support/TempDir.h"
+#include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace
@@ -49,13 +61,108 @@ struct Shape
     const char* Name;
     int Width;
     int Height;
+    // Pixels of the real screen one drawn pixel stands for (a small drawing of a phone is read as the phone).
+    float Scale;
 };
 
-// Small sizes of the shapes (the layout scales with the screen; the fonts keep their proportions): phones from
-// 16:9 to 21:9, a 4:3 tablet and a landscape window.
+// Small drawings of the shapes (the layout scales with the screen; the fonts keep their proportions), each read
+// as the screen it stands for: phones from 16:9 to 21:9 at 540 pixels across, a 4:3 tablet at 768, a landscape
+// window at 960; then the sizes a person uses, at their own pixels: small and tall phones, desktop windows in
+// landscape, a 4:3 tablet held both ways.
 constexpr Shape SHAPES[] = {
-    {"phone16x9", 270, 480}, {"phone19x9", 270, 570},     {"phone21x9", 270, 630},
-    {"tablet4x3", 360, 480}, {"landscape16x9", 540, 304},
+    {"phone16x9", 270, 480, 2.0f},       {"phone19x9", 270, 570, 2.0f},        {"phone21x9", 270, 630, 2.0f},
+    {"tablet4x3", 360, 480, 2.13f},      {"landscape16x9", 540, 304, 1.78f},   {"phone360x640", 360, 640, 1.0f},
+    {"phone412x915", 412, 915, 1.0f},    {"landscape960x540", 960, 540, 1.0f}, {"landscape1280x720", 1280, 720, 1.0f},
+    {"tablet768x1024", 768, 1024, 1.0f}, {"tablet1024x768", 1024, 768, 1.0f},
+};
+
+// A framebuffer of one screen shape's own size. The window the tests share is a portrait phone's: a landscape
+// frame drawn straight into it would lose what lies past its edges, in the gallery's pictures and to the eye.
+// The renderer draws into whatever framebuffer is bound and reads back from it.
+class ShapeFrame
+{
+public:
+    ShapeFrame(int width, int height)
+    {
+        const Gl& gl = Functions();
+        if (!gl.Ready)
+        {
+            return;
+        }
+        gl.GenRenderbuffers(2, _buffers);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.GenFramebuffers(1, &_frame);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, _frame);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _buffers[0]);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
+        _complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    ~ShapeFrame()
+    {
+        const Gl& gl = Functions();
+        if (gl.Ready && _frame)
+        {
+            gl.DeleteFramebuffers(1, &_frame);
+            gl.DeleteRenderbuffers(2, _buffers);
+        }
+    }
+
+    ShapeFrame(const ShapeFrame&) = delete;
+    ShapeFrame& operator=(const ShapeFrame&) = delete;
+
+    bool Complete() const { return _complete; }
+
+    // Frames are drawn into this one until Unbind.
+    void Bind() const { Functions().BindFramebuffer(GL_FRAMEBUFFER, _frame); }
+
+    static void Unbind() { Functions().BindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+private:
+    struct Gl
+    {
+        PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+        PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+        PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+        PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+        PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+        PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+        PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+        PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+        PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+        bool Ready = false;
+    };
+
+    // Looked up once, with the shared window's context current.
+    static const Gl& Functions()
+    {
+        static const Gl gl = [] {
+            Gl f;
+            const auto load = [](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_GL_GetProcAddress(name));
+                return function != nullptr;
+            };
+            f.Ready =
+                load(f.GenFramebuffers, "glGenFramebuffers") && load(f.DeleteFramebuffers, "glDeleteFramebuffers") &&
+                load(f.BindFramebuffer, "glBindFramebuffer") &&
+                load(f.FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                load(f.CheckFramebufferStatus, "glCheckFramebufferStatus") &&
+                load(f.GenRenderbuffers, "glGenRenderbuffers") &&
+                load(f.DeleteRenderbuffers, "glDeleteRenderbuffers") &&
+                load(f.BindRenderbuffer, "glBindRenderbuffer") && load(f.RenderbufferStorage, "glRenderbufferStorage");
+            return f;
+        }();
+        return gl;
+    }
+
+    GLuint _frame = 0;
+    GLuint _buffers[2] = {0, 0};
+    bool _complete = false;
 };
 
 // The languages with a table in the assets: "localization_<name>.json".
@@ -146,7 +253,65 @@ struct View
     bool BonusHeader = false;
     // The show state of each animator in Shown after the first ("ShowWindow" when empty).
     std::vector<std::string> States;
+    // A full-screen ad of the ad service over the screen: "interstitial" or "rewarded".
+    std::string AdCard;
+    // Notices up for a moment over the rest ("No video available right now", "Not enough coins").
+    std::vector<Engine::Animator*> Notices;
+    // A window with shows of its own instead of "ShowWindow" (the prize machine's boxes and its keys offer): the
+    // part shown, held by "<Part>Idle" and taken down by "Hide<Part>".
+    std::string Part;
+    // What the window's controller puts up inside it once shown (an opened chest), and takes down again.
+    std::function<void(bool show)> Apply;
 };
+
+// Puts the window's pieces back as they were active before a view changed them.
+std::function<void()> RememberActive(Engine::GameObject& window)
+{
+    std::vector<std::pair<Engine::GameObject*, bool>> active;
+    std::function<void(Engine::GameObject&)> walk = [&](Engine::GameObject& o) {
+        active.emplace_back(&o, o.ActiveSelf());
+        for (size_t c = 0; c < o.ChildCount(); ++c)
+        {
+            walk(o.Child(c));
+        }
+    };
+    walk(window);
+    return [active] {
+        for (const auto& [object, on] : active)
+        {
+            object->SetActive(on);
+        }
+    };
+}
+
+// The state a notice plays when the game puts it up: it fades in, holds, and fades out.
+constexpr const char* NOTICE_STATE = "NotEnoughShow";
+// The middle of its hold, and its end (faded out again).
+constexpr float NOTICE_HELD = 0.5f;
+constexpr float NOTICE_GONE = 1.0f;
+
+bool IsNotice(const Engine::GameObject& object)
+{
+    const auto* animator = object.GetComponent<Engine::Animator>();
+    return animator && animator->HasState(NOTICE_STATE);
+}
+
+// Each notice and the views it comes up over: where the button that sets it off is (x3 and "No, thanks" on the
+// win window, the prize card's claim, the home screen's and the skins window's free coins, the random skin, the
+// calendar's x3, the chest's video, the prize machine's keys).
+const std::map<std::string, std::vector<std::string>> NOTICES = {
+    {"NoVideoMultiply", {"WinWindow+MultiplyGroup", "WinWindow+together"}},
+    {"NoVideoAccumulation", {"WinWindow+AccumulationGroup:Prize"}},
+    {"NoVideoFreeCoins", {"start", "Skins"}},
+    {"NotEnoughCoins", {"Skins"}},
+    {"NoVideoDaily", {"Dailies"}},
+    {"NoVideoChest", {"AdsChests"}},
+    {"NoVideoKeys", {"PrizeMachine:Ads"}},
+};
+
+// The widest counts a player meets on the home screen: a streak score of four digits beside four digits of coins.
+constexpr int WIDE_SCORE = 2213;
+constexpr int WIDE_COINS = 9999;
 
 class TextFit : public MainSceneFixture
 {
@@ -184,6 +349,15 @@ protected:
         ASSERT_TRUE(_harness->LoadScene("main_scene_182_easy"));
         _harness->Step(2);
         ASSERT_NE(GameManager::Instance(), nullptr);
+        // The banner, as a player has it over every window: the ad service loads it within seconds of the start.
+        ASSERT_TRUE(_harness->StepUntil([] { return Sdk::AdMediation::BannerOnScreen(); }, 10.0f));
+        GameManager* game = GameManager::Instance();
+        game->CurrentScore = WIDE_SCORE;
+        game->CoinsCount = WIDE_COINS;
+        ASSERT_NE(game->Gui.Get(), nullptr);
+        game->Gui->UpdateCoins(false);
+        game->Gui->UpdateScore();
+        _harness->Step();
     }
 
     static void ExpectNone(const std::vector<std::string>& problems, const std::string& where)
@@ -196,12 +370,12 @@ protected:
         EXPECT_TRUE(problems.empty()) << problems.size() << " problems in " << where << ":" << all;
     }
 
-    // The strip the banner advertisement covers (the game shows its backing whenever the start screen is up).
-    const Engine::RectTransform* BannerStrip()
+    // The banner advertisement where the ad service draws it (over every canvas of the game).
+    const Engine::RectTransform* Banner()
     {
-        GameManager* game = GameManager::Instance();
-        Engine::GameObject* strip = game && game->Gui ? game->Gui->BannerBG.Get() : nullptr;
-        return strip ? strip->GetComponent<Engine::RectTransform>() : nullptr;
+        Engine::GameObject* banner =
+            World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME);
+        return banner && banner->ActiveInHierarchy() ? banner->GetComponent<Engine::RectTransform>() : nullptr;
     }
 
     // The windows of every root canvas, and the groups inside each (animated parts shown and hidden with the
@@ -217,8 +391,12 @@ protected:
             {
                 Engine::GameObject& window = root.Child(i);
                 Engine::Animator* animator = WindowAnimator(window);
-                if (!animator ||
-                    (gui && (animator == gui->MainScreenAnimator.Get() || animator == gui->ScoreAnimator.Get() ||
+                if (!animator)
+                {
+                    AddPartViews(window, views);
+                    continue;
+                }
+                if ((gui && (animator == gui->MainScreenAnimator.Get() || animator == gui->ScoreAnimator.Get() ||
                              animator == gui->CurrencyAnimator.Get())))
                 {
                     continue;
@@ -272,7 +450,166 @@ protected:
                 }
             }
         }
+        AddControllerViews(views);
+        // Every notice (found in the scene, so one added later needs a place in NOTICES) over the views it comes
+        // up in.
+        std::vector<Engine::GameObject*> notices;
+        for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(World()))
+        {
+            std::function<void(Engine::GameObject&)> find = [&](Engine::GameObject& o) {
+                if (IsNotice(o))
+                {
+                    notices.push_back(&o);
+                }
+                for (size_t c = 0; c < o.ChildCount(); ++c)
+                {
+                    find(o.Child(c));
+                }
+            };
+            find(canvas->GetGameObject());
+        }
+        const size_t plain = views.size();
+        for (Engine::GameObject* notice : notices)
+        {
+            const auto where = NOTICES.find(notice->Name());
+            if (where == NOTICES.end())
+            {
+                ADD_FAILURE() << "the notice " << notice->Path() << " has no view it comes up over";
+                continue;
+            }
+            for (const std::string& over : where->second)
+            {
+                const auto base = std::find_if(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(plain),
+                                               [&](const View& v) { return v.Name == over; });
+                if (base == views.begin() + static_cast<std::ptrdiff_t>(plain))
+                {
+                    ADD_FAILURE() << "no view " << over << " for the notice " << notice->Name();
+                    continue;
+                }
+                View with = *base;
+                with.Name += "+" + notice->Name();
+                with.Notices.push_back(notice->GetComponent<Engine::Animator>());
+                views.push_back(std::move(with));
+            }
+        }
         return views;
+    }
+
+    // What the windows' controllers put up in them after they show: the chest opened on coins and on a skin,
+    // with its continue button in the open button's place, and the prize machine's continue once the keys are
+    // out.
+    void AddControllerViews(std::vector<View>& views)
+    {
+        using namespace Brindlemoss::Casual::SDK;
+        const auto base = [&](const std::string& name) -> std::optional<View> {
+            const auto found = std::find_if(views.begin(), views.end(), [&](const View& v) { return v.Name == name; });
+            if (found == views.end())
+            {
+                ADD_FAILURE() << "no view " << name;
+                return std::nullopt;
+            }
+            return *found;
+        };
+        Engine::GameObject* chestWindow = World().Find("Canvas/AdsChests");
+        auto* chests = chestWindow ? chestWindow->GetComponent<AdsChestsWindowController>() : nullptr;
+        const std::pair<const char*, ChestReward> rewards[] = {
+            {"coins", {RewardType::Gold, 250}},
+            {"skin", {RewardType::Skin, 31}},
+        };
+        for (const auto& [name, reward] : rewards)
+        {
+            std::optional<View> view = base("AdsChests");
+            if (!view || !chests)
+            {
+                ADD_FAILURE() << "no ads chests window";
+                continue;
+            }
+            view->Name += std::string(":opened_") + name;
+            auto restore = std::make_shared<std::function<void()>>();
+            view->Apply = [chests, chestWindow, reward, restore](bool show) {
+                if (show)
+                {
+                    *restore = RememberActive(*chestWindow);
+                    chests->RewardGiven(&reward);
+                }
+                else if (*restore)
+                {
+                    (*restore)();
+                }
+            };
+            views.push_back(std::move(*view));
+        }
+        Engine::GameObject* machineWindow = World().Find("Canvas/PrizeMachine");
+        auto* machine = machineWindow ? machineWindow->GetComponent<PrizeMachineWindowController>() : nullptr;
+        if (std::optional<View> view = base("PrizeMachine:Main"); view && machine)
+        {
+            view->Name += "+continue";
+            Engine::Animator* hint = machine->_selectBoxTextAnimator.Get();
+            ASSERT_NE(hint, nullptr);
+            view->Apply = [machine, hint](bool show) {
+                if (show)
+                {
+                    machine->ShowContinue();
+                }
+                else
+                {
+                    const auto& layer = hint->Controller()->Layers.front();
+                    hint->Play(layer.States[static_cast<size_t>(layer.DefaultState)].Name, 0, 0.0f);
+                }
+            };
+            views.push_back(std::move(*view));
+        }
+    }
+
+    // The parts of a window that shows them itself (states "<Part>Idle" and "Hide<Part>"), each with what its
+    // own animated pieces show ("ShowCancel": the offer's way out, up after a moment).
+    static void AddPartViews(Engine::GameObject& window, std::vector<View>& views)
+    {
+        auto* animator = window.GetComponent<Engine::Animator>();
+        const auto& controller = animator ? animator->Controller() : nullptr;
+        if (!controller || controller->Layers.empty())
+        {
+            return;
+        }
+        for (const auto& state : controller->Layers.front().States)
+        {
+            constexpr std::string_view IDLE = "Idle";
+            const std::string& name = state.Name;
+            if (name.size() <= IDLE.size() || name.compare(name.size() - IDLE.size(), IDLE.size(), IDLE) != 0)
+            {
+                continue;
+            }
+            const std::string part = name.substr(0, name.size() - IDLE.size());
+            if (!animator->HasState("Hide" + part))
+            {
+                continue;
+            }
+            View view{window.Name() + ":" + part, {animator}};
+            view.Part = part;
+            std::function<void(Engine::GameObject&, bool)> collect = [&](Engine::GameObject& o, bool inPart) {
+                for (size_t c = 0; c < o.ChildCount(); ++c)
+                {
+                    Engine::GameObject& child = o.Child(c);
+                    const bool in = inPart || child.Name() == part;
+                    const auto* piece = child.GetComponent<Engine::Animator>();
+                    const auto& pieceController = piece ? piece->Controller() : nullptr;
+                    if (in && pieceController && !pieceController->Layers.empty())
+                    {
+                        for (const auto& pieceState : pieceController->Layers.front().States)
+                        {
+                            if (pieceState.Name.rfind("Show", 0) == 0)
+                            {
+                                view.Shown.push_back(child.GetComponent<Engine::Animator>());
+                                view.States.push_back(pieceState.Name);
+                            }
+                        }
+                    }
+                    collect(child, in);
+                }
+            };
+            collect(window, false);
+            views.push_back(std::move(view));
+        }
     }
 
     // Shows the view's windows over the currency bar, with the main screen and the score hidden (as the
@@ -305,9 +642,23 @@ protected:
         for (size_t i = 0; i < view.Shown.size(); ++i)
         {
             const std::string& state = i > 0 && i - 1 < view.States.size() ? view.States[i - 1] : std::string();
-            if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            if (i == 0 && !view.Part.empty())
             {
-                view.Shown[i]->Play(show ? state : "Hide" + state.substr(4), 0, 1.0f);
+                view.Shown[i]->Play(show ? view.Part + "Idle" : "Hide" + view.Part, 0, 1.0f);
+            }
+            else if (!state.empty() && state != GuiController::SHOW_WINDOW_STATE)
+            {
+                const std::string hide = "Hide" + state.substr(4);
+                if (show || view.Shown[i]->HasState(hide))
+                {
+                    view.Shown[i]->Play(show ? state : hide, 0, 1.0f);
+                }
+                else
+                {
+                    // A piece that only ever shows goes back to where it starts.
+                    const auto& layer = view.Shown[i]->Controller()->Layers.front();
+                    view.Shown[i]->Play(layer.States[static_cast<size_t>(layer.DefaultState)].Name, 0, 0.0f);
+                }
             }
             else
             {
@@ -318,6 +669,16 @@ protected:
                 _harness->Step();
             }
         }
+        for (Engine::Animator* notice : view.Notices)
+        {
+            notice->Play(NOTICE_STATE, 0, show ? NOTICE_HELD : NOTICE_GONE);
+        }
+        if (view.Apply)
+        {
+            view.Apply(show);
+            // Switches between pieces fade over a few frames.
+            _harness->Step(show ? 30 : 1);
+        }
         _harness->Step();
     }
 
@@ -327,21 +688,33 @@ protected:
         for (const Shape& shape : SHAPES)
         {
             World().SetScreenSize(shape.Width, shape.Height);
+            // One frame on the new shape: what lays itself out for the screen (the interface kept clear of the
+            // banner, an ad's card fitted to it) does so.
+            _harness->Step();
             TextFitCheck::ForgetDrawn(World());
+            const ShapeFrame& frame = FrameFor(shape);
+            frame.Bind();
             Renderer().RenderFrame(World(), shape.Width, shape.Height);
-            for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height))
+            for (const std::string& p : TextFitCheck::Problems(World(), shape.Width, shape.Height, shape.Scale))
             {
+                // Over a full-screen ad only the ad's own widgets are seen (the game under it is covered).
+                if (!view.AdCard.empty() && (p.find(std::string("/") + Sdk::AdMediation::CANVAS_NAME) != 0 ||
+                                             p.find("touches the button /Canvas") != std::string::npos))
+                {
+                    continue;
+                }
                 problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
             }
-            if (const auto* banner = BannerStrip())
+            if (const auto* banner = Banner(); banner && view.AdCard.empty())
             {
                 std::vector<std::string> under;
-                const Engine::GameObject* canvas = &banner->GetGameObject();
-                while (canvas->Parent())
+                for (Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(World()))
                 {
-                    canvas = canvas->Parent();
+                    if (canvas->GetGameObject().Name() != Sdk::AdMediation::CANVAS_NAME)
+                    {
+                        TextFitCheck::ButtonsUnder(canvas->GetGameObject(), banner->ScreenRect(), under);
+                    }
                 }
-                TextFitCheck::ButtonsUnder(*canvas, banner->ScreenRect(), under);
                 for (const std::string& p : under)
                 {
                     problems.push_back(std::string(shape.Name) + " " + view.Name + ": " + p);
@@ -364,11 +737,25 @@ protected:
                                                     "text-fit");
                 ScreenshotChecks::KeepForEyes(picture, "text-fit/" + language + "-" + shape.Name + "-" + view.Name);
             }
+            ShapeFrame::Unbind();
         }
         return problems;
     }
 
+    // The framebuffer frames of this shape are drawn into, made on first use.
+    const ShapeFrame& FrameFor(const Shape& shape)
+    {
+        std::unique_ptr<ShapeFrame>& frame = _frames[{shape.Width, shape.Height}];
+        if (!frame)
+        {
+            frame = std::make_unique<ShapeFrame>(shape.Width, shape.Height);
+            EXPECT_TRUE(frame->Complete()) << "no " << shape.Width << "x" << shape.Height << " framebuffer";
+        }
+        return *frame;
+    }
+
     bool _keep = false;
+    std::map<std::pair<int, int>, std::unique_ptr<ShapeFrame>> _frames;
 };
 
 class TextFitInLanguage : public TextFit, public ::testing::WithParamInterface<std::string>
@@ -390,6 +777,41 @@ TEST_P(TextFitInLanguage, EveryWindowOnEveryScreenShapeKeepsItsTextsInTheirBoxes
             problems.push_back(std::move(p));
         }
         Show(view, false);
+    }
+    // The ad service's full-screen cards, over the start screen.
+    for (const char* card : {"interstitial", "rewarded"})
+    {
+        Sdk::AdOverlay overlay;
+        if (std::string(card) == "interstitial")
+        {
+            overlay.ShowInterstitial("house_interstitial", [] {});
+            overlay.SetInterstitialCloseIn(0.0);
+        }
+        else
+        {
+            overlay.ShowRewarded("house_rewarded", [] {});
+            overlay.SetRewardedProgress(12.0, 0.2f);
+        }
+        // A full-screen ad covers the banner too.
+        if (Engine::GameObject* banner =
+                World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME))
+        {
+            banner->SetActive(false);
+        }
+        _harness->Step();
+        View view{std::string("ad_") + card, {}, false};
+        view.AdCard = card;
+        for (std::string& p : Check(language, view))
+        {
+            problems.push_back(std::move(p));
+        }
+        overlay.Clear();
+        if (Engine::GameObject* banner =
+                World().Find(std::string(Sdk::AdMediation::CANVAS_NAME) + "/" + Sdk::AdMediation::BANNER_NAME))
+        {
+            banner->SetActive(true);
+        }
+        _harness->Step();
     }
     ExpectNone(problems, language);
 }
@@ -458,7 +880,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, TextFitOfScreen, ::testing::ValuesIn(ScreenT
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself finds what a player would see: a planted long title overflows its card, a label moved onto
-// another overlaps it, and a label pushed past the screen's edge is cut off.
+// another overlaps it, a label pushed past the screen's edge is cut off, a label moved down into the banner's
+// strip lies under the banner in landscape, Japanese without phrase marks breaks inside a word, a button's label
+// grown to its edges touches them, and a label moved half onto the coin counter runs across its back.
 TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
 {
     Load("english");
@@ -466,7 +890,9 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
     ASSERT_NE(gui, nullptr);
     Engine::GameObject* title = World().Find("Canvas/MainScreen/Panel/TapToStart");
     Engine::GameObject* level = World().Find("Canvas/MainScreen/Panel/BaseHeader/LevelText");
-    ASSERT_TRUE(title && level);
+    Engine::GameObject* freeCoins = World().Find("Canvas/MainScreen/Panel/FreeCoinsButton/Label");
+    Engine::GameObject* coins = World().Find("Canvas/Currency/Panel/Coins/Back");
+    ASSERT_TRUE(title && level && freeCoins && coins);
     const View start{"start", {}, false};
     ASSERT_EQ(Check("english", start), std::vector<std::string>{}) << "the start screen fits before planting";
 
@@ -475,17 +901,23 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         const char* Name;
         std::function<void()> Plant;
         std::function<void()> Undo;
-        const char* Expected;
+        const char* Where; // the problem's line holds this and Expected
+        const char* Expected = nullptr;
     };
 
     auto* tap = title->GetComponent<Engine::Text>();
     auto* tapRect = title->GetComponent<Engine::RectTransform>();
     const std::string tapText = tap->GetText();
     const Engine::Vec2 tapPosition = tapRect->AnchoredPosition();
+    const Engine::Vec2 tapSize = tapRect->SizeDelta();
+    auto* freeLabel = freeCoins->GetComponent<Engine::Text>();
+    auto* freeRect = freeCoins->GetComponent<Engine::RectTransform>();
+    const std::string freeText = freeLabel->GetText();
+    const Engine::Vec2 freeSize = freeRect->SizeDelta();
     const Case cases[] = {
         {"a text far too long for its box",
          [&] { tap->SetText("Tap here to start the level, then steer the ball left and right to collect every cube"); },
-         [&] { tap->SetText(tapText); }, "runs out of its box"},
+         [&] { tap->SetText(tapText); }, "TapToStart", "runs out of its box"},
         {"a label moved onto another",
          [&] {
              const Engine::Vec2 at = level->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
@@ -493,12 +925,56 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
              const float scale = tapRect->Layout().Scale.x;
              tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "overlaps"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "overlaps"},
         {"a label past the screen's edge",
          [&] {
              tapRect->SetAnchoredPosition(tapPosition + Engine::Vec2{400, 0});
          },
-         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "cut off by the screen's edge"},
+         [&] { tapRect->SetAnchoredPosition(tapPosition); }, "TapToStart", "cut off by the screen's edge"},
+        // The layout keeps clear of the banner; a label put back down into its strip is under it in landscape.
+        {"a label under the banner in landscape",
+         [&] {
+             tapRect->SetAnchoredPosition({tapPosition.x, 20.0f});
+         },
+         [&] { tapRect->SetAnchoredPosition(tapPosition); },
+         "landscape960x540 start: /Canvas/MainScreen/Panel/TapToStart '", "lies under the banner"},
+        // Japanese without its phrase marks, in a box two lines tall: the line breaks inside a word.
+        {"a Japanese text broken inside a word",
+         [&] {
+             tap->SetText("スキンを当てよう！毎日ログインして、ボーナスをもらおう！");
+             tapRect->SetSizeDelta(tapSize * Engine::Vec2{0.5f, 1.6f});
+         },
+         [&] {
+             tap->SetText(tapText);
+             tapRect->SetSizeDelta(tapSize);
+         },
+         "TapToStart", "breaks a line inside a word"},
+        // The label's box as large as its button, and a text that fills it.
+        {"a button's label up to the button's edges",
+         [&] {
+             freeRect->SetSizeDelta({0.0f, 0.0f});
+             freeLabel->SetText("+100 +100 +100 +100");
+         },
+         [&] {
+             freeRect->SetSizeDelta(freeSize);
+             freeLabel->SetText(freeText);
+         },
+         "FreeCoinsButton/Label", "touches the edge of its button"},
+        // The label's middle on the counter's left edge: half of it over the counter's back.
+        {"a label half over the coin counter",
+         [&] {
+             const Engine::UiRect back = coins->GetComponent<Engine::RectTransform>()->ScreenRect();
+             const Engine::Vec2 at{back.Min.x, back.Center().y};
+             const Engine::Vec2 mine = tapRect->ScreenRect().Center();
+             const float scale = tapRect->Layout().Scale.x;
+             tap->SetText("2213");
+             tapRect->SetAnchoredPosition(tapPosition + (at - mine) / scale);
+         },
+         [&] {
+             tap->SetText(tapText);
+             tapRect->SetAnchoredPosition(tapPosition);
+         },
+         "TapToStart", "runs across /Canvas/Currency/Panel/Coins/Back"},
     };
     for (const Case& c : cases)
     {
@@ -510,7 +986,7 @@ TEST_F(TextFit, FindsAPlantedLongTextAnOverlapAndALabelOffTheScreen)
         _harness->Step();
         ASSERT_FALSE(problems.empty());
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("TapToStart") != std::string::npos && p.find(c.Expected) != std::string::npos;
+            return p.find(c.Where) != std::string::npos && p.find(c.Expected) != std::string::npos;
         })) << problems.front();
     }
 }

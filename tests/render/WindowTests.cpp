@@ -283,6 +283,77 @@ TEST(GameProgram, InAWindowTheAutoplayOutputIsStillOnlyJsonLines)
     EXPECT_GE(count, 1);
 }
 
+// The size of the frame a windowed run wrote as its screenshot; {0, 0} without one.
+std::pair<int, int> ShotSize(const std::filesystem::path& shot)
+{
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    if (!stbi_info(shot.c_str(), &w, &h, &channels))
+    {
+        return {0, 0};
+    }
+    return {w, h};
+}
+
+TEST(GameProgram, HelpNamesTheWindowOptions)
+{
+    TempDir dir;
+    const ProgramRun run = RunGame("", "--help", dir);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("--window WxH"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--fullscreen"), std::string::npos) << run.Out;
+}
+
+// One data directory through a row of starts, as a player's: --window opens that size, a start without it
+// opens the size the last one left, and a bad size or a damaged file never opens a window of nonsense.
+TEST(GameProgram, TheWindowOpensAtTheGivenSizeAndThenAtTheLastSizeUsed)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* Name;
+        std::string Arguments;
+        std::string KeptBefore; // written to window.json before the start; empty: left as the last run left it
+        int Status;
+        std::pair<int, int> Size;
+        const char* Said;
+    };
+
+    const Case cases[] = {
+        {"a first start without a size: the default portrait", "", "", 0, {540, 960}, nullptr},
+        {"landscape asked for", "--window 960x540", "", 0, {960, 540}, nullptr},
+        {"the next start remembers it", "", "", 0, {960, 540}, nullptr},
+        {"another size asked for", "--window 412X915", "", 0, {412, 915}, nullptr},
+        {"and remembered", "", "", 0, {412, 915}, nullptr},
+        {"a size without its height", "--window 960", "", 2 << 8, {0, 0}, "--window needs a size like 960x540"},
+        {"a side too small", "--window 20x540", "", 2 << 8, {0, 0}, "--window needs a size like 960x540"},
+        {"the bad starts kept nothing", "", "", 0, {412, 915}, nullptr},
+        {"a damaged file: the default, said once", "", "{\"width\": \"wide\"", 0, {540, 960}, "window.json"},
+        {"a side out of range in the file", "", "{\"width\": 5, \"height\": 900}", 0, {540, 960}, "window.json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (!c.KeptBefore.empty())
+        {
+            std::ofstream(dir.Path() / "window.json") << c.KeptBefore;
+        }
+        const auto shot = dir.Path() / "shot.png";
+        std::filesystem::remove(shot);
+        const ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                                       "--frames 2 --fixed-dt 0.02 --seed 3 --screenshot " + shot.string() + " " +
+                                           c.Arguments,
+                                       dir);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(ShotSize(shot), c.Size);
+        if (c.Said)
+        {
+            EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        }
+    }
+}
+
 TEST(GameProgram, WithoutADisplayItSaysSoInOneLineAndRunsHeadless)
 {
     TempDir dir;
@@ -336,4 +407,94 @@ TEST(GameProgram, InAWindowAFreshStartShowsTheConsentScreenThenWithConsentTheLoa
                   "--frames 60 --fixed-dt 0.02 --seed 3 --screenshot " + loading.string(), dir);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(pixelAt(loading, 270, 60), (std::array<int, 3>{0x0b, 0x39, 0x54})) << "the loading screen";
+}
+
+// A launch after the first (consent stored) without network waits 5 s for the remote configuration before it
+// loads the main scene. From the first drawn frame to the end of that wait the player sees the loading screen:
+// its backdrop, its title, and a glint that has moved along the empty bar.
+TEST(GameProgram, AnOfflineLaunchShowsTheLoadingScreenFromItsFirstFrameThroughTheWait)
+{
+    struct Shot
+    {
+        int Width = 0;
+        int Height = 0;
+        std::vector<uint8_t> Rgb;
+
+        std::array<int, 3> At(int x, int y) const
+        {
+            const uint8_t* p = &Rgb[(static_cast<size_t>(y) * Width + x) * 3];
+            return {p[0], p[1], p[2]};
+        }
+    };
+    auto read = [](const std::filesystem::path& file) {
+        Shot shot;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(file.c_str(), &shot.Width, &shot.Height, &channels, 3);
+        if (pixels)
+        {
+            shot.Rgb.assign(pixels, pixels + static_cast<size_t>(shot.Width) * shot.Height * 3);
+        }
+        stbi_image_free(pixels);
+        return shot;
+    };
+
+    struct Case
+    {
+        const char* Name;
+        int Frames;
+    };
+
+    const Case cases[] = {{"the first frame", 1}, {"4 s in, still waiting for the configuration", 80}};
+    std::vector<Shot> shots;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        {
+            auto store = Engine::PreferencesStore::Open(dir.Path());
+            store->SetInt("gdpr_status", 4);
+        }
+        std::ofstream(dir.Path() / "sdk.json") << R"({"network": "offline"})";
+        const auto file = dir.Path() / "shot.png";
+        const ProgramRun run = RunGame("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                                       "--frames " + std::to_string(c.Frames) + " --fixed-dt 0.05 --seed 3 --window " +
+                                           "540x960 --screenshot " + file.string(),
+                                       dir);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err.find("Load main scene"), std::string::npos) << "the main scene waits for the fallback";
+        const Shot shot = read(file);
+        ASSERT_EQ(shot.Width, 540);
+        ASSERT_EQ(shot.Height, 960);
+        EXPECT_EQ(shot.At(270, 60), (std::array<int, 3>{0x0b, 0x39, 0x54})) << "the loading screen's backdrop";
+        int title = 0;
+        for (int y = 330; y < 390; ++y)
+        {
+            for (int x = 60; x < 480; ++x)
+            {
+                const auto p = shot.At(x, y);
+                title += p[0] > 0xe0 && p[1] > 0xb0 && p[2] < 0x90 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(title, 400) << "the title is drawn";
+        shots.push_back(shot);
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    // The glint's colour along the bar's middle row, where each frame has it.
+    auto glint = [](const Shot& shot) {
+        std::vector<int> xs;
+        for (int x = 70; x < 470; ++x)
+        {
+            const auto p = shot.At(x, 600);
+            if (p[1] > 0x90 && p[0] < 0x40)
+            {
+                xs.push_back(x);
+            }
+        }
+        return xs.empty() ? -1 : (xs.front() + xs.back()) / 2;
+    };
+    const int first = glint(shots[0]);
+    const int later = glint(shots[1]);
+    ASSERT_GE(first, 0) << "the glint on the bar of the first frame";
+    ASSERT_GE(later, 0) << "the glint on the bar 4 s in";
+    EXPECT_GT(std::abs(later - first), 60) << "it has moved along the bar";
 }

@@ -193,6 +193,62 @@ TEST_F(Particles, BurstsBeyondThePoolSizeStillPlayAndRemoveThemselves)
     EXPECT_EQ(pool.Idle("effects/PlayerGrowText"), 3u);
 }
 
+// A grow and a double grow one after the other: their texts rise from the same spot, so the second goes above
+// the first instead of being drawn over it; the same text twice stays where it is.
+TEST_F(Particles, ADoubleGrowTextGoesAboveTheGrowTextStillShowing)
+{
+    _particles->PlayerGrowTextPrefab = "effects/PlayerGrowText";
+    _particles->PlayerDoubleGrowTextPrefab = "effects/PlayerDoubleGrowText";
+    auto shown = [&](const char* name) {
+        std::vector<float> heights;
+        auto& scene = _harness.World().ActiveScene();
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+        {
+            const Engine::GameObject& root = scene.Root(i);
+            if (root.Name() == name && root.ActiveInHierarchy() && !root.IsDestroyMarked())
+            {
+                heights.push_back(root.GetTransform().Position().y);
+            }
+        }
+        return heights;
+    };
+    struct Case
+    {
+        const char* Name;
+        bool First;
+        bool Second;
+        float Rise; // the second text's height over the first's
+    };
+
+    const Case cases[] = {
+        {"grow, then double grow", false, true, ParticleController::GROW_TEXT_STACK},
+        {"double grow, then grow", true, false, ParticleController::GROW_TEXT_STACK},
+        {"grow twice", false, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        _particles->PlayPlayerGrow(c.First);
+        _harness.StepSeconds(0.2f);
+        _particles->PlayPlayerGrow(c.Second);
+        _harness.Step();
+        const std::vector<float> first = shown(c.First ? "PlayerDoubleGrowText" : "PlayerGrowText");
+        const std::vector<float> second = shown(c.Second ? "PlayerDoubleGrowText" : "PlayerGrowText");
+        if (c.First == c.Second)
+        {
+            ASSERT_EQ(first.size(), 2u);
+            EXPECT_FLOAT_EQ(first[1], first[0]);
+        }
+        else
+        {
+            ASSERT_EQ(first.size(), 1u);
+            ASSERT_EQ(second.size(), 1u);
+            EXPECT_NEAR(second[0] - first[0], c.Rise, 1e-4f);
+        }
+        _harness.StepSeconds(1.5f);
+    }
+}
+
 TEST_F(Particles, APooledEffectThatWentWithItsParentLeavesThePool)
 {
     _particles->KeysPrefab = "effects/Keys";
