@@ -13,9 +13,9 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <span>
-#include <cassert>
 #include <string>
 #include <unordered_map>
 
@@ -49,11 +49,12 @@ struct ColliderRef
 };
 
 // The scene side of one Bullet body, in the slot BulletScene gave it.
-// How far beyond any Rigidbody a moved static collider still gets its pose every step, world units: far more
-// than anything travels in one step.
-constexpr float INTEREST_MARGIN = 6.0f;
-// A stale collider is looked at again every few steps only; in that time nothing on a track comes a tenth of the
-// margin nearer. A new Rigidbody, or a query, looks at all of them at once.
+// How far beyond any Rigidbody a moved static collider is in Bullet's world and gets its pose every step, world
+// units: more than anything travels in one step. Nearer than this a collider may meet a body within the step.
+constexpr float NEAR_MARGIN = 1.5f;
+// A stale collider (out of Bullet's world) is looked at again after as many steps as it lies margins beyond the
+// near region, every fourth step at most: nothing on a track comes a margin nearer in one step, so it is back in
+// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once.
 constexpr int STALE_RECHECK_STEPS = 4;
 
 struct Actor
@@ -82,7 +83,7 @@ struct Actor
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
-    bool Owned = false; // built for a Rigidbody: listed in OwnedSlots
+    bool Owned = false;                 // built for a Rigidbody: listed in OwnedSlots
     std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
 };
 
@@ -134,6 +135,15 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
            p.z - r > max.z;
 }
 
+// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most;
+// not above 0 when they overlap.
+float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    const Vec3 below = min - (p + Vec3(r));
+    const Vec3 above = (p - Vec3(r)) - max;
+    return std::max({below.x, below.y, below.z, above.x, above.y, above.z});
+}
+
 BodyDynamics DynamicsOf(const Rigidbody& body)
 {
     using C = RigidbodyConstraints;
@@ -159,6 +169,7 @@ BodyDynamics DynamicsOf(const Rigidbody& body)
 struct PhysicsWorld::Impl
 {
     std::vector<int> QuerySlots;
+
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
     {
@@ -210,18 +221,20 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
+
     // What every step asks of each slot, kept beside Actors so that the many slots with nothing to do are passed
     // over without reaching into their actors.
     struct SlotSummary
     {
         int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
     };
+
     std::vector<SlotSummary> Slots; // as long as Actors
     // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
     // behind it, more than half of Actors in a long run.
     std::vector<int> LiveSlots;
     std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
-    std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
+    std::vector<int> OwnedSlots;   // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
     BlockPool RecordMemory;
@@ -576,8 +589,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    regionMin -= Vec3(INTEREST_MARGIN);
-    regionMax += Vec3(INTEREST_MARGIN);
+    regionMin -= Vec3(NEAR_MARGIN);
+    regionMax += Vec3(NEAR_MARGIN);
     if (coverMin && coverMax)
     {
         const bool inside = haveRegion && glm::all(glm::greaterThanEqual(*coverMin, regionMin)) &&
@@ -595,7 +608,15 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    auto outside = [&](Vec3 p, float bound) { return CubeOutside(p, bound, regionMin, regionMax); };
+    auto outside = [&](Vec3 p, float bound) {
+        return CubeOutside(p, bound, regionMin, regionMax);
+    };
+    // Steps a collider outside the region may go unexamined, from where it stands and where Bullet last had it.
+    auto skipFor = [&](Vec3 p, Vec3 synced, float bound) {
+        const float gap =
+            std::min(CubeGap(p, bound, regionMin, regionMax), CubeGap(synced, bound, regionMin, regionMax));
+        return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
+    };
 
     const bool maySkip = !RecheckStale && !coverMin;
     for (const int slot : LiveSlots)
@@ -631,14 +652,17 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) &&
-            transform.LossyScaleUncached() == actor->Scale && outside(transform.PositionUncached(), actor->Bound) &&
-            outside(actor->SyncedPosition, actor->Bound))
+        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f))
         {
             // Still far, as most parked colliders are when looked at again: told from a position read without
             // bringing the transform up to date (nothing else may need it), with the same outcome as below.
-            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
-            continue;
+            const Vec3 at = transform.PositionUncached();
+            if (outside(at, actor->Bound) && outside(actor->SyncedPosition, actor->Bound) &&
+                transform.LossyScaleUncached() == actor->Scale)
+            {
+                summary.StaleSkip = skipFor(at, actor->SyncedPosition, actor->Bound);
+                continue;
+            }
         }
         // Bullet takes no more of the placement than this; most of what moves here moves again before anything
         // else looks at it.
@@ -661,14 +685,14 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             outside(actor->SyncedPosition, actor->Bound))
         {
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
-            // keep it in its broadphase. The version stays old, so it is looked at again in a few steps.
+            // keep it in its broadphase. The version stays old, so it is looked at again, the sooner the nearer.
             if (!actor->Stale)
             {
                 actor->Stale = true;
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
+            summary.StaleSkip = skipFor(position, actor->SyncedPosition, actor->Bound);
             continue;
         }
         actor->Version = version;
@@ -822,7 +846,9 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         const bool centred = actor->Offset == Vec3(0.0f);
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need.
-        auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
+        auto far = [&](Vec3 p) {
+            return CubeOutside(p, actor->Bound + 0.1f, min, max);
+        };
         if (centred && far(transform.PositionUncached()))
         {
             continue;
