@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string>
@@ -135,13 +136,18 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
            p.z - r > max.z;
 }
 
-// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most;
-// not above 0 when they overlap.
+// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
+// above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
 float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
 {
     const Vec3 below = min - (p + Vec3(r));
     const Vec3 above = (p - Vec3(r)) - max;
-    return std::max({below.x, below.y, below.z, above.x, above.y, above.z});
+    float gap = -std::numeric_limits<float>::infinity();
+    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
+    {
+        gap = g > gap ? g : gap;
+    }
+    return gap;
 }
 
 BodyDynamics DynamicsOf(const Rigidbody& body)
@@ -608,13 +614,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    auto outside = [&](Vec3 p, float bound) {
-        return CubeOutside(p, bound, regionMin, regionMax);
+    // How far a collider lies outside the region, where it stands and where Bullet last had it: above 0 when both
+    // are outside.
+    auto gapOf = [&](Vec3 p, Vec3 synced, float bound) {
+        return std::min(CubeGap(p, bound, regionMin, regionMax), CubeGap(synced, bound, regionMin, regionMax));
     };
-    // Steps a collider outside the region may go unexamined, from where it stands and where Bullet last had it.
-    auto skipFor = [&](Vec3 p, Vec3 synced, float bound) {
-        const float gap =
-            std::min(CubeGap(p, bound, regionMin, regionMax), CubeGap(synced, bound, regionMin, regionMax));
+    // Steps a collider that far outside may go unexamined.
+    auto skipFor = [](float gap) {
         return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
     };
 
@@ -656,11 +662,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             // Still far, as most parked colliders are when looked at again: told from a position read without
             // bringing the transform up to date (nothing else may need it), with the same outcome as below.
-            const Vec3 at = transform.PositionUncached();
-            if (outside(at, actor->Bound) && outside(actor->SyncedPosition, actor->Bound) &&
-                transform.LossyScaleUncached() == actor->Scale)
+            Vec3 at;
+            Vec3 atScale;
+            transform.PositionAndScaleUncached(at, atScale);
+            const float gap = gapOf(at, actor->SyncedPosition, actor->Bound);
+            if (gap > 0.0f && atScale == actor->Scale)
             {
-                summary.StaleSkip = skipFor(at, actor->SyncedPosition, actor->Bound);
+                summary.StaleSkip = skipFor(gap);
                 continue;
             }
         }
@@ -681,8 +689,10 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        if (actor->Kind == ActorKind::Static && haveRegion && outside(position, actor->Bound) &&
-            outside(actor->SyncedPosition, actor->Bound))
+        const float gap = actor->Kind == ActorKind::Static && haveRegion
+                              ? gapOf(position, actor->SyncedPosition, actor->Bound)
+                              : 0.0f;
+        if (gap > 0.0f)
         {
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
             // keep it in its broadphase. The version stays old, so it is looked at again, the sooner the nearer.
@@ -692,7 +702,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            summary.StaleSkip = skipFor(position, actor->SyncedPosition, actor->Bound);
+            summary.StaleSkip = skipFor(gap);
             continue;
         }
         actor->Version = version;
