@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/base/Math.h"
+#include "engine/scene/Runtime.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
-
-#include "engine/base/Math.h"
-#include "engine/scene/Runtime.h"
 
 namespace Engine
 {
@@ -21,6 +21,8 @@ struct HarnessOptions
     int ScreenHeight = 960;
     // Where the preferences store lives; empty: an in-memory store.
     std::filesystem::path DataDir;
+    // A world that is never drawn, as the program's headless runs are (RuntimeOptions::Unseen).
+    bool Unseen = false;
 };
 
 // Drives a headless world for tests and tools: a seeded world with its own preferences store, frames of a
@@ -32,13 +34,16 @@ public:
     ~Harness();
 
     Runtime& World() { return *_world; }
+
     PreferencesStore& Prefs() { return *_prefs; }
+
     float FrameSeconds() const { return _options.FrameSeconds; }
 
     bool LoadScene(std::string_view name);
     void Step(int frames = 1);
     // Frames until at least this much simulated time passed.
     void StepSeconds(float seconds);
+
     // Frames until the condition holds or maxSeconds pass; true when it held.
     template <class Predicate>
     bool StepUntil(Predicate&& done, float maxSeconds)
