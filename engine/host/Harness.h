@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/base/Math.h"
-#include "engine/scene/Runtime.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Runtime.h"
 
 namespace Engine
 {
@@ -34,16 +34,13 @@ public:
     ~Harness();
 
     Runtime& World() { return *_world; }
-
     PreferencesStore& Prefs() { return *_prefs; }
-
     float FrameSeconds() const { return _options.FrameSeconds; }
 
     bool LoadScene(std::string_view name);
     void Step(int frames = 1);
     // Frames until at least this much simulated time passed.
     void StepSeconds(float seconds);
-
     // Frames until the condition holds or maxSeconds pass; true when it held.
     template <class Predicate>
     bool StepUntil(Predicate&& done, float maxSeconds)

@@ -212,8 +212,8 @@ bool ResizeShape(btCollisionShape& shape, const ShapeDesc& desc)
     const Vec3 half = glm::max(desc.HalfExtents, Vec3(MIN_EXTENT));
     // Back to Bullet's default margin, then the dimensions a new box of this size starts with.
     box.setMargin(CONVEX_DISTANCE_MARGIN);
-    box.setImplicitShapeDimensions(ToBullet(half) -
-                                   btVector3(CONVEX_DISTANCE_MARGIN, CONVEX_DISTANCE_MARGIN, CONVEX_DISTANCE_MARGIN));
+    box.setImplicitShapeDimensions(ToBullet(half) - btVector3(CONVEX_DISTANCE_MARGIN, CONVEX_DISTANCE_MARGIN,
+                                                              CONVEX_DISTANCE_MARGIN));
     SetBoxMargin(box, half);
     return true;
 }

@@ -13,10 +13,10 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <cassert>
 #include <string>
 #include <unordered_map>
 
@@ -84,7 +84,7 @@ struct Actor
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
-    bool Owned = false;                 // built for a Rigidbody: listed in OwnedSlots
+    bool Owned = false; // built for a Rigidbody: listed in OwnedSlots
     std::vector<ColliderRef> Colliders; // Bullet's shape i is Colliders[i]
 };
 
@@ -175,7 +175,6 @@ BodyDynamics DynamicsOf(const Rigidbody& body)
 struct PhysicsWorld::Impl
 {
     std::vector<int> QuerySlots;
-
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
     {
@@ -227,20 +226,18 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
-
     // What every step asks of each slot, kept beside Actors so that the many slots with nothing to do are passed
     // over without reaching into their actors.
     struct SlotSummary
     {
         int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
     };
-
     std::vector<SlotSummary> Slots; // as long as Actors
     // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
     // behind it, more than half of Actors in a long run.
     std::vector<int> LiveSlots;
     std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
-    std::vector<int> OwnedSlots;   // the slots of actors that belong to a Rigidbody, in no order
+    std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
     // pool that keeps the room of the ones gone.
     BlockPool RecordMemory;
@@ -856,9 +853,7 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         const bool centred = actor->Offset == Vec3(0.0f);
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need.
-        auto far = [&](Vec3 p) {
-            return CubeOutside(p, actor->Bound + 0.1f, min, max);
-        };
+        auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
         if (centred && far(transform.PositionUncached()))
         {
             continue;

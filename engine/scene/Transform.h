@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/base/Math.h"
-
 #include <cstdint>
+
+#include "engine/base/Math.h"
 
 namespace Engine
 {
@@ -23,24 +23,19 @@ class Transform
 public:
     explicit Transform(GameObject& owner)
         : _owner(&owner)
-    {}
+    {
+    }
 
     GameObject& GetGameObject() const { return *_owner; }
-
     Transform* Parent() const;
 
     Vec3 LocalPosition() const { return _localPosition; }
-
     Quat LocalRotation() const { return _localRotation; }
-
     Vec3 LocalScale() const { return _localScale; }
-
     void SetLocalPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetLocalScale(Vec3 s);
-
     Vec3 LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
     Vec3 Position() const;
@@ -60,9 +55,7 @@ public:
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetPositionAndRotation(Vec3 p, Quat q);
-
     Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
-
     void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 
     // Turns by angleDegrees about axis, given in world or local space.
@@ -70,19 +63,13 @@ public:
     void Translate(Vec3 delta, Space space = Space::Self);
 
     Vec3 Forward() const { return Rotation() * VEC3_FORWARD; }
-
     Vec3 Up() const { return Rotation() * VEC3_UP; }
-
     Vec3 Right() const { return Rotation() * VEC3_RIGHT; }
 
     const Mat4& LocalToWorld() const;
-
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-
     Vec3 TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
-
     Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
-
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
     // Grows whenever the world placement may have changed.

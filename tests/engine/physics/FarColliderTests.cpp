@@ -1,10 +1,9 @@
 // Static colliders far from every body are not followed by Bullet until they come near; these tests hold that
 // nothing a game can observe changes because of it.
-#include "PhysicsTestScene.h"
-
-#include "engine/physics/Physics.h"
-
 #include <gtest/gtest.h>
+
+#include "PhysicsTestScene.h"
+#include "engine/physics/Physics.h"
 
 using namespace PhysicsTest;
 

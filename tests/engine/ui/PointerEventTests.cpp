@@ -179,6 +179,7 @@ TEST_F(UiPointerEvents, ButtonClicksOnlyWhenReleasedOverIt)
 
     // The same in a world that is never drawn, which leaves the tint alone between presses.
     for (const bool unseen : {false, true})
+    {
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.Name);
@@ -201,6 +202,7 @@ TEST_F(UiPointerEvents, ButtonClicksOnlyWhenReleasedOverIt)
             EXPECT_FALSE(button->IsPressed()) << "every press ends";
             EXPECT_EQ(scene.Events().PressedObject(), nullptr);
         }
+    }
 }
 
 TEST_F(UiPointerEvents, NamedEventsReachTheNearestObjectThatRegistersThem)
