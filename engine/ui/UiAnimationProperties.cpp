@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -124,6 +125,19 @@ void RegisterColorChannel(const std::string& name, int channel)
     });
 }
 
+// Whether the alpha setter would leave the object as it is: its group's alpha, or else every graphic's, is the
+// value already (an object with neither gets a warning from the setter).
+bool AlphaHeld(GameObject& object, float value)
+{
+    if (const CanvasGroup* group = GroupOf(object))
+    {
+        return group->Alpha == value;
+    }
+    const std::span<Graphic* const> graphics = GraphicsOf(object);
+    return !graphics.empty() && std::all_of(graphics.begin(), graphics.end(),
+                                            [value](const Graphic* graphic) { return graphic->GetColor().a == value; });
+}
+
 } // namespace
 
 void RegisterUiAnimationProperties()
@@ -144,7 +158,7 @@ void RegisterUiAnimationProperties()
         {
             graphic->SetAlpha(value);
         }
-    });
+    }, AlphaHeld);
     AnimationProperties::Register("fill", [](GameObject& object, float value) {
         if (auto* image = object.GetComponent<Image>())
         {
