@@ -1,6 +1,7 @@
 // Cost of the physics step.
 //
-// `PhysicsBench` runs the Google Benchmark cases: one step of a track carrying 2,000 collectibles past the ball.
+// `PhysicsBench` runs the Google Benchmark cases: one step of a track carrying 2,000 collectibles past the ball, and
+// one of a track carrying trigger zones through the ball.
 // `PhysicsBench shed400` runs the cube-shedding scenario through the engine and against raw Bullet, five times
 // each, and prints the medians. The scenario is the gambling run's: cubes drop out of the ball's sphere onto the
 // moving track, on a layer the ball's ignores. The engine sheds them as the game does, each with the game's
@@ -116,6 +117,46 @@ void BM_StepWith2000TriggersOnAMovingTrack(benchmark::State& state)
 }
 
 BENCHMARK(BM_StepWith2000TriggersOnAMovingTrack)->Unit(benchmark::kMillisecond);
+
+// One step with the ball inside the zones of a gambling run: a row of long trigger boxes across the track that
+// the track carries past the ball, so that the ball is always deep inside one of them.
+void BM_StepWithTheBallInsideTriggerZones(benchmark::State& state)
+{
+    Runtime world;
+    GameObject* track = world.CreateObject("Track");
+    track->GetTransform().SetPosition(TRACK_START);
+    track->AddComponent<BoxCollider>()->SetSize(TRACK_SIZE);
+    auto* mover = track->AddComponent<TrackMover>();
+    mover->WrapBelowZ = TRACK_START.z - 120.0f;
+    mover->WrapBy = 120.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        GameObject* zone = world.CreateObject("Zone", track);
+        zone->GetTransform().SetLocalPosition({0.0f, 1.25f, -100.0f + 5.0f * static_cast<float>(i)});
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->SetSize({TRACK_SIZE.x, 2.0f, 5.0f});
+        box->SetIsTrigger(true);
+    }
+    GameObject* ball = world.CreateObject("Ball");
+    ball->GetTransform().SetPosition(BALL_START);
+    ball->AddComponent<SphereCollider>()->SetRadius(BALL_RADIUS);
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+    auto* counter = ball->AddComponent<EntryCounter>();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        world.Frame(STEP);
+    }
+    for (auto _ : state)
+    {
+        world.Frame(STEP);
+    }
+    state.counters["entries/step"] =
+        benchmark::Counter(static_cast<double>(counter->Entries), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_StepWithTheBallInsideTriggerZones)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------------------
 // Shedding 400 cubes onto the moving track: the engine against raw Bullet

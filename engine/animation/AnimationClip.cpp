@@ -47,7 +47,14 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
     // The new channel goes after the track's others; the tracks after it move up by one.
     const uint32_t at = track.FirstChannel + track.Channels;
     _channels.insert(_channels.begin() + at, Channel{target->Kind, curve.Constant(), curve.Evaluate(0.0f),
-                                                     static_cast<uint32_t>(_curves.size()), target->Setter});
+                                                     static_cast<uint32_t>(_curves.size()), target->Setter,
+                                                     target->Holds});
+    const bool angle = target->Kind == PropertyKind::EulerX || target->Kind == PropertyKind::EulerY ||
+                       target->Kind == PropertyKind::EulerZ;
+    if (!curve.Constant() || angle || (target->Kind == PropertyKind::Custom && !target->Holds))
+    {
+        _mayBeHeld = false;
+    }
     ++track.Channels;
     for (Track& other : _tracks)
     {
@@ -114,6 +121,62 @@ void AnimationClip::Bind(GameObject& root, ClipBindings& targets) const
         }
         targets.emplace_back(target);
     }
+}
+
+bool AnimationClip::AlreadyHeld(GameObject& root, const ClipBindings& targets) const
+{
+    if (!_mayBeHeld)
+    {
+        return false;
+    }
+    // The same objects as Sample, and for each channel the test of what Sample would write.
+    const size_t count = std::min(targets.size(), _tracks.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Track& track = _tracks[i];
+        GameObject* object = track.Self ? &root : targets[i].Get();
+        if (!object)
+        {
+            continue;
+        }
+        const Transform& transform = object->GetTransform();
+        const Channel* const end = _channels.data() + track.FirstChannel + track.Channels;
+        for (const Channel* channel = _channels.data() + track.FirstChannel; channel != end; ++channel)
+        {
+            const float value = channel->Value;
+            bool held = false;
+            switch (channel->Kind)
+            {
+                case PropertyKind::PositionX:
+                case PropertyKind::PositionY:
+                case PropertyKind::PositionZ:
+                    held = transform.LocalPosition()[static_cast<int>(channel->Kind) -
+                                                     static_cast<int>(PropertyKind::PositionX)] == value;
+                    break;
+                case PropertyKind::ScaleX:
+                case PropertyKind::ScaleY:
+                case PropertyKind::ScaleZ:
+                    held = transform.LocalScale()[static_cast<int>(channel->Kind) -
+                                                  static_cast<int>(PropertyKind::ScaleX)] == value;
+                    break;
+                case PropertyKind::Active:
+                    held = object->ActiveSelf() == (value >= 0.5f);
+                    break;
+                case PropertyKind::Custom:
+                    held = *channel->Holds && (*channel->Holds)(*object, value);
+                    break;
+                case PropertyKind::EulerX:
+                case PropertyKind::EulerY:
+                case PropertyKind::EulerZ:
+                    break;
+            }
+            if (!held)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void AnimationClip::Sample(GameObject& root, const ClipBindings& targets, float t) const

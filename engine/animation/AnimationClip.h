@@ -124,6 +124,10 @@ public:
     // the object targets were bound from: it is alive while its player runs, so the path "" writes to it
     // without looking its handle up.
     void Sample(GameObject& root, const ClipBindings& targets, float t) const;
+    // Whether every curve holds one value all along and every object it reaches holds that value already, so
+    // that Sample at any time would change nothing and run nothing. False for a clip that is not held
+    // throughout, or turns objects by angles (writing those back can move a rotation by a rounding).
+    bool AlreadyHeld(GameObject& root, const ClipBindings& targets) const;
 
     // True the first time a given fault of this clip is reported, so that a looping clip warns once.
     bool FirstReport(const std::string& key) const { return _reported.insert(key).second; }
@@ -138,6 +142,7 @@ private:
         float Value = 0.0f;                   // the curve's value when Constant
         uint32_t Curve = 0;                   // index into _curves
         const PropertySetter* Setter = nullptr; // for Custom
+        const PropertyHolds* Holds = nullptr;   // for Custom
     };
 
     struct Track
@@ -157,6 +162,7 @@ private:
     float _length;
     bool _loop;
     bool _callsOut = false;
+    bool _mayBeHeld = true; // every channel constant, none an angle, every custom one with a holds test
     std::vector<Track> _tracks;
     std::vector<Channel> _channels; // grouped by track, in the order each track's curves were added
     std::vector<AnimatedProperty> _curves;

@@ -32,16 +32,22 @@ constexpr BuiltIn BUILT_IN[] = {
     {"active", PropertyKind::Active},
 };
 
-// Setters live behind unique_ptr so that the pointers loaded clips hold survive later registrations.
-std::map<std::string, std::unique_ptr<PropertySetter>, std::less<>>& Custom()
+struct CustomProperty
 {
-    static std::map<std::string, std::unique_ptr<PropertySetter>, std::less<>> custom;
+    PropertySetter Setter;
+    PropertyHolds Holds;
+};
+
+// Properties live behind unique_ptr so that the pointers loaded clips hold survive later registrations.
+std::map<std::string, std::unique_ptr<CustomProperty>, std::less<>>& Custom()
+{
+    static std::map<std::string, std::unique_ptr<CustomProperty>, std::less<>> custom;
     return custom;
 }
 
 } // namespace
 
-void AnimationProperties::Register(std::string name, PropertySetter setter)
+void AnimationProperties::Register(std::string name, PropertySetter setter, PropertyHolds holds)
 {
     assert(setter && "an animation property needs a setter");
     for (const BuiltIn& b : BUILT_IN)
@@ -55,10 +61,12 @@ void AnimationProperties::Register(std::string name, PropertySetter setter)
     auto& custom = Custom();
     if (auto it = custom.find(name); it != custom.end())
     {
-        *it->second = std::move(setter);
+        it->second->Setter = std::move(setter);
+        it->second->Holds = std::move(holds);
         return;
     }
-    custom.emplace(std::move(name), std::make_unique<PropertySetter>(std::move(setter)));
+    custom.emplace(std::move(name),
+                   std::make_unique<CustomProperty>(CustomProperty{std::move(setter), std::move(holds)}));
 }
 
 std::optional<PropertyTarget> AnimationProperties::Find(std::string_view name)
@@ -73,7 +81,7 @@ std::optional<PropertyTarget> AnimationProperties::Find(std::string_view name)
     auto& custom = Custom();
     if (auto it = custom.find(name); it != custom.end())
     {
-        return PropertyTarget{PropertyKind::Custom, it->second.get()};
+        return PropertyTarget{PropertyKind::Custom, &it->second->Setter, &it->second->Holds};
     }
     return std::nullopt;
 }
@@ -85,7 +93,7 @@ std::vector<std::string> AnimationProperties::Names()
     {
         names.emplace_back(b.Name);
     }
-    for (const auto& [name, setter] : Custom())
+    for (const auto& [name, property] : Custom())
     {
         names.push_back(name);
     }

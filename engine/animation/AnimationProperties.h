@@ -14,6 +14,9 @@ class GameObject;
 
 // Writes one animated value to an object.
 using PropertySetter = std::function<void(GameObject&, float)>;
+// Whether the object already holds the value: writing it would change nothing and run nothing. False whenever
+// the setter would do anything at all (a warning included).
+using PropertyHolds = std::function<bool(GameObject&, float)>;
 
 // The transform channels and the active flag are written by the clip sampler itself, so a clip moving x, y
 // and z sets the position once; every other property goes through its registered setter.
@@ -39,6 +42,8 @@ struct PropertyTarget
     // Set for Custom properties; stays valid for the life of the program (a new registration under the same
     // name replaces the function it points to).
     const PropertySetter* Setter = nullptr;
+    // Set for Custom properties too, valid as long; empty when the property was registered without one.
+    const PropertyHolds* Holds = nullptr;
 };
 
 // The names animation clips may animate. Built in: "localPosition.x/y/z", "localEulerAngles.x/y/z" (also
@@ -48,8 +53,9 @@ struct PropertyTarget
 class AnimationProperties
 {
 public:
-    // Adds or replaces the property `name` (main thread only).
-    static void Register(std::string name, PropertySetter setter);
+    // Adds or replaces the property `name` (main thread only). holds, when given, lets a clip that would write
+    // what an object already holds pass it by.
+    static void Register(std::string name, PropertySetter setter, PropertyHolds holds = {});
     // The property registered under name, or nothing.
     static std::optional<PropertyTarget> Find(std::string_view name);
     // Every property name, built-in ones first.

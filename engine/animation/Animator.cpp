@@ -336,7 +336,9 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;
-                    if (!SampleClip(*clip, playback.Targets, t, epoch))
+                    // A held pose that its objects still hold (windows idling, mostly) has nothing to write.
+                    if (!clip->AlreadyHeld(GetGameObject(), playback.Targets) &&
+                        !SampleClip(*clip, playback.Targets, t, epoch))
                     {
                         return false;
                     }

@@ -21,6 +21,7 @@ Harness::Harness(HarnessOptions options)
     RuntimeOptions runtimeOptions;
     runtimeOptions.ScreenWidth = _options.ScreenWidth;
     runtimeOptions.ScreenHeight = _options.ScreenHeight;
+    runtimeOptions.Unseen = _options.Unseen;
     _world = std::make_unique<Runtime>(runtimeOptions);
 }
 

@@ -21,6 +21,8 @@ struct HarnessOptions
     int ScreenHeight = 960;
     // Where the preferences store lives; empty: an in-memory store.
     std::filesystem::path DataDir;
+    // A world that is never drawn, as the program's headless runs are (RuntimeOptions::Unseen).
+    bool Unseen = false;
 };
 
 // Drives a headless world for tests and tools: a seeded world with its own preferences store, frames of a

@@ -230,14 +230,36 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
     return box;
 }
 
-// A sphere against a box. Bullet's default configuration meets them with GJK, whose normal goes astray next to a
-// long box: on a track's ground (2.2 x 0.5 x 220) it now and then points down into the box while the sphere barely
-// touches it, the manifold keeps that point, and the solver pushes a ball resting there through the ground. Pairs
-// that push each other get the closed-form test, exact at any size. Trigger pairs push nothing and keep Bullet's
-// own, so that entries come exactly as they always did.
+// A sphere against a box, by the closed-form test. Bullet's default configuration meets them with GJK, whose
+// normal goes astray next to a long box: on a track's ground (2.2 x 0.5 x 220) it now and then points down into the
+// box while the sphere barely touches it, the manifold keeps that point, and the solver pushes a ball resting there
+// through the ground. The closed form meets the same shape as GJK does (the box's core rounded by its margin) and is
+// exact at any size. Trigger pairs take it too: GJK with its penetration search ran every step for a ball inside a
+// trigger zone, the costliest contact of the step.
+//
+// A trigger pair keeps no points from earlier steps. They are of no use to it (it pushes nothing), and a point of
+// a deep overlap stays negative while the sphere moves on along its normal, out of the box: the pair would read as
+// touching after it parted, and a quick second entry would go unreported.
+struct TriggerSphereBox : btSphereBoxCollisionAlgorithm
+{
+    using btSphereBoxCollisionAlgorithm::btSphereBoxCollisionAlgorithm;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* out) override
+    {
+        static thread_local btManifoldArray manifolds; // kept: a step allocates nothing
+        manifolds.resize(0);
+        getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i)
+        {
+            manifolds[i]->clearManifold();
+        }
+        btSphereBoxCollisionAlgorithm::processCollision(a, b, info, out);
+    }
+};
+
 struct SphereBoxCreateFunc : btCollisionAlgorithmCreateFunc
 {
-    btCollisionAlgorithmCreateFunc* Triggers = nullptr;
     btSphereBoxCollisionAlgorithm::CreateFunc Solid;
 
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
@@ -245,8 +267,12 @@ struct SphereBoxCreateFunc : btCollisionAlgorithmCreateFunc
                                                    const btCollisionObjectWrapper* b) override
     {
         const int flags = a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
-        btCollisionAlgorithmCreateFunc& make = (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) ? *Triggers : Solid;
-        return make.CreateCollisionAlgorithm(info, a, b);
+        if ((flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0)
+        {
+            return Solid.CreateCollisionAlgorithm(info, a, b);
+        }
+        void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerSphereBox));
+        return new (memory) TriggerSphereBox(nullptr, info, a, b, m_swapped);
     }
 };
 
@@ -343,8 +369,7 @@ struct BulletScene::Impl
         // from the root (bench/PhysicsBench.cpp: 1.5 ms -> 0.8 ms a step for 2,000).
         Broadphase.m_deferedcollide = true;
         Broadphase.m_sets[0].m_lkhd = 2;
-        SphereBox.Triggers = Configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-        BoxSphere.Triggers = Configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+        BoxSphere.m_swapped = true;
         BoxSphere.Solid.m_swapped = true;
         Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
         Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);

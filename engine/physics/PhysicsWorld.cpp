@@ -13,6 +13,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <cassert>
@@ -49,11 +50,12 @@ struct ColliderRef
 };
 
 // The scene side of one Bullet body, in the slot BulletScene gave it.
-// How far beyond any Rigidbody a moved static collider still gets its pose every step, world units: far more
-// than anything travels in one step.
-constexpr float INTEREST_MARGIN = 6.0f;
-// A stale collider is looked at again every few steps only; in that time nothing on a track comes a tenth of the
-// margin nearer. A new Rigidbody, or a query, looks at all of them at once.
+// How far beyond any Rigidbody a moved static collider is in Bullet's world and gets its pose every step, world
+// units: more than anything travels in one step. Nearer than this a collider may meet a body within the step.
+constexpr float NEAR_MARGIN = 1.5f;
+// A stale collider (out of Bullet's world) is looked at again after as many steps as it lies margins beyond the
+// near region, every fourth step at most: nothing on a track comes a margin nearer in one step, so it is back in
+// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once.
 constexpr int STALE_RECHECK_STEPS = 4;
 
 struct Actor
@@ -132,6 +134,20 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
 {
     return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
            p.z - r > max.z;
+}
+
+// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
+// above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
+float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    const Vec3 below = min - (p + Vec3(r));
+    const Vec3 above = (p - Vec3(r)) - max;
+    float gap = -std::numeric_limits<float>::infinity();
+    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
+    {
+        gap = g > gap ? g : gap;
+    }
+    return gap;
 }
 
 BodyDynamics DynamicsOf(const Rigidbody& body)
@@ -576,8 +592,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    regionMin -= Vec3(INTEREST_MARGIN);
-    regionMax += Vec3(INTEREST_MARGIN);
+    regionMin -= Vec3(NEAR_MARGIN);
+    regionMax += Vec3(NEAR_MARGIN);
     if (coverMin && coverMax)
     {
         const bool inside = haveRegion && glm::all(glm::greaterThanEqual(*coverMin, regionMin)) &&
@@ -595,7 +611,15 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    auto outside = [&](Vec3 p, float bound) { return CubeOutside(p, bound, regionMin, regionMax); };
+    // How far a collider lies outside the region, where it stands and where Bullet last had it: above 0 when both
+    // are outside.
+    auto gapOf = [&](Vec3 p, Vec3 synced, float bound) {
+        return std::min(CubeGap(p, bound, regionMin, regionMax), CubeGap(synced, bound, regionMin, regionMax));
+    };
+    // Steps a collider that far outside may go unexamined.
+    auto skipFor = [](float gap) {
+        return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
+    };
 
     const bool maySkip = !RecheckStale && !coverMin;
     for (const int slot : LiveSlots)
@@ -631,14 +655,19 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f) &&
-            transform.LossyScaleUncached() == actor->Scale && outside(transform.PositionUncached(), actor->Bound) &&
-            outside(actor->SyncedPosition, actor->Bound))
+        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f))
         {
             // Still far, as most parked colliders are when looked at again: told from a position read without
             // bringing the transform up to date (nothing else may need it), with the same outcome as below.
-            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
-            continue;
+            Vec3 at;
+            Vec3 atScale;
+            transform.PositionAndScaleUncached(at, atScale);
+            const float gap = gapOf(at, actor->SyncedPosition, actor->Bound);
+            if (gap > 0.0f && atScale == actor->Scale)
+            {
+                summary.StaleSkip = skipFor(gap);
+                continue;
+            }
         }
         // Bullet takes no more of the placement than this; most of what moves here moves again before anything
         // else looks at it.
@@ -657,18 +686,20 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        if (actor->Kind == ActorKind::Static && haveRegion && outside(position, actor->Bound) &&
-            outside(actor->SyncedPosition, actor->Bound))
+        const float gap = actor->Kind == ActorKind::Static && haveRegion
+                              ? gapOf(position, actor->SyncedPosition, actor->Bound)
+                              : 0.0f;
+        if (gap > 0.0f)
         {
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
-            // keep it in its broadphase. The version stays old, so it is looked at again in a few steps.
+            // keep it in its broadphase. The version stays old, so it is looked at again, the sooner the nearer.
             if (!actor->Stale)
             {
                 actor->Stale = true;
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            summary.StaleSkip = STALE_RECHECK_STEPS - 1;
+            summary.StaleSkip = skipFor(gap);
             continue;
         }
         actor->Version = version;

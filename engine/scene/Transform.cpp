@@ -143,6 +143,28 @@ Vec3 Transform::LossyScaleUncached() const
     return parent._lossyScale * _localScale;
 }
 
+void Transform::PositionAndScaleUncached(Vec3& position, Vec3& scale) const
+{
+    if (!_dirty)
+    {
+        position = Vec3(_localToWorld[3]);
+        scale = _lossyScale;
+        return;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        position = _localPosition;
+        scale = _localScale;
+        return;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    const Mat4& m = parent._localToWorld;
+    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
+    scale = parent._lossyScale * _localScale;
+}
+
 // A set that changes nothing (an animation holding its pose, a controller writing back what it read) leaves the
 // version alone: systems following the object, physics above all, see it as still.
 void Transform::SetLocalPosition(Vec3 p)

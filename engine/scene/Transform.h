@@ -47,6 +47,8 @@ public:
     Vec3 LossyScale() const;
     // LossyScale() to the bit, leaving this transform's cached placement as it is, as PositionUncached does.
     Vec3 LossyScaleUncached() const;
+    // PositionUncached() and LossyScaleUncached() in one read.
+    void PositionAndScaleUncached(Vec3& position, Vec3& scale) const;
     // Position(), Rotation() and LossyScale() to the bit in one read, leaving this transform's cached placement as
     // it is: for a reader that needs no more of the placement than these, and looks once before the next move.
     void PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const;

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -65,8 +66,12 @@ void Button::OnPointerClick(const PointerEventData&)
 
 void Button::LateUpdate()
 {
-    // Interactable is a plain field that game code flips at any time; the tint catches up once a frame.
-    ApplyTint();
+    // Interactable is a plain field that game code flips at any time; the tint catches up once a frame. Only the
+    // renderer reads the tint, so a world that is never drawn leaves it to presses and releases.
+    if (!GetRuntime().Options().Unseen)
+    {
+        ApplyTint();
+    }
 }
 
 void Button::OnDisable()

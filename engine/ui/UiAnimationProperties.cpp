@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -51,6 +52,7 @@ CanvasGroup* GroupOf(GameObject& object)
         uint32_t Version = 0;
         CanvasGroup* Group = nullptr;
     };
+
     static thread_local Entry cache[1u << CACHE_SLOT_BITS];
     const HandleId id = object.GetHandleId();
     Entry& entry = cache[CacheSlot(id)];
@@ -74,6 +76,7 @@ std::span<Graphic* const> GraphicsOf(GameObject& object)
         uint32_t Version = 0;
         Graphic* Only = nullptr;
     };
+
     static thread_local Entry cache[1u << CACHE_SLOT_BITS];
     static thread_local std::vector<Graphic*> graphics;
     const HandleId id = object.GetHandleId();
@@ -124,36 +127,58 @@ void RegisterColorChannel(const std::string& name, int channel)
     });
 }
 
+// Whether the alpha setter would leave the object as it is: its group's alpha, or else every graphic's, is the
+// value already (an object with neither gets a warning from the setter).
+bool AlphaHeld(GameObject& object, float value)
+{
+    if (const CanvasGroup* group = GroupOf(object))
+    {
+        return group->Alpha == value;
+    }
+    const std::span<Graphic* const> graphics = GraphicsOf(object);
+    return !graphics.empty() && std::all_of(graphics.begin(), graphics.end(),
+                                            [value](const Graphic* graphic) { return graphic->GetColor().a == value; });
+}
+
 } // namespace
 
 void RegisterUiAnimationProperties()
 {
-    AnimationProperties::Register("alpha", [](GameObject& object, float value) {
-        // A window fades as a whole through its group; a lone graphic through its own colour.
-        if (auto* group = GroupOf(object))
-        {
-            group->Alpha = value;
-            return;
-        }
-        const std::span<Graphic* const> graphics = GraphicsOf(object);
-        if (graphics.empty())
-        {
-            WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");
-        }
-        for (Graphic* graphic : graphics)
-        {
-            graphic->SetAlpha(value);
-        }
-    });
-    AnimationProperties::Register("interactable", [](GameObject& object, float value) {
-        // A window on its way out takes no touch: its hide clip switches its group off for input.
-        if (auto* group = GroupOf(object))
-        {
-            group->Interactable = value >= 0.5f;
-            return;
-        }
-        WarnMissingOnce("interactable", object, "CanvasGroup");
-    });
+    AnimationProperties::Register(
+        "alpha",
+        [](GameObject& object, float value) {
+            // A window fades as a whole through its group; a lone graphic through its own colour.
+            if (auto* group = GroupOf(object))
+            {
+                group->Alpha = value;
+                return;
+            }
+            const std::span<Graphic* const> graphics = GraphicsOf(object);
+            if (graphics.empty())
+            {
+                WarnMissingOnce("alpha", object, "CanvasGroup, Image or Text");
+            }
+            for (Graphic* graphic : graphics)
+            {
+                graphic->SetAlpha(value);
+            }
+        },
+        AlphaHeld);
+    AnimationProperties::Register(
+        "interactable",
+        [](GameObject& object, float value) {
+            // A window on its way out takes no touch: its hide clip switches its group off for input.
+            if (auto* group = GroupOf(object))
+            {
+                group->Interactable = value >= 0.5f;
+                return;
+            }
+            WarnMissingOnce("interactable", object, "CanvasGroup");
+        },
+        [](GameObject& object, float value) {
+            const CanvasGroup* group = GroupOf(object);
+            return group != nullptr && group->Interactable == (value >= 0.5f);
+        });
     AnimationProperties::Register("fill", [](GameObject& object, float value) {
         if (auto* image = object.GetComponent<Image>())
         {

@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationProperties.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,66 @@ TEST_F(AnimatorPlayback, BuiltInAndRegisteredPropertiesReachTheirTarget)
     AnimationClip clip("Pose", 1.0f, false);
     EXPECT_FALSE(clip.AddCurve("", "localPositon.x", AnimationCurve{})) << "an unknown property is refused";
     EXPECT_TRUE(clip.Curves().empty());
+}
+
+// A state that holds one pose (a window idling at full alpha, say) writes nothing while its objects keep that
+// pose, and puts back whatever other code changed, at the next step, as it always did.
+TEST_F(AnimatorPlayback, AHeldPoseComesBackAfterOtherCodeChangesIt)
+{
+    struct Case
+    {
+        const char* Property;
+        float Value;
+        std::function<void(GameObject&)> Disturb;
+        std::function<float(GameObject&)> Read;
+        bool Group = false; // the target fades through a canvas group rather than its image
+    };
+
+    const Case cases[] = {
+        {"localPosition.y", 0.5f, [](GameObject& o) { o.GetTransform().SetLocalPosition({0, 2, 0}); },
+         [](GameObject& o) { return o.GetTransform().LocalPosition().y; }},
+        {"localScale.x", 2.0f, [](GameObject& o) { o.GetTransform().SetLocalScale(Vec3(1.0f)); },
+         [](GameObject& o) { return o.GetTransform().LocalScale().x; }},
+        {"active", 1.0f, [](GameObject& o) { o.SetActive(false); },
+         [](GameObject& o) { return o.ActiveSelf() ? 1.0f : 0.0f; }},
+        {"alpha", 1.0f, [](GameObject& o) { o.GetComponent<CanvasGroup>()->Alpha = 0.25f; },
+         [](GameObject& o) { return o.GetComponent<CanvasGroup>()->Alpha; }, true},
+        {"alpha", 0.5f, [](GameObject& o) { o.GetComponent<Image>()->SetAlpha(0.0f); },
+         [](GameObject& o) { return o.GetComponent<Image>()->GetColor().a; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Property) + " = " + std::to_string(c.Value));
+        Runtime world;
+        GameObject* root = world.CreateObject("Root");
+        GameObject* target = world.CreateObject("Target", root);
+        target->AddComponent<Image>();
+        if (c.Group)
+        {
+            target->AddComponent<CanvasGroup>();
+        }
+
+        auto clip = std::make_shared<AnimationClip>("Idle", 1.0f, true, "code");
+        ASSERT_TRUE(clip->AddCurve("Target", c.Property, AnimationCurve{{0.0f, c.Value, 0.0f, 0.0f},
+                                                                        {1.0f, c.Value, 0.0f, 0.0f}}));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->Name = "idle";
+        AnimatorState idle;
+        idle.Name = "Idle";
+        idle.Clip = clip;
+        controller->Layers.push_back({"Base", 0, {idle}, {}});
+        root->AddComponent<Animator>()->SetController(controller);
+
+        world.Frame(QUARTER);
+        EXPECT_EQ(c.Read(*target), c.Value) << "the pose is written";
+        const uint64_t version = target->GetTransform().Version();
+        world.Frame(QUARTER);
+        EXPECT_EQ(target->GetTransform().Version(), version) << "a pose held writes nothing";
+
+        c.Disturb(*target);
+        world.Frame(QUARTER);
+        EXPECT_EQ(c.Read(*target), c.Value) << "what other code changed is put back";
+    }
 }
 
 // Curves of one path are added apart from each other, and a clip reaches more objects than a player keeps

@@ -10,16 +10,17 @@ using namespace PhysicsTest;
 namespace
 {
 
-// A ball held on a small ground and a track that carries a trigger gate towards it at 12 units a second.
+// A ball held on a small ground and a track that carries a trigger gate towards it, at 12 units a second unless
+// told otherwise.
 struct GateComing
 {
-    explicit GateComing(Vec3 gateAt, Vec3 gateSize)
+    explicit GateComing(Vec3 gateAt, Vec3 gateSize, float speed = 12.0f)
     {
         s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
         ball = s.Ball("Ball", {0, 0.5f, 0});
         ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
         GameObject* track = s.World.CreateObject("Track");
-        track->AddComponent<Mover>(Vec3(0, 0, -12));
+        track->AddComponent<Mover>(Vec3(0, 0, -speed));
         gate = s.Box("Gate", gateAt, gateSize, track);
         gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
         gate->AddComponent<TriggerLog>(log);
@@ -82,4 +83,24 @@ TEST(FarColliders, NewBodyFarAwayMeetsTheStaticsThereAtOnce)
     Rigidbody* dropped = s.Ball("Dropped", {0, 1.0f, 80}, 0.25f);
     s.Run(60);
     EXPECT_NEAR(dropped->GetTransform().Position().y, 0.25f, 0.05f) << "it lands on the floor where the floor is now";
+}
+
+TEST(FarColliders, TriggerArrivingFastFiresOnceAtEverySpeedATrackReaches)
+{
+    // A collider is back in Bullet before it can reach the ball, however fast it comes (up to the margin a
+    // step that the far checks rely on) and whatever the steps it was left unexamined on its way.
+    struct Case
+    {
+        const char* Name;
+        float Speed; // units a second
+    };
+
+    const Case cases[] = {{"slow", 5.0f}, {"track", 12.0f}, {"catapult", 40.0f}, {"near the limit", 70.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        GateComing g({0, 0.5f, 60}, {2, 1, 2}, c.Speed);
+        g.s.Run(static_cast<int>(100.0f / c.Speed / 0.02f) + 20); // until well past the ball
+        EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
+    }
 }

@@ -37,11 +37,13 @@ struct GateScene : PhysicsScene
         }
     }
 
-    void Stay(float x, int frames)
+    void Stay(float x, int frames) { StayAt({x, 0, 0}, frames); }
+
+    void StayAt(Vec3 at, int frames)
     {
         for (int i = 0; i < frames; ++i)
         {
-            visitor->GetTransform().SetPosition({x, 0, 0});
+            visitor->GetTransform().SetPosition(at);
             Run(1);
         }
     }
@@ -91,6 +93,40 @@ TEST(PhysicsTriggers, EachEntryFiresOnceOnBothObjects)
         s.Stay(-0.802f, 5); // leaves, but only just
         s.Stay(0, 10);      // enters again
         EXPECT_EQ(s.log, c.Expected);
+    }
+}
+
+TEST(PhysicsTriggers, LeavingADeepOverlapJustEndsTheTouchWhicheverWayItGoes)
+{
+    // The visitor sits deep in the gate, off its centre, then is put just outside (2 mm) and back: each return is
+    // a new entry. Leaving through the face opposite the nearest one moves it along the normal of its deep overlap,
+    // which must not keep the pair touching.
+    struct Case
+    {
+        const char* Name;
+        Vec3 Deep;
+        Vec3 JustOutside;
+    };
+
+    const Case cases[] = {
+        {"out past the far face", {0.15f, 0, 0}, {-0.802f, 0, 0}},
+        {"out past the near face", {0.15f, 0, 0}, {0.802f, 0, 0}},
+        {"out past the top from below the middle", {0, -0.15f, 0}, {0, 0.802f, 0}},
+        {"out past the back from the front", {0, 0, -0.2f}, {0, 0, 0.802f}},
+        {"out from the very middle", {0, 0, 0}, {0, -0.802f, 0}},
+    };
+    for (const Visitor kind : {Visitor::Kinematic, Visitor::Dynamic})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(kind == Visitor::Kinematic ? "kinematic body" : "dynamic body");
+            GateScene s(kind);
+            s.StayAt(c.Deep, 10);
+            s.StayAt(c.JustOutside, 5);
+            s.StayAt(c.Deep, 10);
+            EXPECT_EQ(s.log, Times(ONE_ENTRY, 2));
+        }
     }
 }
 

@@ -177,26 +177,31 @@ TEST_F(UiPointerEvents, ButtonClicksOnlyWhenReleasedOverIt)
          0},
     };
 
-    for (const Case& c : cases)
+    // The same in a world that is never drawn, which leaves the tint alone between presses.
+    for (const bool unseen : {false, true})
     {
-        SCOPED_TRACE(c.Name);
-        UiScene scene;
-        auto* sink = scene.World().CreateObject("Gui")->AddComponent<PointerProbe>();
-        GameObject* window = scene.Rect("Window", Stretch());
-        GameObject* buttonObject = scene.Panel("StartButton", PointAt(0.5f, 0.5f, 200.0f, 100.0f), window);
-        scene.Panel("Label", PointAt(0.3f, 0.5f, 60.0f, 40.0f), buttonObject);
-        auto* button = buttonObject->AddComponent<Button>();
-        button->OnClick.push_back({Handle<GameObject>(&sink->GetGameObject()), "Clicked", {}});
-        int codeClicks = 0;
-        const UiConnection connection = button->AddClickListener([&] { ++codeClicks; });
-        c.Arrange(*button);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(unseen ? "never drawn" : "may be drawn");
+            UiScene scene(540, 960, unseen);
+            auto* sink = scene.World().CreateObject("Gui")->AddComponent<PointerProbe>();
+            GameObject* window = scene.Rect("Window", Stretch());
+            GameObject* buttonObject = scene.Panel("StartButton", PointAt(0.5f, 0.5f, 200.0f, 100.0f), window);
+            scene.Panel("Label", PointAt(0.3f, 0.5f, 60.0f, 40.0f), buttonObject);
+            auto* button = buttonObject->AddComponent<Button>();
+            button->OnClick.push_back({Handle<GameObject>(&sink->GetGameObject()), "Clicked", {}});
+            int codeClicks = 0;
+            const UiConnection connection = button->AddClickListener([&] { ++codeClicks; });
+            c.Arrange(*button);
 
-        Play(scene.Driver(), c.Touches);
+            Play(scene.Driver(), c.Touches);
 
-        EXPECT_EQ(codeClicks, c.ExpectedClicks) << "code listeners";
-        EXPECT_EQ(static_cast<int>(sink->Heard.size()), c.ExpectedClicks) << "scene bindings";
-        EXPECT_FALSE(button->IsPressed()) << "every press ends";
-        EXPECT_EQ(scene.Events().PressedObject(), nullptr);
+            EXPECT_EQ(codeClicks, c.ExpectedClicks) << "code listeners";
+            EXPECT_EQ(static_cast<int>(sink->Heard.size()), c.ExpectedClicks) << "scene bindings";
+            EXPECT_FALSE(button->IsPressed()) << "every press ends";
+            EXPECT_EQ(scene.Events().PressedObject(), nullptr);
+        }
     }
 }
 

@@ -53,8 +53,8 @@ inline void ExpectRectNear(const Engine::UiRect& actual, const Engine::UiRect& e
 class UiScene
 {
 public:
-    explicit UiScene(int width = 540, int height = 960)
-        : _harness(Options(width, height))
+    explicit UiScene(int width = 540, int height = 960, bool unseen = false)
+        : _harness(Options(width, height, unseen))
     {
         Engine::RegisterEngineComponents();
         _canvasObject = World().CreateObject("Canvas");
@@ -100,11 +100,12 @@ public:
     }
 
 private:
-    static Engine::HarnessOptions Options(int width, int height)
+    static Engine::HarnessOptions Options(int width, int height, bool unseen)
     {
         Engine::HarnessOptions options;
         options.ScreenWidth = width;
         options.ScreenHeight = height;
+        options.Unseen = unseen;
         return options;
     }
 
