@@ -50,13 +50,12 @@ def ball_centre(image):
     return sum(xs) / len(xs), sum(ys) / len(ys)
 
 
-def track_right_edge(image, y):
-    """The rightmost pixel of the track's pale grey surface on a row, or None. The camera follows the ball
-    sideways, so steering right shows as the track moving left."""
+def track_right_edge(image, y, colour):
+    """The rightmost pixel of the track's surface (of about `colour`) on a row, or None. The camera follows the
+    ball sideways, so steering right shows as the track moving left."""
     edge = None
     for x in range(image.width):
-        r, g, b = image.pixel(x, y)
-        if min(r, g, b) > 185 and max(r, g, b) - min(r, g, b) < 30 and (r, g, b) != (255, 255, 255):
+        if max(abs(a - b) for a, b in zip(image.pixel(x, y), colour)) <= 24:
             edge = x
     return edge
 
@@ -150,10 +149,12 @@ class PlayByTouch(PageTest):
                       "the tap started the level (its start reached analytics)")
 
         row = int(height * 0.82)  # above the banner advertisement at the bottom
-        edge = track_right_edge(started, row)
+        # Each look tints its track: the surface's colour is read where the track lies at the start, mid-screen.
+        surface = started.pixel(width // 2, row)
+        edge = track_right_edge(started, row, surface)
         self.assertIsNotNone(edge, "the track's border shows at the bottom of the screen")
         b.drag((width * 0.5, height * 0.7), (width * 0.85, height * 0.7), steps=15)
-        moved = track_right_edge(b.screenshot(), row)
+        moved = track_right_edge(b.screenshot(), row, surface)
         self.assertIsNotNone(moved, "the track's border still shows")
         self.assertLess(moved, edge - width * 0.1, f"the ball went right with the finger (track edge {edge} -> {moved})")
 
