@@ -421,20 +421,23 @@ class PhoneHabits(PageTest):
         width, height = b.viewport()
         b.driver.execute_script("window.vibrations.length = 0")
         b.tap(width / 2, height * 0.6)
-        b.drag((width * 0.5, height * 0.7), (width * 0.3, height * 0.7), steps=30)
+        b.wait_frames(2)
         self.assertTrue(b.driver.execute_script("return brindlemoss.screenKeptOn()"), "the level keeps the screen on")
-        pulses = b.driver.execute_script("return window.vibrations")
-        self.assertTrue(pulses, "the game's pulses reached the vibration motor")
-        self.assertTrue(all(isinstance(p, list) and all(ms > 0 for ms in p) for p in pulses), pulses)
-        # Hidden, the page lets the screen go; shown again while the level plays, it takes it back.
+        # Hidden, the page lets the screen go; shown again while the level plays, it takes it back. This comes
+        # first, while the level surely still plays (it runs in real time and may end soon after).
         b.driver.execute_script(PausedByThePage.HIDE)
         b.wait_console(lambda line: line == "page: paused", "the pause")
         self.assertFalse(b.driver.execute_script("return brindlemoss.screenKeptOn()"))
         b.driver.execute_script(PausedByThePage.SHOW)
         b.wait_console(lambda line: line == "page: resumed", "the game going on")
-        b.wait_frames(5)
+        b.wait_frames(2)
         self.assertTrue(b.driver.execute_script("return brindlemoss.screenKeptOn()"))
-        self.assertEqual(b.driver.execute_script("return window.wakeLocks"), ["request", "release", "request"])
+        # The level may end later (and let the screen go again): what matters is the order up to here.
+        self.assertEqual(b.driver.execute_script("return window.wakeLocks")[:3], ["request", "release", "request"])
+        b.drag((width * 0.5, height * 0.7), (width * 0.3, height * 0.7), steps=30)
+        pulses = b.driver.execute_script("return window.vibrations")
+        self.assertTrue(pulses, "the game's pulses reached the vibration motor")
+        self.assertTrue(all(isinstance(p, list) and all(ms > 0 for ms in p) for p in pulses), pulses)
 
     def test_the_canvas_keeps_clear_of_the_notch(self):
         b = self.browser
