@@ -415,6 +415,12 @@ bool GuiController::UnpauseHelperShown() const
     return helper && helper->ActiveSelf();
 }
 
+bool GuiController::MainScreenSettled() const
+{
+    const Engine::Animator* screen = MainScreenAnimator.Get();
+    return !screen || !screen->IsInState(SHOW_WINDOW_STATE) || screen->NormalizedTime(0) >= 1.0f;
+}
+
 bool GuiController::ScoreShown() const
 {
     const Engine::Animator* score = ScoreAnimator.Get();
@@ -478,7 +484,7 @@ void GuiController::SwitchMusic()
 
 void GuiController::StartGame()
 {
-    if (!ReadyToStart)
+    if (!ReadyToStart || !MainScreenSettled())
     {
         return;
     }

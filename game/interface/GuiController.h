@@ -192,6 +192,9 @@ public:
     bool UnpauseHelperShown() const;
     // The score display is up (not hidden or hiding).
     bool ScoreShown() const;
+    // The main screen has finished appearing: a press starts the level only then, so the second tap of a quick
+    // double tap on Restart or Continue, landing while the screen fades in, is not taken for the start.
+    bool MainScreenSettled() const;
 
 protected:
     void Start() override;
