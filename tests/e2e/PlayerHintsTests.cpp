@@ -92,8 +92,7 @@ protected:
     {
         TapButton("LoseWindow/Panel/ContinueGroup/Panel/RestartButton");
         ASSERT_TRUE(H().StepUntil(
-            [&] { return !Shown("LoseWindow") && Game().Gui->ReadyToStart && Game().Gui->MainScreenSettled(); },
-            2.0f));
+            [&] { return !Shown("LoseWindow") && Game().Gui->ReadyToStart && Game().Gui->MainScreenSettled(); }, 2.0f));
     }
 
     PlayerHints& Hints() { return *PlayerHints::Instance(); }
