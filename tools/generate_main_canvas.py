@@ -60,7 +60,7 @@ main_screen = window("MainScreen", "window_shown", [
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,140),(480,100))], [
         panel("Back", stretch(), "#000000aa", 16),
-        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 24, "#ffd166", bold=False), 22)], active=False),
+        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress is not being saved right now", 24, "#ffd166", bold=False), 22)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
     obj("DailiesButton", [rt((0,1),(0,1),(60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},
