@@ -178,7 +178,6 @@ public:
     void ShowPrizeMachineOrDone();
 
     void PrizeMachineWasClosed() { ActionsAfterComplete(); }
-
     // The ads chests closed: the run is credited and the level advances, then the prize machine or done.
     void AdsChestsWasClosed(bool videoWatched);
     void ActionsAfterComplete();

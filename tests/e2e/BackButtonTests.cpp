@@ -185,6 +185,64 @@ TEST_F(BackButton, MidLevelResumeGoesOnAtOnceAndQuitToHomeLeavesTheLevelForTheMa
     }
 }
 
+// A level left from the pause ends for analytics, as a failure with its own reason, so that its start has an end;
+// the streak stands as it did when the level started, without the points of the attempt given up.
+TEST_F(BackButton, QuitToHomeEndsTheLevelForAnalyticsAndLeavesTheStreakAsItStarted)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Button;
+        int Ends; // level-end records of the level left
+    };
+
+    const Case cases[] = {
+        {"Resume", "QuitWindow/Panel/Card/ResumeButton", 0},
+        {"Quit to home", "QuitWindow/Panel/Card/QuitButton", 1},
+    };
+    constexpr int STREAK = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        WriteStore([](Engine::PreferencesStore& p) { p.SetInt("cscore", STREAK); });
+        TestLevels::Put("Test82_meadow", LONG_LEVEL);
+        GameManager& game = StartMainScene({"Test82_meadow"});
+        ASSERT_EQ(game.CurrentScore, STREAK);
+        H().Tap({270, 300});
+        ASSERT_TRUE(H().StepUntil([&] { return game.CurrentScore > STREAK; }, 3.0f)) << "the ball gathers cubes";
+        const int gathered = game.CurrentScore;
+        PressBack();
+        TapButton(c.Button);
+
+        int ends = 0;
+        int otherEnds = 0;
+        for (const std::string& line : AnalyticsLines())
+        {
+            const bool end = line.find(R"("status":"Fail")") != std::string::npos ||
+                             line.find(R"("status":"Complete")") != std::string::npos;
+            const bool left = line.find(R"("status":"Fail","progression01":"Level 1","progression02":"Reason 4")") !=
+                              std::string::npos;
+            ends += left ? 1 : 0;
+            otherEnds += end && !left ? 1 : 0;
+        }
+        EXPECT_EQ(ends, c.Ends) << "a level left unfinished ends once, as a failure with reason 4";
+        EXPECT_EQ(otherEnds, 0);
+        if (c.Ends > 0)
+        {
+            EXPECT_EQ(game.LastCompletionReason, GameManager::LEFT_LEVEL_REASON);
+            EXPECT_EQ(game.CurrentScore, STREAK) << "the streak as the level started";
+            EXPECT_EQ(Ui("Score/Panel/ScoreText").GetComponent<Engine::Text>()->GetText(), std::to_string(STREAK));
+            EXPECT_EQ(H().Prefs().GetInt("cscore"), STREAK);
+        }
+        else
+        {
+            EXPECT_GE(game.CurrentScore, gathered) << "a resumed level keeps what it gathered";
+        }
+        Close();
+        Open();
+    }
+}
+
 TEST_F(BackButton, QuitOnTheQuestionEndsTheProgramAndResumeOnlyClosesIt)
 {
     StartMainScene();
