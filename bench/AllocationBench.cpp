@@ -303,10 +303,11 @@ void BM_AllocationsPerFrameLevelSteadyStretch(benchmark::State& state)
 }
 
 BENCHMARK(BM_AllocationsPerFrameIdleMainScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
-// The first two levels, and the first with copters dropping cubes.
+// The first two levels, the first with a magnet pulling cubes, and the first with copters dropping cubes.
 BENCHMARK(BM_AllocationsPerFrameLevelSteadyStretch)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(6)
     ->Arg(12)
     ->ArgName("level")
     ->Unit(benchmark::kMillisecond)

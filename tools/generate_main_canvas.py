@@ -60,7 +60,7 @@ main_screen = window("MainScreen", "window_shown", [
     button("SkinsButton", rt((0,1),(0,1),(60,-310),(84,84)), "●", "OpenSkins", "#ef476f", size=40),
     obj("SavingOffNotice", [rt((0.5,0),(0.5,0),(0,140),(480,100))], [
         panel("Back", stretch(), "#000000aa", 16),
-        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress can't be saved on this device", 24, "#ffd166", bold=False), 22)], active=False),
+        readable(text("Label", rt((0,0),(1,1),(0,0),(-24,-8)), "Progress is not being saved right now", 24, "#ffd166", bold=False), 22)], active=False),
     # The free-coins offer: a rewarded video for CoinsFromAds coins.
     button("FreeCoinsButton", rt((1,1),(1,1),(-90,-410),(150,56)), "+100", "GetFreeCoins", "#f77f00", size=28),
     obj("DailiesButton", [rt((0,1),(0,1),(60,-410),(84,84)), {"type":"Image","color":"#ffd166","raycastTarget":True},{"type":"PanelStyle","cornerRadius":22,"color":"#ffd166"},
@@ -184,10 +184,17 @@ lose = window("LoseWindow", "window_hidden", [
         obj("LoseScore", [rt((0.5,0.5),(0.5,0.5),(0,-30),(300,60)), {"type":"Text","text":"0/1","fontSize":44,"color":"#073b4c","alignment":"MiddleCenter","bold":True,"raycastTarget":False}]),
         obj("CoinsNote", [rt((0.5,0),(0.5,0),(0,50),(420,64)), {"type":"Text","text":"Coins are kept only when you finish the level","fontSize":22,"color":"#f77f00","alignment":"MiddleCenter","bold":True,"raycastTarget":False}], active=False)]),
     obj("ReviveGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,130)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
-        obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(0,10),(320,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
-    obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(190,-210),(70,70)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler"}], [
-        obj("Ring", [stretch(), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"},
-                     {"type":"PanelStyle","cornerRadius":35,"color":"#f77f00"}], active=False)]),
+        obj("Panel", [stretch()], [button("ReviveButton", rt((0.5,0.5),(0.5,0.5),(-50,10),(280,90)), "Revive", "UseSkipOrRevive", "#f77f00")], active=False)]),
+    # The revive offer's dial, a hand's width right of its button: a dark disc the orange empties from, and the
+    # seconds left in its middle (SkipOrReviveCountdownHandler writes them).
+    obj("Countdown", [rt((0.5,0.5),(0.5,0.5),(150,-210),(86,86)), {"type":"Animator","controller":"revive_countdown"}, {"type":"SkipOrReviveCountdownHandler","Seconds":W+"LoseWindow/Panel/Countdown/Ring/Seconds"}], [
+        obj("Ring", [stretch()], [
+            obj("Track", [stretch(), {"type":"Image","color":"#073b4c","raycastTarget":False},
+                          {"type":"PanelStyle","cornerRadius":43,"color":"#073b4c"}]),
+            obj("Fill", [rt((0,0),(1,1),(0,0),(-14,-14)), {"type":"Image","color":"#f77f00","raycastTarget":False,"fillMethod":"Radial360"},
+                         {"type":"PanelStyle","cornerRadius":36,"color":"#f77f00"}]),
+            obj("Seconds", [rt((0,0),(1,1),(0,0),(-20,-20)), {"type":"Text","text":"5","fontSize":38,"color":"#ffffff","alignment":"MiddleCenter","bold":True,"raycastTarget":False}])],
+            active=False)]),
     obj("ContinueGroup", [rt((0.5,0.5),(0.5,0.5),(0,-220),(460,120)), {"type":"CanvasGroup","alpha":0}, {"type":"Animator","controller":"window_hidden"}], [
         obj("Panel", [stretch()], [button("RestartButton", rt((0.5,0.5),(0.5,0.5),(0,0),(320,90)), "Restart", "RestartGame", "#118ab2")], active=False)]),
 ])

@@ -46,4 +46,10 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, uint32_
     return Runtime::Current().System<PhysicsWorld>().OverlapSphere(center, radius, layerMask, includeTriggers);
 }
 
+void Physics::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                            bool includeTriggers)
+{
+    Runtime::Current().System<PhysicsWorld>().OverlapSphere(center, radius, out, layerMask, includeTriggers);
+}
+
 } // namespace Engine

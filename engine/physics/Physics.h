@@ -24,16 +24,19 @@ public:
     static bool GetIgnoreLayerCollision(int a, int b);
     // Applies queued collider and body changes and moved transforms now instead of at the next step.
     static void SyncTransforms();
-    // Switched-on colliders touching or inside the sphere (world units) on the layers of layerMask, ordered
-    // by collider id; the pointers are valid until the end of the frame.
     // Colliders whose bounding boxes overlap the box [min, max]: cheaper than an exact query, and conservative.
     static std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = ALL_LAYERS,
                                                 bool includeTriggers = true);
     // The same into `out` (cleared first): a caller that queries every frame keeps one list.
     static void OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& out, uint32_t layerMask = ALL_LAYERS,
                               bool includeTriggers = true);
+    // Switched-on colliders touching or inside the sphere (world units) on the layers of layerMask, ordered
+    // by collider id; the pointers are valid until the end of the frame.
     static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = ALL_LAYERS,
                                                 bool includeTriggers = true);
+    // The same into `out` (cleared first): a caller that queries every physics step keeps one list.
+    static void OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask = ALL_LAYERS,
+                              bool includeTriggers = true);
 };
 
 } // namespace Engine

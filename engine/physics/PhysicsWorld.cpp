@@ -175,6 +175,9 @@ BodyDynamics DynamicsOf(const Rigidbody& body)
 struct PhysicsWorld::Impl
 {
     std::vector<int> QuerySlots;
+    // Scratch space of the sphere query, kept for a caller that asks every step.
+    std::vector<ShapeHit> SphereHits;
+    std::vector<std::pair<uint64_t, Collider*>> SphereFound;
     explicit Impl(float fixedDeltaTime)
         : Bullet(fixedDeltaTime)
     {
@@ -194,6 +197,8 @@ struct PhysicsWorld::Impl
         Objects.reserve(4096);
         Leaving.reserve(64);
         QuerySlots.reserve(256);
+        SphereHits.reserve(256);
+        SphereFound.reserve(256);
     }
 
     bool Pending() const { return FilterChanged || !DirtyObjects.empty(); }
@@ -890,14 +895,25 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, bool includeTriggers)
 {
+    std::vector<Collider*> result;
+    OverlapSphere(center, radius, result, layerMask, includeTriggers);
+    return result;
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& result, uint32_t layerMask,
+                                 bool includeTriggers)
+{
+    result.clear();
     // Everything the sphere may reach gets its true pose first.
     _impl->Flush();
     const Vec3 coverMin = center - Vec3(radius);
     const Vec3 coverMax = center + Vec3(radius);
     _impl->SyncTransforms(true, &coverMin, &coverMax);
-    std::vector<ShapeHit> hits;
+    std::vector<ShapeHit>& hits = _impl->SphereHits;
+    hits.clear();
     _impl->Bullet.OverlapSphere(center, radius, layerMask, includeTriggers, hits);
-    std::vector<std::pair<uint64_t, Collider*>> found;
+    std::vector<std::pair<uint64_t, Collider*>>& found = _impl->SphereFound;
+    found.clear();
     for (const ShapeHit& hit : hits)
     {
         if (const ColliderRef* ref = _impl->ColliderOf(hit))
@@ -912,13 +928,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
     found.erase(
         std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
         found.end());
-    std::vector<Collider*> result;
     result.reserve(found.size());
     for (const auto& entry : found)
     {
         result.push_back(entry.second);
     }
-    return result;
 }
 
 void PhysicsWorld::ColliderEnabled(Collider& collider)

@@ -57,6 +57,9 @@ public:
     // layerMask, ordered by collider id. The pointers are valid until the end of the frame.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = 0xFFFFFFFFu,
                                          bool includeTriggers = true);
+    // The same into `result` (cleared first), without allocating once the lists have grown to the busiest query.
+    void OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& result, uint32_t layerMask = 0xFFFFFFFFu,
+                       bool includeTriggers = true);
     // Colliders whose bounding boxes, where their objects stand now, overlap the box [min, max]: a cheap,
     // conservative look at a region that changes nothing in the simulation. Ordered by body.
     std::vector<Collider*> OverlapBounds(Vec3 min, Vec3 max, uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);

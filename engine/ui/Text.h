@@ -60,6 +60,9 @@ public:
     const std::string& GetText() const { return _text; }
 
     void SetText(std::string text) { _text = std::move(text); }
+    // The same, copied into the label's own storage: a label rewritten often allocates nothing once it has held
+    // its longest text.
+    void AssignText(std::string_view text) { _text.assign(text.data(), text.size()); }
 
     int FontSize = 14;
     int MinFontSize = 0;

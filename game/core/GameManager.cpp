@@ -3,6 +3,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+
 #include "game/core/CameraController.h"
 #include "game/core/LevelController.h"
 #include "game/core/LevelsManager.h"
@@ -156,6 +157,7 @@ void GameManager::StartGame()
         level->StopStartLevel(false);
     }
     GameOver = false;
+    _scoreAtStart = CurrentScore;
     BrindlemossAnalytics::StartLevel(SdkLogger::Format("Level {0}", CurrentLevel));
     LevelStarted = true;
 }
@@ -233,6 +235,39 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
     {
         SkipLevel();
     }
+}
+
+void GameManager::LeaveLevel()
+{
+    if (GameOver)
+    {
+        return; // no level is being played
+    }
+    LevelStarted = false;
+    GameOver = true;
+    PlayerController* player = CurrentPlayerController.Get();
+    if (player)
+    {
+        player->LevelCompleted(false);
+    }
+    if (VibrationController* vibration = VibrationController::Instance())
+    {
+        vibration->CubesVibration(false);
+        vibration->CopterVibration(false, true);
+    }
+    if (player)
+    {
+        player->ForceStopJumping();
+    }
+    if (LevelController* level = CurrentLevelController.Get())
+    {
+        level->StopStartLevel(true);
+    }
+    LastCompletionReason = LEFT_LEVEL_REASON;
+    LastCompletionFailed = true;
+    BrindlemossAnalytics::EndLevel(SdkLogger::Format("Level {0}", CurrentLevel),
+                                   player ? player->GetCollectiblesCount() : 0, false, LEFT_LEVEL_REASON);
+    CurrentScore = _scoreAtStart;
 }
 
 void GameManager::SkipLevel()

@@ -152,6 +152,13 @@ public:
     int NextLevel(bool retry, bool initialization, bool skipOrReviveAds);
     void StartGame();
     void LevelCompleted(bool failed, bool skipOrRevive, int reason);
+    // The completion reason of a level the player left unfinished (after 0 success, 1 the gate, 2 an end trigger
+    // and 3 the application paused).
+    static constexpr int LEFT_LEVEL_REASON = 4;
+    // The player leaves the level being played (the pause's "Quit to home"): the attempt ends unfinished, as a
+    // failure for analytics with LEFT_LEVEL_REASON, so that its level start has its end; the score it gathered
+    // does not join the streak, which stands as it did when the level started. The caller puts a level in place.
+    void LeaveLevel();
     void PauseLevel(bool pause);
     void ResetPlayer();
     void ShowInterstitial();
@@ -297,6 +304,8 @@ private:
     static inline int _skinCostMultiplier = 1;
     // Coins counted in by the animated routine but not yet stored (credited if the scene goes first).
     int _coinsCountingIn = 0;
+    // The streak score when the level being played started: what a level left unfinished leaves it at.
+    int _scoreAtStart = 0;
     void OnSingletonDestroy() override;
 };
 

@@ -40,6 +40,13 @@ std::string SdkLogger::FormatList(std::string_view pattern, const std::string* a
 {
     std::string out;
     out.reserve(pattern.size());
+    FormatListInto(out, pattern, args, count);
+    return out;
+}
+
+void SdkLogger::FormatListInto(std::string& out, std::string_view pattern, const std::string* args, size_t count)
+{
+    out.clear();
     for (size_t i = 0; i < pattern.size(); ++i)
     {
         if (pattern[i] == '{')
@@ -62,7 +69,6 @@ std::string SdkLogger::FormatList(std::string_view pattern, const std::string* a
         }
         out += pattern[i];
     }
-    return out;
 }
 
 } // namespace Brindlemoss::Services

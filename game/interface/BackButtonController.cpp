@@ -74,7 +74,9 @@ void BackButtonController::Back()
         return;
     }
     GameManager* game = GameManager::Instance();
-    const bool midLevel = game && !game->GameOver;
+    // In a level: one being played, or one waiting paused for its tap to continue (a revived level at its
+    // checkpoint, which has not started again yet).
+    const bool midLevel = game && (!game->GameOver || (game->Gui && game->Gui->LevelPaused));
     if (!midLevel && CloseTopWindow())
     {
         return;

@@ -8,8 +8,9 @@
 namespace Brindlemoss::Casual::SDK
 {
 
-// Answers the desktop's Escape key and the phone's back button the way a player expects. Mid-level it pauses the
-// level and asks whether to quit; elsewhere it closes the window on top through that window's own close button,
+// Answers the desktop's Escape key and the phone's back button the way a player expects. Mid-level (a level being
+// played, or paused waiting for its tap, as a revived level at its checkpoint is) it pauses the level and asks
+// whether to quit; elsewhere it closes the window on top through that window's own close button,
 // as a tap would; with nothing to close it asks whether to quit. Pressed while the question is up, it closes
 // the question; a paused level then waits for a tap, as after any pause.
 //

@@ -2,6 +2,7 @@
 #include "game/interface/GuiController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -24,6 +25,10 @@
 #include "game/services/ads/MopubAdsManager.h"
 
 #include "sdk/ads/AdMediation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -415,6 +420,12 @@ bool GuiController::UnpauseHelperShown() const
     return helper && helper->ActiveSelf();
 }
 
+bool GuiController::MainScreenSettled() const
+{
+    const Engine::Animator* screen = MainScreenAnimator.Get();
+    return !screen || !screen->IsInState(SHOW_WINDOW_STATE) || screen->NormalizedTime(0) >= 1.0f;
+}
+
 bool GuiController::ScoreShown() const
 {
     const Engine::Animator* score = ScoreAnimator.Get();
@@ -478,7 +489,7 @@ void GuiController::SwitchMusic()
 
 void GuiController::StartGame()
 {
-    if (!ReadyToStart)
+    if (!ReadyToStart || !MainScreenSettled())
     {
         return;
     }
@@ -555,7 +566,24 @@ void GuiController::FinishTapAndHoldActivate(bool deactivate)
     SetActive(FinishTapAndHold, !deactivate);
 }
 
+void SkipOrReviveCountdownHandler::Reflect(Engine::TypeBuilder<SkipOrReviveCountdownHandler>& t)
+{
+    t.Field("Seconds", &SkipOrReviveCountdownHandler::Seconds);
+    t.Event("CountdownEnded", &SkipOrReviveCountdownHandler::CountdownEnded);
+}
+
 void SkipOrReviveCountdownHandler::Update()
+{
+    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
+    if (!countdown)
+    {
+        return;
+    }
+    HoldWhileAdOnScreen(*countdown);
+    ShowSecondsLeft(*countdown);
+}
+
+void SkipOrReviveCountdownHandler::HoldWhileAdOnScreen(Engine::Animator& countdown)
 {
     const Services::MopubAdsManager* ads = Services::MopubAdsManager::Instance();
     const bool adOnScreen = ads && ads->AdOnScreen();
@@ -563,20 +591,40 @@ void SkipOrReviveCountdownHandler::Update()
     {
         return;
     }
-    Engine::Animator* countdown = GetGameObject().GetComponent<Engine::Animator>();
-    if (!countdown)
-    {
-        return;
-    }
     _heldByAd = adOnScreen;
     if (adOnScreen)
     {
-        _speedBeforeAd = countdown->Speed();
-        countdown->SetSpeed(0.0f);
+        _speedBeforeAd = countdown.Speed();
+        countdown.SetSpeed(0.0f);
     }
     else
     {
-        countdown->SetSpeed(_speedBeforeAd);
+        countdown.SetSpeed(_speedBeforeAd);
+    }
+}
+
+void SkipOrReviveCountdownHandler::ShowSecondsLeft(const Engine::Animator& countdown)
+{
+    Engine::Text* label = Seconds.Get();
+    const auto& controller = countdown.Controller();
+    if (!label || !controller || controller->Layers.empty() || !countdown.IsInState(COUNTDOWN_STATE))
+    {
+        return;
+    }
+    const Engine::AnimatorLayer& layer = controller->Layers[0];
+    const int state = layer.FindState(COUNTDOWN_STATE);
+    if (state < 0)
+    {
+        return;
+    }
+    const double left = layer.States[static_cast<size_t>(state)].Duration() *
+                        (1.0 - std::clamp(static_cast<double>(countdown.NormalizedTime(0)), 0.0, 1.0));
+    // Written only when the number changes: "5" from the first frame, "1" in the last second.
+    const int seconds = static_cast<int>(std::ceil(left - 1e-6));
+    if (seconds != _secondsShown)
+    {
+        _secondsShown = seconds;
+        label->SetText(std::to_string(std::max(seconds, 0)));
     }
 }
 

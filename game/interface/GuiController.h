@@ -192,6 +192,9 @@ public:
     bool UnpauseHelperShown() const;
     // The score display is up (not hidden or hiding).
     bool ScoreShown() const;
+    // The main screen has finished appearing: a press starts the level only then, so the second tap of a quick
+    // double tap on Restart or Continue, landing while the screen fades in, is not taken for the start.
+    bool MainScreenSettled() const;
 
 protected:
     void Start() override;
@@ -237,24 +240,29 @@ private:
 
 // On the revive countdown's object: the end of the countdown animation withdraws the offer. The countdown
 // stands still while an advertisement covers the screen, so a video being watched cannot lose the revive it
-// pays for.
+// pays for. While it runs, its "Seconds" label says the whole seconds left.
 class SkipOrReviveCountdownHandler : public Engine::Component
 {
     ENGINE_COMPONENT("SkipOrReviveCountdownHandler")
 public:
-    static void Reflect(Engine::TypeBuilder<SkipOrReviveCountdownHandler>& t)
-    {
-        t.Event("CountdownEnded", &SkipOrReviveCountdownHandler::CountdownEnded);
-    }
+    static constexpr const char* COUNTDOWN_STATE = "ReviveCountdown";
+
+    static void Reflect(Engine::TypeBuilder<SkipOrReviveCountdownHandler>& t);
 
     void CountdownEnded();
+
+    Engine::Handle<Engine::Text> Seconds;
 
 protected:
     void Update() override;
 
 private:
+    void HoldWhileAdOnScreen(Engine::Animator& countdown);
+    void ShowSecondsLeft(const Engine::Animator& countdown);
+
     bool _heldByAd = false;
     float _speedBeforeAd = 1.0f;
+    int _secondsShown = -1;
 };
 
 } // namespace Brindlemoss::Casual::SDK

@@ -539,8 +539,7 @@ void GuiController::QuitLevelToHome()
     }
     LevelPaused = false;
     ShowHideUnpauseHelper(false);
-    game->GameOver = true;
-    game->LevelStarted = false;
+    game->LeaveLevel();
     ClearRevive();
     // The level put in place again, as a restart does, but without an advertisement between.
     ResetScoreData(game->NextLevel(true, false, true));

@@ -95,7 +95,7 @@ void ScoreController::ResetData(int maxProgressValue)
     SetText(CurLevel, std::to_string(level));
     SetText(NextLevel, std::to_string(level + 1));
     SetText(Score, std::to_string(game ? game->CurrentScore : 0));
-    SetText(AdditionalScore, LabelledScore());
+    ShowLabelledScore();
     ResetProgress(maxProgressValue);
     ShowHideAdditionalInfo(false);
     for (const auto& part : CompletedParts)
@@ -135,8 +135,9 @@ void ScoreController::ResetProgress(int maxProgressValue)
 void ScoreController::UpdateScore()
 {
     const GameManager* game = GameManager::Instance();
+    // On every cube the ball takes: the number is short, its labelled copy reuses its storage.
     SetText(Score, std::to_string(game ? game->CurrentScore : 0));
-    SetText(AdditionalScore, LabelledScore());
+    ShowLabelledScore();
     ResizeScore();
 }
 
@@ -198,7 +199,7 @@ void ScoreController::UpdateAdditionalScore()
     }
 }
 
-std::string ScoreController::LabelledScore()
+const std::string& ScoreController::LabelledScore()
 {
     if (_scoreLocaled.empty())
     {
@@ -206,7 +207,17 @@ std::string ScoreController::LabelledScore()
             BrindlemossLocalization::GetLocalizationText(LocalizationKeys::SCORE_FORMAT).value_or(std::string());
     }
     const GameManager* game = GameManager::Instance();
-    return SdkLogger::Format(_scoreLocaled.empty() ? std::string("{0}") : _scoreLocaled, game ? game->CurrentScore : 0);
+    SdkLogger::FormatInto(_labelledScore, _scoreLocaled.empty() ? std::string_view("{0}") : _scoreLocaled,
+                          game ? game->CurrentScore : 0);
+    return _labelledScore;
+}
+
+void ScoreController::ShowLabelledScore()
+{
+    if (Engine::Text* label = AdditionalScore.Get())
+    {
+        label->AssignText(LabelledScore());
+    }
 }
 
 void ScoreController::ShowBestScore()

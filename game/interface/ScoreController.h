@@ -70,8 +70,12 @@ private:
     void ResizeScore();
     void SetProgressBar(float fraction);
     int CubesOnBall() const;
-    // The score with its label ("Streak score: 120"), for the result windows.
-    std::string LabelledScore();
+    // The score with its label ("Streak score: 120"), for the result windows: written into _labelledScore,
+    // which keeps its storage from pickup to pickup.
+    const std::string& LabelledScore();
+    void ShowLabelledScore();
+
+    std::string _labelledScore;
 
     std::string _bestScoreLocaled;
     std::string _scoreLocaled;

@@ -80,6 +80,8 @@ Engine::GameObject* PlayerController::GetRootForEnergyVFX() const
 
 void PlayerController::Start()
 {
+    // The pull's list of cubes in reach, sized for a full formation so a pull never grows it.
+    _collidersForMagnetics.reserve(MAGNETICS_RESERVED);
     // The cubes shed in the gambling run drop out of the ball's own sphere; were they to collide with it, they
     // would kick the ball about as they leave.
     Engine::Physics::IgnoreLayerCollision(GAMBLING_LAYER, SHED_CUBE_LAYER);

@@ -134,7 +134,10 @@ public:
     void ActivateAlwaysMagnetics();
     void DoMagneticsIfActive();
     void ResetMagnetics();
-    std::vector<Engine::Collider*> GetCollidersForMagnetics() const;
+    // The colliders within reach, in a list kept from step to step (valid until the next call).
+    const std::vector<Engine::Collider*>& GetCollidersForMagnetics();
+    std::vector<Engine::Collider*> _collidersForMagnetics;
+    static constexpr size_t MAGNETICS_RESERVED = 256;
     static void MagneticsActionForCollider(Engine::Transform& current, const Engine::Transform& target, float step);
     void MagneticsStarted();
     void MagneticsFinished();

@@ -105,9 +105,11 @@ void PlayerController::DoMagneticsIfActive()
     {
         return;
     }
-    Engine::Log::Info(Services::SdkLogger::Format("MAGNETICS _always = {0} _booster = {1}",
-                                                  _alwaysMagneticsIsActive ? "True" : "False",
-                                                  _boosterMagneticsIsActive ? "True" : "False"));
+    // Every physics step of the pull, straight to the engine log: one of four fixed lines, so nothing is built.
+    static constexpr std::string_view MAGNETICS_LINES[2][2] = {
+        {"MAGNETICS _always = False _booster = False", "MAGNETICS _always = False _booster = True"},
+        {"MAGNETICS _always = True _booster = False", "MAGNETICS _always = True _booster = True"}};
+    Engine::Log::Info(MAGNETICS_LINES[_alwaysMagneticsIsActive ? 1 : 0][_boosterMagneticsIsActive ? 1 : 0]);
     const float step = _currentMagneticsSpeed * dt;
     for (Engine::Collider* collider : GetCollidersForMagnetics())
     {
@@ -119,9 +121,11 @@ void PlayerController::DoMagneticsIfActive()
     }
 }
 
-std::vector<Engine::Collider*> PlayerController::GetCollidersForMagnetics() const
+const std::vector<Engine::Collider*>& PlayerController::GetCollidersForMagnetics()
 {
-    return Engine::Physics::OverlapSphere(GetTransform().Position(), _currentMagneticsRadius, 1u << COLLECTIBLE_LAYER);
+    Engine::Physics::OverlapSphere(GetTransform().Position(), _currentMagneticsRadius, _collidersForMagnetics,
+                                   1u << COLLECTIBLE_LAYER);
+    return _collidersForMagnetics;
 }
 
 void PlayerController::MagneticsActionForCollider(Engine::Transform& current, const Engine::Transform& target,

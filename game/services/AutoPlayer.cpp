@@ -357,6 +357,10 @@ void AutoPlayer::LateUpdate()
                     return;
                 }
             }
+            if (gui.ReadyToStart && !gui.MainScreenSettled())
+            {
+                return; // a press while the main screen fades in does not start the level
+            }
             BeginLevel(gui);
             return;
         case Phase::Playing:

@@ -1,6 +1,7 @@
 // Escape (the phone's back button) as a player uses it: mid-level it pauses and asks, on a window it closes the
 // window, with nothing to close it asks whether to quit; and a data directory that cannot be written says so on
 // the main screen.
+#include "AdsSupport.h"
 #include "GameFixture.h"
 
 #include "engine/animation/Animator.h"
@@ -9,12 +10,15 @@
 #include "engine/ui/Text.h"
 
 #include "game/interface/BackButtonController.h"
+#include "game/mechanics/PlayerController.h"
+#include "game/services/ads/MopubAdsManager.h"
 
 #include <sqlite3.h>
 
 #include <fstream>
 
 using namespace Brindlemoss::Casual::SDK;
+using Brindlemoss::Services::MopubAdsManager;
 
 namespace
 {
@@ -179,6 +183,124 @@ TEST_F(BackButton, MidLevelResumeGoesOnAtOnceAndQuitToHomeLeavesTheLevelForTheMa
             H().Tap({270, 300});
             H().StepSeconds(0.5f);
             EXPECT_FALSE(game.GameOver);
+        }
+        Close();
+        Open();
+    }
+}
+
+// A level left from the pause ends for analytics, as a failure with its own reason, so that its start has an end;
+// the streak stands as it did when the level started, without the points of the attempt given up.
+TEST_F(BackButton, QuitToHomeEndsTheLevelForAnalyticsAndLeavesTheStreakAsItStarted)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Button;
+        int Ends; // level-end records of the level left
+    };
+
+    const Case cases[] = {
+        {"Resume", "QuitWindow/Panel/Card/ResumeButton", 0},
+        {"Quit to home", "QuitWindow/Panel/Card/QuitButton", 1},
+    };
+    constexpr int STREAK = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        WriteStore([](Engine::PreferencesStore& p) { p.SetInt("cscore", STREAK); });
+        TestLevels::Put("Test82_meadow", LONG_LEVEL);
+        GameManager& game = StartMainScene({"Test82_meadow"});
+        ASSERT_EQ(game.CurrentScore, STREAK);
+        H().Tap({270, 300});
+        ASSERT_TRUE(H().StepUntil([&] { return game.CurrentScore > STREAK; }, 3.0f)) << "the ball gathers cubes";
+        const int gathered = game.CurrentScore;
+        PressBack();
+        TapButton(c.Button);
+
+        int ends = 0;
+        int otherEnds = 0;
+        for (const std::string& line : AnalyticsLines())
+        {
+            const bool end = line.find(R"("status":"Fail")") != std::string::npos ||
+                             line.find(R"("status":"Complete")") != std::string::npos;
+            const bool left = line.find(R"("status":"Fail","progression01":"Level 1","progression02":"Reason 4")") !=
+                              std::string::npos;
+            ends += left ? 1 : 0;
+            otherEnds += end && !left ? 1 : 0;
+        }
+        EXPECT_EQ(ends, c.Ends) << "a level left unfinished ends once, as a failure with reason 4";
+        EXPECT_EQ(otherEnds, 0);
+        if (c.Ends > 0)
+        {
+            EXPECT_EQ(game.LastCompletionReason, GameManager::LEFT_LEVEL_REASON);
+            EXPECT_EQ(game.CurrentScore, STREAK) << "the streak as the level started";
+            EXPECT_EQ(Ui("Score/Panel/ScoreText").GetComponent<Engine::Text>()->GetText(), std::to_string(STREAK));
+            EXPECT_EQ(H().Prefs().GetInt("cscore"), STREAK);
+        }
+        else
+        {
+            EXPECT_GE(game.CurrentScore, gathered) << "a resumed level keeps what it gathered";
+        }
+        Close();
+        Open();
+    }
+}
+
+// A level revived at its checkpoint waits, paused, for its tap: the back press there is a pause like any in a level.
+TEST_F(BackButton, ARevivedLevelWaitingAtItsCheckpointIsPausedLikeALevelBeingPlayed)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Button;
+        bool Playing; // the level goes on from the checkpoint after the tap
+    };
+
+    const Case cases[] = {
+        {"Resume", "QuitWindow/Panel/Card/ResumeButton", true},
+        {"Quit to home", "QuitWindow/Panel/Card/QuitButton", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TestLevels::Put("Test82_meadow", LONG_LEVEL);
+        GameManager& game = StartMainScene({"Test82_meadow"});
+        game.CurrentAdsProvider = AdsProvider::MoPub;
+        ASSERT_TRUE(H().StepUntil([] { return MopubAdsManager::Instance()->RewardedReady; }, 3.0f));
+        H().Tap({270, 300});
+        H().StepSeconds(1.0f);
+        game.CurrentPlayerController->ActivateCheckpoint(0.2f, false);
+        game.LevelCompleted(true, false, 1);
+        H().StepSeconds(2.5f);
+        TapButton("LoseWindow/Panel/ReviveGroup/Panel/ReviveButton");
+        ASSERT_TRUE(AdsSupport::WatchRewardedToEnd(H()));
+        H().StepSeconds(1.0f);
+        ASSERT_TRUE(game.Gui->LevelPaused) << "the revived level waits for its tap";
+        ASSERT_TRUE(game.Gui->UnpauseHelperShown());
+
+        PressBack();
+        ASSERT_TRUE(Shown("QuitWindow"));
+        EXPECT_EQ(Title(), "Paused");
+        EXPECT_EQ(QuitLabel(), "Quit to home");
+        EXPECT_FALSE(game.Gui->UnpauseHelperShown()) << "the question is all that shows of the pause";
+
+        TapButton(c.Button);
+        EXPECT_FALSE(Shown("QuitWindow"));
+        EXPECT_FALSE(Engine::Application::QuitRequested()) << "neither button ends the program";
+        EXPECT_FALSE(game.Gui->LevelPaused);
+        EXPECT_FALSE(game.Gui->UnpauseHelperShown());
+        if (c.Playing)
+        {
+            EXPECT_TRUE(game.LevelStarted) << "one tap on Resume goes on from the checkpoint";
+            EXPECT_FALSE(game.GameOver);
+        }
+        else
+        {
+            EXPECT_FALSE(game.LevelStarted);
+            EXPECT_TRUE(game.Gui->ReadyToStart);
+            EXPECT_TRUE(Shown("MainScreen"));
+            EXPECT_FALSE(game.CurrentPlayerController->ReviveActive) << "the level waits at its start";
         }
         Close();
         Open();

@@ -1,5 +1,5 @@
 // Every button of the result windows acts once: a second tap, however soon, lands on a window on its way out and
-// is taken by nothing.
+// is taken by nothing, nor by the start screen fading in behind it (it does not start the next level).
 #include "AdsSupport.h"
 #include "GameFixture.h"
 
@@ -166,6 +166,11 @@ TEST_F(DoubleTap, EveryResultWindowButtonActsOnceHoweverSoonItIsTappedAgain)
             EXPECT_EQ(game.CurrentLevelGO, built);
             EXPECT_LE(game.InterstitialCounter - transitions, 1) << "the transition counts once";
             EXPECT_EQ(game.CoinsCount - coins, c.Coins);
+            // The second tap, landing while the start screen fades in, is not the start press either.
+            EXPECT_FALSE(game.LevelStarted) << "the level waits for its own tap";
+            H().Tap({270, 300});
+            H().Step(2);
+            EXPECT_TRUE(game.LevelStarted) << "a tap once the screen is up starts it";
         }
     }
 }

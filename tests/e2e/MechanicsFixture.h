@@ -68,8 +68,15 @@ public:
 
     Engine::Animator& Track() { return *Game().CurrentLevelGO->GetComponent<Engine::Animator>(); }
 
-    // The start press on the screen-wide joystick.
-    void TapToStart() { H().Tap(SCREEN_CENTRE); }
+    // The start press on the screen-wide joystick, made as a person makes it: once the main screen has finished
+    // appearing (a press while it fades in after a restart does not start the level).
+    void TapToStart()
+    {
+        const auto* gui = Game().Gui.Get();
+        ASSERT_TRUE(H().StepUntil([gui] { return !gui || gui->MainScreenSettled(); }, 2.0f))
+            << "the main screen never finished appearing";
+        H().Tap(SCREEN_CENTRE);
+    }
 
     int Particles(const std::string& what) const
     {

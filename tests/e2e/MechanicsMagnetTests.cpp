@@ -1,6 +1,7 @@
 #include "MechanicsFixture.h"
 
 #include "engine/platform/Log.h"
+#include "engine/scene/Time.h"
 
 #include "game/core/AdditionalGameMechanicsManager.h"
 #include "game/mechanics/CollectibleMagneticsComponent.h"
@@ -54,7 +55,10 @@ TEST_F(Magnets, PullsOnlyFreeCubesInReachAndStopsWhenItsTimeIsUp)
     EXPECT_TRUE(Player()._boosterMagneticsIsActive);
     EXPECT_TRUE(Particle("MagneticsWave"));
     H().StepSeconds(0.25f);
+    // The pull's line, every physics step it runs.
     EXPECT_TRUE(log.Contains("MAGNETICS _always = False _booster = True"));
+    EXPECT_NEAR(log.Count(Engine::LogLevel::Info, "MAGNETICS _always = False _booster = True"),
+                0.25f / Engine::Time::FixedDeltaTime(), 1.0f);
     const float partWay = DistanceToBall(inReach);
     EXPECT_LT(partWay, 1.5f - 0.15f) << "pulled towards the ball";
     EXPECT_GT(partWay, 1.5f - 0.4f) << "at one unit a second, no faster";

@@ -87,11 +87,12 @@ protected:
         return H().StepUntil([&] { return Up("LoseWindow") && Up("LoseWindow/Panel/ContinueGroup"); }, seconds);
     }
 
-    // Restarts from the lose window and waits for the start screen, the lose window gone.
+    // Restarts from the lose window and waits for the start screen to have appeared, the lose window gone.
     void Restart()
     {
         TapButton("LoseWindow/Panel/ContinueGroup/Panel/RestartButton");
-        ASSERT_TRUE(H().StepUntil([&] { return !Shown("LoseWindow") && Game().Gui->ReadyToStart; }, 2.0f));
+        ASSERT_TRUE(H().StepUntil(
+            [&] { return !Shown("LoseWindow") && Game().Gui->ReadyToStart && Game().Gui->MainScreenSettled(); }, 2.0f));
     }
 
     PlayerHints& Hints() { return *PlayerHints::Instance(); }

@@ -1,7 +1,10 @@
-// The lose window's countdown dial shows only while a revive is on offer, and empties as the offer runs out.
+// The lose window's countdown dial shows only while a revive is on offer, beside the Revive button, and empties
+// as the offer runs out with the seconds left written in it.
 #include "GameFixture.h"
 
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include "game/interface/GuiController.h"
 #include "game/mechanics/PlayerController.h"
@@ -18,14 +21,28 @@ constexpr const char* END_LEVEL = R"({"target": 3, "length": 30,
 class ReviveCountdown : public GameFixture
 {
 protected:
-    const Engine::GameObject& Ring() { return *H().World().Find("Canvas/LoseWindow/Panel/Countdown/Ring"); }
+    Engine::GameObject& Ui(const std::string& path) { return *H().World().Find("Canvas/" + path); }
 
-    bool Shown(const std::string& path) { return H().World().Find("Canvas/" + path + "/Panel")->ActiveInHierarchy(); }
+    const Engine::GameObject& Ring() { return Ui("LoseWindow/Panel/Countdown/Ring"); }
+
+    float Fill() { return Ui("LoseWindow/Panel/Countdown/Ring/Fill").GetComponent<Engine::Image>()->FillAmount(); }
+
+    std::string SecondsLeft()
+    {
+        return Ui("LoseWindow/Panel/Countdown/Ring/Seconds").GetComponent<Engine::Text>()->GetText();
+    }
+
+    Engine::UiRect ScreenRect(const std::string& path)
+    {
+        return Ui(path).GetComponent<Engine::Graphic>()->ScreenRect();
+    }
+
+    bool Shown(const std::string& path) { return Ui(path + "/Panel").ActiveInHierarchy(); }
 };
 
 } // namespace
 
-TEST_F(ReviveCountdown, TheDialShowsOnlyWhileAReviveIsOnOffer)
+TEST_F(ReviveCountdown, TheDialShowsOnlyWhileAReviveIsOnOfferBesideItsButtonWithTheSecondsLeft)
 {
     struct Case
     {
@@ -48,14 +65,35 @@ TEST_F(ReviveCountdown, TheDialShowsOnlyWhileAReviveIsOnOffer)
         ASSERT_TRUE(Shown("LoseWindow"));
         EXPECT_EQ(Shown("LoseWindow/Panel/ReviveGroup"), c.Revive);
         EXPECT_EQ(Ring().ActiveInHierarchy(), c.Revive) << "the dial goes with the offer";
-        if (c.Revive)
+        if (!c.Revive)
         {
-            const float start = Ring().GetComponent<Engine::Image>()->FillAmount();
-            H().StepSeconds(2.0f);
-            EXPECT_LT(Ring().GetComponent<Engine::Image>()->FillAmount(), start) << "it empties as time runs out";
-            H().StepSeconds(4.0f);
-            EXPECT_FALSE(Ring().ActiveInHierarchy()) << "gone with the offer when the countdown ends";
-            EXPECT_TRUE(Shown("LoseWindow/Panel/ContinueGroup"));
+            continue;
         }
+        // Beside the button, not under it: a gap of a few pixels between the two.
+        const Engine::UiRect dial = ScreenRect("LoseWindow/Panel/Countdown/Ring/Track");
+        const Engine::UiRect button = ScreenRect("LoseWindow/Panel/ReviveGroup/Panel/ReviveButton");
+        EXPECT_GE(dial.Min.x - button.Max.x, 8.0f) << "the dial stands right of the Revive button";
+        EXPECT_LT(dial.Min.y, button.Max.y);
+        EXPECT_GT(dial.Max.y, button.Min.y) << "on the button's line";
+
+        // The offer runs five seconds from the window's appearance (0.5 s of it gone by now).
+        const float start = Fill();
+        EXPECT_EQ(SecondsLeft(), "5");
+
+        const struct
+        {
+            float After; // seconds stepped since the last look
+            const char* Left;
+        } looks[] = {{1.0f, "4"}, {1.0f, "3"}, {1.0f, "2"}, {1.0f, "1"}};
+
+        for (const auto& look : looks)
+        {
+            H().StepSeconds(look.After);
+            EXPECT_EQ(SecondsLeft(), look.Left);
+        }
+        EXPECT_LT(Fill(), start) << "it empties as time runs out";
+        H().StepSeconds(1.0f);
+        EXPECT_FALSE(Ring().ActiveInHierarchy()) << "gone with the offer when the countdown ends";
+        EXPECT_TRUE(Shown("LoseWindow/Panel/ContinueGroup"));
     }
 }

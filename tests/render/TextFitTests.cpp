@@ -539,6 +539,18 @@ protected:
             };
             views.push_back(std::move(*view));
         }
+        // The revive offer with its countdown running: the dial beside the button, the seconds left in it.
+        if (std::optional<View> view = base("LoseWindow+ReviveGroup"))
+        {
+            view->Name += ":countdown";
+            Engine::Animator* countdown = GameManager::Instance()->Gui->SkipOrRevieveCountdown.Get();
+            ASSERT_NE(countdown, nullptr);
+            view->Apply = [countdown](bool show) {
+                countdown->Play(show ? SkipOrReviveCountdownHandler::COUNTDOWN_STATE : "IdleReviveCountdown", 0,
+                                0.0f);
+            };
+            views.push_back(std::move(*view));
+        }
         Engine::GameObject* machineWindow = World().Find("Canvas/PrizeMachine");
         auto* machine = machineWindow ? machineWindow->GetComponent<PrizeMachineWindowController>() : nullptr;
         if (std::optional<View> view = base("PrizeMachine:Main"); view && machine)

@@ -155,6 +155,10 @@ TEST(PhysicsQueries, OverlapSphereHonoursLayerMaskAndTriggers)
     {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(NamesOf(Physics::OverlapSphere({0, 0, 0}, 1.0f, c.LayerMask, c.IncludeTriggers)), c.Expected);
+        // Into a kept list: what it held before goes, the answer is the same.
+        std::vector<Collider*> kept{coin->GetComponent<SphereCollider>(), crate->GetComponent<BoxCollider>()};
+        Physics::OverlapSphere({0, 0, 0}, 1.0f, kept, c.LayerMask, c.IncludeTriggers);
+        EXPECT_EQ(NamesOf(kept), c.Expected) << "into a kept list";
     }
     s.Run(1);
     EXPECT_EQ(NamesOf(Physics::OverlapSphere({0, 0, 0}, 1.0f)), (Names{"Wall", "Coin", "Crate"}));
