@@ -137,8 +137,8 @@ def describe(task, samples, top):
     return "\n".join(lines)
 
 
-def one_run(server, threshold, top, slowdown):
-    b = browser.Browser(trace_categories=CATEGORIES, gpu_process=True)
+def one_run(server, threshold, top, slowdown, flags=()):
+    b = browser.Browser(trace_categories=CATEGORIES, gpu_process=True, extra_flags=flags)
     try:
         b.open(server.url + "index.html")
         b.wait_first_frame()
@@ -150,6 +150,9 @@ def one_run(server, threshold, top, slowdown):
     navigation = [e["ts"] for e in events if e.get("name") == "navigationStart" and e.get("pid") == pid]
     since = min(navigation) if navigation else 0
     samples = samples_of(events, pid, tid)
+    if not samples:
+        print(f"  (no samples from V8's profiler for thread {pid}/{tid}: "
+              f"{sum(1 for e in events if e.get('name') == 'ProfileChunk')} chunks in the trace)")
     shown, every = long_tasks(events, pid, tid, since, threshold)
     for task in shown:
         marks = marks_in(events, pid, task)
@@ -170,13 +173,14 @@ def main():
     parser.add_argument("--threshold", type=float, default=30.0, help="list tasks at least this long (ms)")
     parser.add_argument("--top", type=int, default=6)
     parser.add_argument("--slowdown", type=float, default=4.0)
+    parser.add_argument("--browser-flag", action="append", default=[], help="another flag for Chromium")
     options = parser.parse_args()
     server = browser.Server(options.folder)
     results = []
     try:
         for run in range(options.runs):
             print(f"run {run + 1}:", flush=True)
-            longest, over, blocking = one_run(server, options.threshold, options.top, options.slowdown)
+            longest, over, blocking = one_run(server, options.threshold, options.top, options.slowdown, options.browser_flag)
             results.append((longest, over, blocking))
             print(f"  longest task {longest:.1f} ms, {over} at least {options.threshold:.0f} ms, "
                   f"blocking at {options.slowdown:g}x {blocking:.0f} ms", flush=True)

@@ -150,4 +150,32 @@ inline Texture MakeTexture()
 Program BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                      std::string& error, std::string_view defines = {});
 
+// Whether the current context compiles and links in the background and says when it is done
+// (KHR_parallel_shader_compile), so that a program can be built without waiting for the driver. Only a page
+// asks for it (a WebGL context has it where the browser does); elsewhere false.
+bool CompilesInBackground();
+
+// A program built as BuildProgram builds it, in two halves: Start hands the shaders to the driver and links
+// them without asking how it went; Finish waits where the driver has not finished yet and checks them (the same
+// empty program and message on failure). On a context that compiles in the background, Ready says when Finish
+// will not wait.
+class PendingProgram
+{
+public:
+    PendingProgram() = default;
+    static PendingProgram Start(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                                std::string_view defines = {});
+    // Whether the driver is done with it (always true where it cannot tell, and once finished).
+    bool Ready() const;
+    Program Finish(std::string& error);
+    // Whether Start was called and Finish not yet.
+    bool Started() const { return static_cast<bool>(_program); }
+
+private:
+    std::string _name;
+    Shader _vertex;
+    Shader _fragment;
+    Program _program;
+};
+
 } // namespace Engine::Gl

@@ -179,6 +179,7 @@ struct Renderer::Impl
     std::string Version;
     std::string WorldError; // why the world cannot be drawn, once that is known
     bool WorldReady = false;
+    bool ParticlesReady = false; // a part of the warm-up done
     bool DevOverlayOn = false;
     int Multisamples = 0;
     int64_t FramesDrawn = 0;
@@ -214,19 +215,58 @@ bool Renderer::WarmUp(std::string& error)
         // Each part leaves the framebuffer binding as it found it, so this may run in the middle of a frame.
         GLint frame = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-        std::string reason;
-        if (r.World.Initialize(reason) && r.Particles.Initialize(reason) && r.WorldTexts.Initialize(reason))
+        while (WarmUpPart(true) == WarmUpProgress::More)
         {
-            r.WorldReady = true;
-        }
-        else
-        {
-            r.WorldError = "the world cannot be drawn on this GL context (" + r.Version + "): " + reason;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     }
     error = r.WorldError;
     return r.WorldReady;
+}
+
+Renderer::WarmUpProgress Renderer::WarmUpNext(std::string& error)
+{
+    Impl& r = *_impl;
+    WarmUpProgress progress = r.WorldReady ? WarmUpProgress::Done : WarmUpProgress::Failed;
+    if (!r.WorldReady && r.WorldError.empty())
+    {
+        GLint frame = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+        progress = WarmUpPart(false);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    }
+    error = r.WorldError;
+    return progress;
+}
+
+Renderer::WarmUpProgress Renderer::WarmUpPart(bool wait)
+{
+    Impl& r = *_impl;
+    std::string reason;
+    // The world's meshes and programs a part at a time, then the particles' and the floating texts' in one each.
+    WarmUpProgress progress = WarmUpProgress::More;
+    if (!r.World.Initialized())
+    {
+        if (r.World.InitializeNext(reason, wait) == WarmUpProgress::Failed)
+        {
+            progress = WarmUpProgress::Failed;
+        }
+    }
+    else if (!r.ParticlesReady)
+    {
+        r.ParticlesReady = r.Particles.Initialize(reason);
+        progress = r.ParticlesReady ? WarmUpProgress::More : WarmUpProgress::Failed;
+    }
+    else
+    {
+        r.WorldReady = r.WorldTexts.Initialize(reason);
+        progress = r.WorldReady ? WarmUpProgress::Done : WarmUpProgress::Failed;
+    }
+    if (progress == WarmUpProgress::Failed)
+    {
+        r.WorldError = "the world cannot be drawn on this GL context (" + r.Version + "): " + reason;
+    }
+    return progress;
 }
 
 bool Renderer::WorldDrawable()

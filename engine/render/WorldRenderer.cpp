@@ -122,6 +122,45 @@ struct CopyVertex
 
 bool WorldRenderer::Initialize(std::string& error)
 {
+    BuildProgress progress = BuildProgress::More;
+    while (progress == BuildProgress::More)
+    {
+        progress = InitializeNext(error);
+    }
+    return progress == BuildProgress::Done;
+}
+
+const WorldRenderer::ProgramPart WorldRenderer::PROGRAM_PARTS[] = {
+    {&WorldRenderer::_lit, "lit", &Shaders::LIT_FRAGMENT, ""},
+    {&WorldRenderer::_litFaceted, "lit faceted", &Shaders::LIT_FRAGMENT, "#define FACETED 1\n"},
+    {&WorldRenderer::_sky, "sky", &Shaders::SKY_FRAGMENT, "#define FACETED 1\n"},
+    {&WorldRenderer::_litWater, "lit water", &Shaders::LIT_FRAGMENT, "#define WATER 1\n"},
+    {&WorldRenderer::_shadow, "shadow", &Shaders::SHADOW_FRAGMENT, "#define FACETED 1\n"},
+};
+
+BuildProgress WorldRenderer::InitializeNext(std::string& error, bool wait)
+{
+    if (_nextPart >= PartsDone)
+    {
+        return BuildProgress::Done;
+    }
+    bool failed = false;
+    if (!BuildPart(_nextPart, wait, error, failed))
+    {
+        return BuildProgress::More;
+    }
+    if (failed)
+    {
+        _nextPart = PartsDone;
+        _pending = {};
+        return BuildProgress::Failed;
+    }
+    ++_nextPart;
+    return _nextPart >= PartsDone ? BuildProgress::Done : BuildProgress::More;
+}
+
+void WorldRenderer::MeasureLimits()
+{
     GLint blockBytes = 16384;
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
     _chunk = std::clamp(blockBytes / static_cast<GLint>(sizeof(Instance)), 16, MAX_CHUNK);
@@ -131,34 +170,65 @@ bool WorldRenderer::Initialize(std::string& error)
     _alignment = unit / std::gcd(unit, static_cast<uint32_t>(sizeof(Instance)));
     // Chunks of a batch start on bindable offsets too.
     _chunk -= _chunk % static_cast<int>(_alignment);
+    _chunkDefine = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
+}
 
-    const std::string defines = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
-    const std::string faceted = defines + "#define FACETED 1\n";
-    _lit = Gl::BuildProgram("lit", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, defines);
-    _litFaceted = _lit ? Gl::BuildProgram("lit faceted", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, faceted)
-                       : Gl::Program();
-    _sky = _litFaceted ? Gl::BuildProgram("sky", Shaders::LIT_VERTEX, Shaders::SKY_FRAGMENT, error, faceted)
-                       : Gl::Program();
-    _litWater = _sky ? Gl::BuildProgram("lit water", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error,
-                                        defines + "#define WATER 1\n")
-                     : Gl::Program();
-    _shadow = _litWater ? Gl::BuildProgram("shadow", Shaders::LIT_VERTEX, Shaders::SHADOW_FRAGMENT, error, faceted)
-                        : Gl::Program();
-    if (!_lit || !_litFaceted || !_sky || !_litWater || !_shadow)
+bool WorldRenderer::BuildPart(int part, bool wait, std::string& error, bool& failed)
+{
+    if (part == PartLimits)
     {
-        return false;
+        MeasureLimits();
+        if (!wait)
+        {
+            // The driver compiles them all while frames go on, the next parts take them one at a time: a context
+            // that compiles in the background says when each is ready, and a browser's compiles its commands in
+            // another process, so the next one is mostly done by the next frame.
+            for (size_t i = 0; i < _pending.size(); ++i)
+            {
+                const ProgramPart& program = PROGRAM_PARTS[i];
+                _pending[i] = Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment,
+                                                        _chunkDefine + program.Defines);
+            }
+        }
+        return true;
     }
-    BindInstanceBlock(_lit);
-    BindInstanceBlock(_litFaceted);
-    BindInstanceBlock(_sky);
-    BindInstanceBlock(_shadow);
-    _instanceBuffer = Gl::MakeBuffer();
-    for (size_t k = 0; k < _meshes.size(); ++k)
+    if (part >= PartLit && part <= PartShadow)
     {
-        BuildMesh(static_cast<MeshKind>(k));
+        const auto index = static_cast<size_t>(part - PartLit);
+        const ProgramPart& program = PROGRAM_PARTS[index];
+        Gl::PendingProgram& pending = _pending[index];
+        if (pending.Started() && !wait && Gl::CompilesInBackground() && !pending.Ready())
+        {
+            return false;
+        }
+        this->*program.Program =
+            pending.Started()
+                ? pending.Finish(error)
+                : Gl::BuildProgram(program.Name, Shaders::LIT_VERTEX, *program.Fragment, error,
+                                   _chunkDefine + program.Defines);
+        failed = !(this->*program.Program);
+        if (!failed && part == PartShadow)
+        {
+            BindInstanceBlock(_lit);
+            BindInstanceBlock(_litFaceted);
+            BindInstanceBlock(_sky);
+            BindInstanceBlock(_shadow);
+            _instanceBuffer = Gl::MakeBuffer();
+        }
+        return true;
     }
+    if (part == PartShadowTarget)
+    {
+        BuildShadowTarget();
+        return true;
+    }
+    BuildMesh(static_cast<MeshKind>(part - PartFirstMesh));
     glBindVertexArray(0);
+    return true;
+}
 
+void WorldRenderer::BuildShadowTarget()
+{
     _shadowDepth = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, _shadowDepth.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
@@ -182,7 +252,6 @@ bool WorldRenderer::Initialize(std::string& error)
         // Shadows are a nicety: without a depth target the world is drawn unshadowed.
         _shadowTarget.Reset();
     }
-    return true;
 }
 
 void WorldRenderer::BindInstanceBlock(const Gl::Program& program)
