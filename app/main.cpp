@@ -544,19 +544,13 @@ struct PageStart
     std::chrono::steady_clock::time_point Last;
     bool WarmingUp = true;
 
-    // The frame of the page's loop: events, the world's frame drawn, the swap, then a part of the warm-up.
+    // The frame of the page's loop: a part of the warm-up (from the second frame on, once the first is on the
+    // screen; before the frame's drawing, which the driver would have to finish before answering), events, the
+    // world's frame drawn, the swap.
     void Frame()
     {
-        Engine::Window& window = Backends.Window();
-        PumpWindowEvents(window, *World);
-        const auto now = std::chrono::steady_clock::now();
-        const float real = std::chrono::duration<float>(now - Last).count();
-        Last = now;
-        World->Frame(Options.FixedDt.value_or(Frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
-        window.SwapBuffers();
-        if (WarmingUp && Frames > 1)
+        if (WarmingUp && Frames > 0)
         {
-            // From the second frame on, once the first is on the screen.
             std::string error;
             const auto progress = Backends.Renderer().WarmUpNext(error);
             WarmingUp = progress == Engine::Renderer::WarmUpProgress::More;
@@ -565,6 +559,13 @@ struct PageStart
                 Engine::Log::Error(error + "; only the interface is drawn");
             }
         }
+        Engine::Window& window = Backends.Window();
+        PumpWindowEvents(window, *World);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - Last).count();
+        Last = now;
+        World->Frame(Options.FixedDt.value_or(Frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
+        window.SwapBuffers();
         // The page keeps the screen awake while a level rolls.
         const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance();
         Engine::BrowserPage::SetLevelPlaying(game && game->LevelStarted && !game->GameOver);

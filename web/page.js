@@ -87,8 +87,8 @@
       });
       observer.observe({ type: 'paint', buffered: true });
     }
-    // After a drawn frame, or a second at most (a paint the browser never reports).
-    requestAnimationFrame(() => setTimeout(painted ? () => setTimeout(go, 1000) : go, 0));
+    // After a drawn frame, or a few seconds after one where a paint is never reported.
+    requestAnimationFrame(() => setTimeout(painted ? () => setTimeout(go, 3000) : go, 0));
     document.addEventListener('visibilitychange', go, { once: true });
   });
 

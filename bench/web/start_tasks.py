@@ -2,7 +2,8 @@
 folder) in headless Chromium from an empty cache with a DevTools trace and V8's sampling profiler on, waits
 for the first frame and a little more, and lists every main-thread task longer than the threshold with the
 functions its time went to (the program's own names where the build kept them: link with
---profiling-funcs for that). At the end the tasks of each run are summed as Lighthouse sums blocking time
+--profiling-funcs for that). The browser has Lighthouse's phone screen (412 x 823 at a pixel ratio of 1.75)
+and draws WebGL in a GPU process, as Lighthouse's does. At the end the tasks of each run are summed as Lighthouse sums blocking time
 (each task's part beyond 50 ms, after the processor slowdown given, 4 by default as its mobile preset).
 
     python3 bench/web/start_tasks.py [FOLDER] [--runs N] [--threshold MS] [--top N] [--slowdown X]
@@ -29,7 +30,7 @@ TASK_NAMES = {"RunTask", "ThreadControllerImpl::RunTask"}
 # Frames that stand for time spent outside any function.
 IDLE_FRAMES = {"(idle)", "(program)", "(root)", "(garbage collector)"}
 # How long after the first frame the trace goes on (the tasks right after it count too).
-AFTER_FIRST_FRAME_S = 1.5
+AFTER_FIRST_FRAME_S = 2
 
 
 def trace_events(b):
@@ -56,8 +57,11 @@ def main_thread(events):
 def samples_of(events, pid, tid):
     """V8's samples on the thread as (time in µs, [function names from the outermost in])."""
     nodes, parents, clocks, result = {}, {}, {}, []
-    # The profile starts on the thread it samples; its chunks come from V8's sampling thread.
+    # The profile starts on the thread it samples (its chunks come from V8's sampling thread); where that start is
+    # missing from the trace, every profile of the process is read and the caller picks by time.
     mine = {e.get("id") for e in events if e.get("name") == "Profile" and e.get("pid") == pid and e.get("tid") == tid}
+    if not any(e.get("name") == "ProfileChunk" and e.get("pid") == pid and e.get("id") in mine for e in events):
+        mine = {e.get("id") for e in events if e.get("name") == "ProfileChunk" and e.get("pid") == pid}
     for e in events:
         if e.get("pid") != pid or e.get("id") not in mine or e.get("name") not in ("Profile", "ProfileChunk"):
             continue
@@ -137,8 +141,13 @@ def describe(task, samples, top):
     return "\n".join(lines)
 
 
+# Lighthouse's phone: its screen in CSS pixels and its pixel ratio.
+PHONE = (412, 823, 1.75)
+
+
 def one_run(server, threshold, top, slowdown, flags=()):
-    b = browser.Browser(trace_categories=CATEGORIES, gpu_process=True, extra_flags=flags)
+    width, height, scale = PHONE
+    b = browser.Browser(width, height, scale, trace_categories=CATEGORIES, gpu_process=True, extra_flags=flags)
     try:
         b.open(server.url + "index.html")
         b.wait_first_frame()

@@ -118,6 +118,42 @@ bool CompilesInBackground()
     return BackgroundCompiling();
 }
 
+PendingProgram::~PendingProgram()
+{
+    DropFence();
+}
+
+PendingProgram::PendingProgram(PendingProgram&& other) noexcept
+    : _name(std::move(other._name))
+    , _vertex(std::move(other._vertex))
+    , _fragment(std::move(other._fragment))
+    , _program(std::move(other._program))
+    , _linked(std::exchange(other._linked, nullptr))
+{}
+
+PendingProgram& PendingProgram::operator=(PendingProgram&& other) noexcept
+{
+    if (this != &other)
+    {
+        DropFence();
+        _name = std::move(other._name);
+        _vertex = std::move(other._vertex);
+        _fragment = std::move(other._fragment);
+        _program = std::move(other._program);
+        _linked = std::exchange(other._linked, nullptr);
+    }
+    return *this;
+}
+
+void PendingProgram::DropFence()
+{
+    if (_linked)
+    {
+        glDeleteSync(_linked);
+        _linked = nullptr;
+    }
+}
+
 PendingProgram PendingProgram::Start(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                                      std::string_view defines)
 {
@@ -129,22 +165,39 @@ PendingProgram PendingProgram::Start(std::string_view name, std::string_view ver
     glAttachShader(pending._program.Id(), pending._vertex.Id());
     glAttachShader(pending._program.Id(), pending._fragment.Id());
     glLinkProgram(pending._program.Id());
+    if (!CompilesInBackground())
+    {
+        pending._linked = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        // Sent now, so that the fence can be reached without a later call's help.
+        glFlush();
+    }
     return pending;
 }
 
 bool PendingProgram::Ready() const
 {
-    if (!_program || !CompilesInBackground())
+    if (!_program)
     {
         return true;
     }
-    GLint done = GL_TRUE;
-    glGetProgramiv(_program.Id(), COMPLETION_STATUS, &done);
-    return done == GL_TRUE;
+    if (CompilesInBackground())
+    {
+        GLint done = GL_TRUE;
+        glGetProgramiv(_program.Id(), COMPLETION_STATUS, &done);
+        return done == GL_TRUE;
+    }
+    if (!_linked)
+    {
+        return true;
+    }
+    GLint status = GL_SIGNALED;
+    glGetSynciv(_linked, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED;
 }
 
 Program PendingProgram::Finish(std::string& error)
 {
+    DropFence();
     Program program = std::move(_program);
     Shader vertex = std::move(_vertex);
     Shader fragment = std::move(_fragment);

@@ -157,25 +157,35 @@ bool CompilesInBackground();
 
 // A program built as BuildProgram builds it, in two halves: Start hands the shaders to the driver and links
 // them without asking how it went; Finish waits where the driver has not finished yet and checks them (the same
-// empty program and message on failure). On a context that compiles in the background, Ready says when Finish
-// will not wait.
+// empty program and message on failure). Ready says when Finish will not wait: where the context compiles in the
+// background it asks the driver, elsewhere a fence placed after the link says when the driver has got that far
+// (asking how a program went waits for all the work handed over before; a browser does it in another process).
 class PendingProgram
 {
 public:
     PendingProgram() = default;
+    ~PendingProgram();
+    PendingProgram(PendingProgram&& other) noexcept;
+    PendingProgram& operator=(PendingProgram&& other) noexcept;
+    PendingProgram(const PendingProgram&) = delete;
+    PendingProgram& operator=(const PendingProgram&) = delete;
+
     static PendingProgram Start(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                                 std::string_view defines = {});
-    // Whether the driver is done with it (always true where it cannot tell, and once finished).
+    // Whether the driver is done with it (also true once finished, or never started).
     bool Ready() const;
     Program Finish(std::string& error);
     // Whether Start was called and Finish not yet.
     bool Started() const { return static_cast<bool>(_program); }
 
 private:
+    void DropFence();
+
     std::string _name;
     Shader _vertex;
     Shader _fragment;
     Program _program;
+    GLsync _linked = nullptr;
 };
 
 } // namespace Engine::Gl

@@ -180,6 +180,20 @@ struct Renderer::Impl
     std::string WorldError; // why the world cannot be drawn, once that is known
     bool WorldReady = false;
     bool ParticlesReady = false; // a part of the warm-up done
+    // While the warm-up goes a part at a time: a fence after each frame, which says when the driver has drawn it.
+    GLsync FrameDrawn = nullptr;
+    bool WarmingUpInParts = false;
+
+    ~Impl() { DropFrameFence(); }
+
+    void DropFrameFence()
+    {
+        if (FrameDrawn)
+        {
+            glDeleteSync(FrameDrawn);
+            FrameDrawn = nullptr;
+        }
+    }
     bool DevOverlayOn = false;
     int Multisamples = 0;
     int64_t FramesDrawn = 0;
@@ -228,6 +242,27 @@ Renderer::WarmUpProgress Renderer::WarmUpNext(std::string& error)
 {
     Impl& r = *_impl;
     WarmUpProgress progress = r.WorldReady ? WarmUpProgress::Done : WarmUpProgress::Failed;
+    if (!r.WarmingUpInParts && !r.WorldReady && r.WorldError.empty())
+    {
+        // The first call only starts the fences: the driver may still be drawing the frames before it.
+        r.WarmingUpInParts = true;
+        error.clear();
+        return WarmUpProgress::More;
+    }
+    if (r.FrameDrawn && !r.WorldReady && r.WorldError.empty())
+    {
+        // Anything that asks the driver a question waits for all the frames it has not drawn yet (a browser
+        // draws them in another process, on a phone's software renderer one after another): nothing is done
+        // until it has caught up with the last one.
+        GLint status = GL_SIGNALED;
+        glGetSynciv(r.FrameDrawn, GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED)
+        {
+            error.clear();
+            return WarmUpProgress::More;
+        }
+    }
+    r.DropFrameFence();
     if (!r.WorldReady && r.WorldError.empty())
     {
         GLint frame = 0;
@@ -357,6 +392,11 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
         r.Multisampled.Resolve();
     }
     ++r.FramesDrawn;
+    if (r.WarmingUpInParts && !r.WorldReady && r.WorldError.empty())
+    {
+        r.DropFrameFence();
+        r.FrameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
 
     r.Stats.DrawCalls = counters.DrawCalls;
     r.Stats.MeshesDrawn = counters.MeshesDrawn;

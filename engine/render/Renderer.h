@@ -64,9 +64,9 @@ public:
     bool WarmUp(std::string& error);
     // WarmUp's work a part at a time, for a program that must not stop for long (a page between its frames):
     // each call makes the next shader program or mesh and says whether more remain (Failed with the reason as
-    // WarmUp gives it). It never waits for the driver: where the context compiles in the background, a call
-    // made while the next program is not ready does nothing. A frame that shows the world before the last part
-    // makes the rest at once.
+    // WarmUp gives it). It waits for the driver as little as it can: a call made while the driver is still
+    // drawing the last frame, or compiling the next program, does nothing. A frame that shows the world before the
+    // last part makes the rest at once.
     using WarmUpProgress = BuildProgress;
     WarmUpProgress WarmUpNext(std::string& error);
     // Draws one frame of the world into the current framebuffer of width × height pixels.

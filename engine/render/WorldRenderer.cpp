@@ -140,23 +140,79 @@ const WorldRenderer::ProgramPart WorldRenderer::PROGRAM_PARTS[] = {
 
 BuildProgress WorldRenderer::InitializeNext(std::string& error, bool wait)
 {
-    if (_nextPart >= PartsDone)
+    if (_initFailed)
     {
-        return BuildProgress::Done;
-    }
-    bool failed = false;
-    if (!BuildPart(_nextPart, wait, error, failed))
-    {
-        return BuildProgress::More;
-    }
-    if (failed)
-    {
-        _nextPart = PartsDone;
-        _pending = {};
         return BuildProgress::Failed;
     }
-    ++_nextPart;
-    return _nextPart >= PartsDone ? BuildProgress::Done : BuildProgress::More;
+    if (!_limitsMeasured)
+    {
+        MeasureLimits();
+        _limitsMeasured = true;
+        if (!wait)
+        {
+            StartProgram(0);
+            return BuildProgress::More;
+        }
+    }
+    constexpr size_t PROGRAMS = std::size(PROGRAM_PARTS);
+    if (_programsBuilt < PROGRAMS)
+    {
+        Gl::PendingProgram& pending = _pending[_programsBuilt];
+        if (!wait && !pending.Started())
+        {
+            StartProgram(_programsBuilt);
+            return BuildProgress::More;
+        }
+        // A browser compiles in another process, and asking it how a program went waits for that: the program is
+        // left to it for some calls (frames) first.
+        const bool due = wait || (++_callsWaited >= CALLS_BEFORE_ASKING && pending.Ready());
+        if (!due)
+        {
+            // Meanwhile the meshes.
+            if (_meshesBuilt < _meshes.size())
+            {
+                BuildMesh(static_cast<MeshKind>(_meshesBuilt++));
+                glBindVertexArray(0);
+            }
+            return BuildProgress::More;
+        }
+        const ProgramPart& program = PROGRAM_PARTS[_programsBuilt];
+        this->*program.Program = pending.Started()
+                                     ? pending.Finish(error)
+                                     : Gl::BuildProgram(program.Name, Shaders::LIT_VERTEX, *program.Fragment, error,
+                                                        _chunkDefine + program.Defines);
+        if (!(this->*program.Program))
+        {
+            _initFailed = true;
+            _pending = {};
+            return BuildProgress::Failed;
+        }
+        if (++_programsBuilt == PROGRAMS)
+        {
+            BindInstanceBlock(_lit);
+            BindInstanceBlock(_litFaceted);
+            BindInstanceBlock(_sky);
+            BindInstanceBlock(_shadow);
+            _instanceBuffer = Gl::MakeBuffer();
+        }
+        else if (!wait)
+        {
+            StartProgram(_programsBuilt);
+        }
+        return BuildProgress::More;
+    }
+    if (_meshesBuilt < _meshes.size())
+    {
+        BuildMesh(static_cast<MeshKind>(_meshesBuilt++));
+        glBindVertexArray(0);
+        return BuildProgress::More;
+    }
+    if (!_shadowTargetBuilt)
+    {
+        BuildShadowTarget();
+        _shadowTargetBuilt = true;
+    }
+    return BuildProgress::Done;
 }
 
 void WorldRenderer::MeasureLimits()
@@ -173,58 +229,12 @@ void WorldRenderer::MeasureLimits()
     _chunkDefine = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
 }
 
-bool WorldRenderer::BuildPart(int part, bool wait, std::string& error, bool& failed)
+void WorldRenderer::StartProgram(size_t index)
 {
-    if (part == PartLimits)
-    {
-        MeasureLimits();
-        if (!wait)
-        {
-            // The driver compiles them all while frames go on, the next parts take them one at a time: a context
-            // that compiles in the background says when each is ready, and a browser's compiles its commands in
-            // another process, so the next one is mostly done by the next frame.
-            for (size_t i = 0; i < _pending.size(); ++i)
-            {
-                const ProgramPart& program = PROGRAM_PARTS[i];
-                _pending[i] = Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment,
-                                                        _chunkDefine + program.Defines);
-            }
-        }
-        return true;
-    }
-    if (part >= PartLit && part <= PartShadow)
-    {
-        const auto index = static_cast<size_t>(part - PartLit);
-        const ProgramPart& program = PROGRAM_PARTS[index];
-        Gl::PendingProgram& pending = _pending[index];
-        if (pending.Started() && !wait && Gl::CompilesInBackground() && !pending.Ready())
-        {
-            return false;
-        }
-        this->*program.Program =
-            pending.Started()
-                ? pending.Finish(error)
-                : Gl::BuildProgram(program.Name, Shaders::LIT_VERTEX, *program.Fragment, error,
-                                   _chunkDefine + program.Defines);
-        failed = !(this->*program.Program);
-        if (!failed && part == PartShadow)
-        {
-            BindInstanceBlock(_lit);
-            BindInstanceBlock(_litFaceted);
-            BindInstanceBlock(_sky);
-            BindInstanceBlock(_shadow);
-            _instanceBuffer = Gl::MakeBuffer();
-        }
-        return true;
-    }
-    if (part == PartShadowTarget)
-    {
-        BuildShadowTarget();
-        return true;
-    }
-    BuildMesh(static_cast<MeshKind>(part - PartFirstMesh));
-    glBindVertexArray(0);
-    return true;
+    const ProgramPart& program = PROGRAM_PARTS[index];
+    _pending[index] = Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment,
+                                                _chunkDefine + program.Defines);
+    _callsWaited = 0;
 }
 
 void WorldRenderer::BuildShadowTarget()

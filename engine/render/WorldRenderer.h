@@ -26,12 +26,12 @@ public:
     // Builds the meshes and programs; false with a reason when the GL context cannot run them.
     bool Initialize(std::string& error);
     // Initialize's work a part at a time (a program, a mesh, the shadow map's target): each call builds the next
-    // part and says whether more remain; Failed with the reason as Initialize would give it. A first call that is
-    // not to wait hands all the programs to the driver at once, to be taken one a call after; where the context
-    // says when one is ready, a call that is not to wait returns More without building anything until it is.
+    // part and says whether more remain; Failed with the reason as Initialize would give it. Calls that are not to
+    // wait hand each program to the driver and take it some calls later, once the driver is done with it; they
+    // build the meshes in between, and may build nothing while a program is not ready.
     BuildProgress InitializeNext(std::string& error, bool wait = true);
     // Whether InitializeNext has nothing left to build (all built, or a part failed).
-    bool Initialized() const { return _nextPart >= PartsDone; }
+    bool Initialized() const { return _initFailed || _shadowTargetBuilt; }
     // Culls and batches the frame's meshes, uploads their instances and draws the shadow map. Call it before
     // the frame's framebuffer is cleared: a software rasterizer then need not finish the clear (costly with
     // multisampling) before it draws the shadow map, nor wait for both when the first mesh samples it.
@@ -102,22 +102,8 @@ private:
     // Pads the instance list so the next batch starts where a uniform buffer range may be bound.
     void AlignInstances();
 
-    // The parts InitializeNext builds, in order: the programs, the instance block's bindings, the meshes, the
-    // shadow map's target.
-    enum Part : int
-    {
-        PartLimits,
-        PartLit,
-        PartLitFaceted,
-        PartSky,
-        PartLitWater,
-        PartShadow,
-        PartFirstMesh,
-        PartShadowTarget = PartFirstMesh + static_cast<int>(MeshKind::Count),
-        PartsDone,
-    };
-    // The programs' parts: each one's name, fragment shader and defines (after the instance chunk's), all with
-    // the lit vertex shader.
+    // The world's programs: each one's name, fragment shader and defines (after the instance chunk's), all with
+    // the lit vertex shader, in the order Initialize builds them.
     struct ProgramPart
     {
         Gl::Program WorldRenderer::*Program;
@@ -125,16 +111,25 @@ private:
         const char* const* Fragment;
         const char* Defines;
     };
-    static const ProgramPart PROGRAM_PARTS[PartShadow - PartLit + 1];
+    static const ProgramPart PROGRAM_PARTS[5];
+    // Calls of InitializeNext that a program handed to the driver is left alone before it is asked for.
+    static constexpr int CALLS_BEFORE_ASKING = 3;
 
-    // False: the part must wait for the driver (and wait was false); nothing was done.
-    bool BuildPart(int part, bool wait, std::string& error, bool& failed);
     void MeasureLimits();
+    // Hands program index to the driver, to be taken by a later call.
+    void StartProgram(size_t index);
     void BuildShadowTarget();
 
-    int _nextPart = PartLimits;
+    // Where InitializeNext stands: the instance limits, the programs, the meshes and the shadow map's target are
+    // built in that order (meshes go first while a program handed to the driver is not to be asked for yet).
+    bool _limitsMeasured = false;
+    size_t _programsBuilt = 0;
+    size_t _meshesBuilt = 0;
+    bool _shadowTargetBuilt = false;
+    bool _initFailed = false;
+    int _callsWaited = 0;
     std::string _chunkDefine;
-    std::array<Gl::PendingProgram, PartShadow - PartLit + 1> _pending;
+    std::array<Gl::PendingProgram, 5> _pending;
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> _meshes;
     Gl::Program _lit;
     Gl::Program _litFaceted;
