@@ -45,7 +45,7 @@ struct PageState
 {
     Runtime* World = nullptr;
     std::function<void()> Frame;
-    std::vector<BrowserPage::Step> Steps; // the start's steps not run yet, the next one first
+    std::vector<BrowserPage::Step> Steps; // the start's steps, NextStep the one to run next
     size_t NextStep = 0;
     bool Paused = false;
     bool FirstFrameShown = false;
@@ -85,7 +85,6 @@ void RunNextStep(void*)
     {
         return;
     }
-    // The step may add steps of its own (none does yet) or start the frames: take it out first.
     BrowserPage::Step step = std::move(state.Steps[state.NextStep++]);
     const bool goOn = step();
     if (!goOn)
@@ -96,7 +95,7 @@ void RunNextStep(void*)
     }
     if (state.NextStep < state.Steps.size())
     {
-        // 0 ms: a task of its own as soon as the browser has drawn what is due and answered the player.
+        // A task of its own (0 ms): the browser may draw and answer the player before it.
         emscripten_async_call(RunNextStep, nullptr, 0);
     }
     else
