@@ -312,7 +312,7 @@ int Run(const Brindlemoss::App::CommandLine& options, uint32_t seed, Brindlemoss
 #ifdef __EMSCRIPTEN__
 int StartInPage(const Brindlemoss::App::CommandLine& options, uint32_t seed);
 #endif
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

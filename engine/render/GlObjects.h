@@ -175,6 +175,7 @@ public:
     // Whether the driver is done with it (also true once finished, or never started).
     bool Ready() const;
     Program Finish(std::string& error);
+
     // Whether Start was called and Finish not yet.
     bool Started() const { return static_cast<bool>(_program); }
 

@@ -194,6 +194,7 @@ struct Renderer::Impl
             FrameDrawn = nullptr;
         }
     }
+
     bool DevOverlayOn = false;
     int Multisamples = 0;
     int64_t FramesDrawn = 0;
@@ -229,8 +230,10 @@ bool Renderer::WarmUp(std::string& error)
         // Each part leaves the framebuffer binding as it found it, so this may run in the middle of a frame.
         GLint frame = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-        while (WarmUpPart(true) == WarmUpProgress::More)
+        WarmUpProgress progress = WarmUpProgress::More;
+        while (progress == WarmUpProgress::More)
         {
+            progress = WarmUpPart(true);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     }
@@ -251,9 +254,9 @@ Renderer::WarmUpProgress Renderer::WarmUpNext(std::string& error)
     }
     if (r.FrameDrawn && !r.WorldReady && r.WorldError.empty())
     {
-        // Anything that asks the driver a question waits for all the frames it has not drawn yet (a browser
-        // draws them in another process, on a phone's software renderer one after another): nothing is done
-        // until it has caught up with the last one.
+        // Anything that asks the driver a question waits for all the frames it has not drawn yet (a browser's
+        // GPU process draws them one after another, slowly on a software renderer): nothing is done until it has
+        // caught up with the last one.
         GLint status = GL_SIGNALED;
         glGetSynciv(r.FrameDrawn, GL_SYNC_STATUS, 1, nullptr, &status);
         if (status != GL_SIGNALED)

@@ -232,8 +232,8 @@ void WorldRenderer::MeasureLimits()
 void WorldRenderer::StartProgram(size_t index)
 {
     const ProgramPart& program = PROGRAM_PARTS[index];
-    _pending[index] = Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment,
-                                                _chunkDefine + program.Defines);
+    _pending[index] =
+        Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment, _chunkDefine + program.Defines);
     _callsWaited = 0;
 }
 

@@ -30,8 +30,10 @@ public:
     // wait hand each program to the driver and take it some calls later, once the driver is done with it; they
     // build the meshes in between, and may build nothing while a program is not ready.
     BuildProgress InitializeNext(std::string& error, bool wait = true);
+
     // Whether InitializeNext has nothing left to build (all built, or a part failed).
     bool Initialized() const { return _initFailed || _shadowTargetBuilt; }
+
     // Culls and batches the frame's meshes, uploads their instances and draws the shadow map. Call it before
     // the frame's framebuffer is cleared: a software rasterizer then need not finish the clear (costly with
     // multisampling) before it draws the shadow map, nor wait for both when the first mesh samples it.
@@ -111,6 +113,7 @@ private:
         const char* const* Fragment;
         const char* Defines;
     };
+
     static const ProgramPart PROGRAM_PARTS[5];
     // Calls of InitializeNext that a program handed to the driver is left alone before it is asked for.
     static constexpr int CALLS_BEFORE_ASKING = 3;

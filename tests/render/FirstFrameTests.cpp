@@ -100,6 +100,7 @@ TEST_F(FirstFrames, TheWorldMadeAPartAFrameLooksAsWarmUpMakesIt)
         const char* Name;
         int PartsBeforeTheWorld; // -1: all of them
     };
+
     const Case cases[] = {
         {"every part, then the world", -1},
         {"the world right after the first call", 1},
@@ -147,6 +148,7 @@ TEST_F(FirstFrames, AProgramTakenLaterIsCheckedAsOneBuiltAtOnce)
                          "out vec3 v_seen;\n"
                          "void main() { v_seen = a_position; gl_Position = vec4(a_position, 1.0); }\n";
     const char* fragment = "in vec3 v_seen;\nout vec4 o_color;\nvoid main() { o_color = vec4(v_seen, 1.0); }\n";
+
     struct Case
     {
         const char* Name;
@@ -154,6 +156,7 @@ TEST_F(FirstFrames, AProgramTakenLaterIsCheckedAsOneBuiltAtOnce)
         const char* Fragment;
         const char* Expected; // the start of the message; empty: it builds
     };
+
     const Case cases[] = {
         {"both compile and link", vertex, fragment, ""},
         {"the vertex shader does not compile", "void main() { gl_Position = undefined_thing; }\n", fragment,
