@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/host/EngineComponents.h"
 #include "engine/host/Harness.h"
 #include "engine/host/WindowEvents.h"
 #include "engine/platform/Application.h"
@@ -82,6 +83,17 @@ public:
     // Opens everything; false (with one line said) when no window opens, and the run goes headless.
     bool Open(const Brindlemoss::App::CommandLine& options, const std::filesystem::path& dataDir)
     {
+        if (!OpenWindow(options, dataDir) || !OpenRenderer(options))
+        {
+            return false;
+        }
+        OpenDevices(options);
+        return true;
+    }
+
+    // Open's three parts, in its order (a page runs each in a task of its own). The window with its GL context:
+    bool OpenWindow(const Brindlemoss::App::CommandLine& options, const std::filesystem::path& dataDir)
+    {
         std::string error;
         Engine::WindowOptions windowOptions;
 #ifndef __EMSCRIPTEN__
@@ -107,6 +119,13 @@ public:
             Engine::Log::Warning("no window could be opened (" + error + "); running headless");
             return false;
         }
+        return true;
+    }
+
+    // The renderer on the window's context (the window goes when it cannot draw):
+    bool OpenRenderer(const Brindlemoss::App::CommandLine& options)
+    {
+        std::string error;
         Engine::RendererOptions rendererOptions;
         rendererOptions.DevOverlay = options.Dev;
         rendererOptions.Fonts = Engine::FontFiles::ForLanguage(Engine::Application::SystemLanguage());
@@ -121,14 +140,18 @@ public:
         // Desktop contexts name only the version ("4.5 (Core Profile) Mesa ..."), ES ones say "OpenGL ES 3.2 ...".
         const std::string version(_renderer->GlVersion());
         Engine::Log::Info("renderer: " + (version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version));
-#ifdef __EMSCRIPTEN__
-        // The page resumes the browser's sound on the player's gestures, which needs it made at the start.
-        auto mixer = Engine::MixerAudioBackend::Open(error);
-#else
+        return true;
+    }
+
+    // The sound and haptics backends:
+    void OpenDevices(const Brindlemoss::App::CommandLine& options)
+    {
+        std::string error;
         // Nothing sounds before the first frame: the device opens with the first sound, and a run that never
-        // sounds does not wait for it to close.
+        // sounds does not wait for it to close. (In a page that is after the player's first touch, the only
+        // time a browser lets sound start: its audio context, made earlier, would only wait suspended, and
+        // making it is a long pause of the page's own.)
         auto mixer = Engine::MixerAudioBackend::OpenAtFirstSound();
-#endif
         if (mixer)
         {
             Engine::Audio::SetBackend(std::move(mixer));
@@ -158,7 +181,6 @@ public:
             // The normal case on a desktop; pulses still show on the developer overlay.
             Engine::Log::Info(haptics + "; haptic pulses show on the overlay only");
         }
-        return true;
     }
 
     ~WindowedBackends()
@@ -261,24 +283,6 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
     world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
     int64_t frames = 0;
     auto last = std::chrono::steady_clock::now();
-#ifdef __EMSCRIPTEN__
-    // A page cannot block in a loop: the browser calls each frame, and this call never returns.
-    Engine::BrowserPage::Run(world, [&] {
-        PumpWindowEvents(window, world);
-        const auto now = std::chrono::steady_clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        world.Frame(options.FixedDt.value_or(frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
-        window.SwapBuffers();
-        if (frames == 1)
-        {
-            WarmUpAfterFirstFrame(renderer);
-        }
-        // The page keeps the screen awake while a level rolls.
-        const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance();
-        Engine::BrowserPage::SetLevelPlaying(game && game->LevelStarted && !game->GameOver);
-    });
-#endif
     // Once the game cannot go on, the window shows only the screen that says so, until the player closes it.
     std::unique_ptr<Engine::Runtime> damaged;
     while ((options.Frames < 0 || frames < options.Frames) && !Engine::Application::QuitRequested())
@@ -339,7 +343,10 @@ int64_t RunWindowed(Engine::Runtime& world, WindowedBackends& backends, const Br
 namespace
 {
 int Run(const Brindlemoss::App::CommandLine& options, uint32_t seed, Brindlemoss::App::RunReplay* replay);
-}
+#ifdef __EMSCRIPTEN__
+int StartInPage(const Brindlemoss::App::CommandLine& options, uint32_t seed);
+#endif
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -386,6 +393,13 @@ int main(int argc, char** argv)
         }
     }
     const uint32_t seed = effective.Seed.value_or(ClockSeed());
+#ifdef __EMSCRIPTEN__
+    if (!effective.Headless)
+    {
+        // A page's windowed run starts step by step and goes on after main has returned.
+        return StartInPage(effective, seed);
+    }
+#endif
     return Run(effective, seed, options->Replay.empty() ? nullptr : &replay);
 }
 
@@ -415,16 +429,6 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
     }
     WindowedBackends backends;
     const bool windowed = !options->Headless && backends.Open(*options, dataDir);
-#ifdef __EMSCRIPTEN__
-    if (!windowed && !options->Headless)
-    {
-        // A page that ran headless without end would never give the browser its thread back.
-        Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
-        Engine::BrowserPage::SayNoPicture();
-        Engine::PreferencesStore::SetCurrent(nullptr);
-        return 1;
-    }
-#endif
     if (!windowed && !options->Screenshot.empty())
     {
         Engine::Log::Warning("--screenshot needs a window; this run is headless and writes none");
@@ -581,3 +585,151 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
 }
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace
+{
+
+// A page's windowed start: Run's, in the same order, cut into steps that each run in a browser task of their
+// own, for a page that computes for long without a break can be neither drawn nor touched (its loading bar
+// stands still). The frames then run at the browser's animation frames, and the world's shaders and meshes are
+// made a part a frame after the first. A page takes no replay, recording, screenshot or frame limit, and its
+// loop never ends, so nothing after Run's loop happens here. What the steps make lives as long as the page.
+struct PageStart
+{
+    Brindlemoss::App::CommandLine Options;
+    uint32_t Seed = 0;
+    std::unique_ptr<Engine::PreferencesStore> Prefs;
+    WindowedBackends Backends;
+    std::unique_ptr<Engine::Runtime> World;
+    int64_t Frames = 0;
+    std::chrono::steady_clock::time_point Last;
+    bool WarmingUp = true;
+
+    // The frame of the page's loop: a part of the warm-up (from the second frame on, once the first is on the
+    // screen; before the frame's drawing, which the driver would have to finish before answering), events, the
+    // world's frame drawn, the swap.
+    void Frame()
+    {
+        if (WarmingUp && Frames > 0)
+        {
+            std::string error;
+            const auto progress = Backends.Renderer().WarmUpNext(error);
+            WarmingUp = progress == Engine::Renderer::WarmUpProgress::More;
+            if (progress == Engine::Renderer::WarmUpProgress::Failed)
+            {
+                Engine::Log::Error(error + "; only the interface is drawn");
+            }
+        }
+        Engine::Window& window = Backends.Window();
+        PumpWindowEvents(window, *World);
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - Last).count();
+        Last = now;
+        World->Frame(Options.FixedDt.value_or(Frames++ == 0 ? HEADLESS_FRAME_SECONDS : real));
+        window.SwapBuffers();
+        // The page keeps the screen awake while a level rolls.
+        const auto* game = Brindlemoss::Casual::SDK::GameManager::Instance();
+        Engine::BrowserPage::SetLevelPlaying(game && game->LevelStarted && !game->GameOver);
+    }
+};
+
+// The page's start ends without a window: running headless without end would never give the browser its thread
+// back. Always false.
+bool NoPicture()
+{
+    Engine::Log::Error("the page has no WebGL 2 canvas to draw on; the game does not start");
+    Engine::BrowserPage::SayNoPicture();
+    Engine::PreferencesStore::SetCurrent(nullptr);
+    return false;
+}
+
+int StartInPage(const Brindlemoss::App::CommandLine& options, uint32_t seed)
+{
+    auto* start = new PageStart(); // the page's for good: its loop never ends
+    start->Options = options;
+    start->Seed = seed;
+    std::vector<Engine::BrowserPage::Step> steps;
+    // The saved progress.
+    steps.push_back([start] {
+        const Brindlemoss::App::CommandLine& options = start->Options;
+        Engine::Application::SetEditor(options.Dev);
+        const auto dataDir = Brindlemoss::App::ResolveDataDir(options);
+        Engine::Application::SetDataDir(dataDir);
+        start->Prefs = Engine::PreferencesStore::Open(dataDir);
+        Engine::PreferencesStore::SetCurrent(start->Prefs.get());
+        Engine::Random::InitState(start->Seed);
+        return true;
+    });
+    // The components the scenes name: the engine's (which the game's registration begins with), then the rest.
+    steps.push_back([] {
+        Engine::RegisterEngineComponents();
+        return true;
+    });
+    steps.push_back([] {
+        Brindlemoss::RegisterGameComponents();
+        return true;
+    });
+    // The window, the renderer, the devices.
+    steps.push_back([start] {
+        if (!start->Options.Language.empty())
+        {
+            Engine::Application::SetSystemLanguageOverride(start->Options.Language);
+        }
+        return start->Backends.OpenWindow(start->Options, {}) || NoPicture();
+    });
+    steps.push_back([start] {
+        if (!start->Backends.OpenRenderer(start->Options))
+        {
+            return NoPicture();
+        }
+        start->Backends.OpenDevices(start->Options);
+        Engine::Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+        return true;
+    });
+    // The world and its first scene.
+    steps.push_back([start] {
+        Engine::RuntimeOptions runtimeOptions;
+        runtimeOptions.ScreenWidth = start->Backends.Window().DrawableWidth();
+        runtimeOptions.ScreenHeight = start->Backends.Window().DrawableHeight();
+        start->World = std::make_unique<Engine::Runtime>(runtimeOptions);
+        if (start->Options.Now)
+        {
+            Engine::Runtime* world = start->World.get();
+            const double startedAt = world->TimeData().UnscaledElapsed;
+            Engine::Clock::SetStart(start->Options.Now,
+                                    [world, startedAt] { return world->TimeData().UnscaledElapsed - startedAt; });
+        }
+        return true;
+    });
+    steps.push_back([start] {
+        const std::string scene = start->Options.Scene.empty() ? FIRST_SCENE : start->Options.Scene;
+        if (!start->World->LoadSceneNow(scene))
+        {
+            Engine::Log::Error("the first scene '" + scene + "' could not be loaded");
+            Engine::Clock::SetStart(std::nullopt);
+            Engine::PreferencesStore::SetCurrent(nullptr);
+            return false;
+        }
+        if (start->Options.Dev && !Engine::Instantiate("BRINDLEMOSS_DEV_CANVAS"))
+        {
+            Engine::Log::Error("--dev: the developer panel could not be made");
+        }
+        return true;
+    });
+    // The frames.
+    steps.push_back([start] {
+        Engine::Runtime& world = *start->World;
+        Engine::Window& window = start->Backends.Window();
+        Engine::Renderer& renderer = start->Backends.Renderer();
+        world.SetRenderHook([&] { renderer.RenderFrame(world, window.DrawableWidth(), window.DrawableHeight()); });
+        start->Last = std::chrono::steady_clock::now();
+        Engine::BrowserPage::StartFrames(world, [start] { start->Frame(); });
+        return true;
+    });
+    Engine::BrowserPage::RunSteps(std::move(steps));
+    return 0;
+}
+
+} // namespace
+#endif // __EMSCRIPTEN__

@@ -8,12 +8,25 @@
 # The libraries carry only what the game uses: SDL2_mixer plays WAV only (the game synthesizes its sounds;
 # a WAV file may replace one), FreeType reads TrueType fonts only, and SQLite leaves out what the
 # preferences store never calls. They are compiled for size (-Oz), but for Bullet, which runs in every
-# frame: at -Oz the built-in player's levels took a third longer.
+# frame: at -Oz the built-in player's levels took a third longer. FreeType, SDL2, SDL2_ttf and SQLite at
+# -O2 made the page's start no quicker that could be measured (its steps' times vary more from run to run
+# than they moved) and the program 84 KB larger with brotli (README, "In a phone's browser"); to measure
+# again, BRINDLEMOSS_WEB_FAST_LIBS="bullet freetype sdl2 sdl2ttf sqlite" builds those at -O2, beside.
 
 WEB_LIBS_RECIPE=3
 WEB_LIBS_OPT="-Oz -DNDEBUG"
-WEB_LIBS_OPT_PHYSICS="-O2 -DNDEBUG"
+WEB_LIBS_OPT_FAST="-O2 -DNDEBUG"
+WEB_LIBS_FAST_DEFAULT="bullet"
+WEB_LIBS_FAST=${BRINDLEMOSS_WEB_FAST_LIBS-$WEB_LIBS_FAST_DEFAULT}
 WEB_LIBS_JOBS=${BRINDLEMOSS_WEB_LIB_JOBS:-4}
+
+# The optimisation flags of one library.
+web_lib_opt() {
+  case " $WEB_LIBS_FAST " in
+    *" $1 "*) echo "$WEB_LIBS_OPT_FAST" ;;
+    *) echo "$WEB_LIBS_OPT" ;;
+  esac
+}
 
 web_cache_root() {
   echo "${BRINDLEMOSS_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brindlemoss-ball/web}"
@@ -22,7 +35,11 @@ web_cache_root() {
 web_libs_prefix() {
   local version
   version=$(emcc --version 2>/dev/null | head -1 | sed -n 's/.*) \([0-9.]*\).*/\1/p')
-  echo "$(web_cache_root)/libs-r${WEB_LIBS_RECIPE}-emcc${version:-unknown}"
+  # Another choice of the libraries built for speed is part of the name: it builds beside the usual one.
+  local fast suffix=""
+  fast=$(echo "$WEB_LIBS_FAST" | tr -s ' ' '\n' | sed '/^$/d' | sort | tr '\n' '+' | sed 's/+$//')
+  [ "$fast" = "$WEB_LIBS_FAST_DEFAULT" ] || suffix="-fast-${fast:-none}"
+  echo "$(web_cache_root)/libs-r${WEB_LIBS_RECIPE}-emcc${version:-unknown}${suffix}"
 }
 
 # Downloads and unpacks the Debian source packages into $1, through a private list of deb-src sources
@@ -53,8 +70,8 @@ web_source_dir() {
 
 web_cmake_lib() {
   local name="$1" src="$2" work="$3" prefix="$4"; shift 4
-  local opt="$WEB_LIBS_OPT"
-  [ "$name" = bullet ] && opt="$WEB_LIBS_OPT_PHYSICS"
+  local opt
+  opt=$(web_lib_opt "$name")
   echo "web: building $name" >&2
   emcmake cmake -S "$src" -B "$work/b/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$opt" \
@@ -109,7 +126,7 @@ web_build_libs() {
   s=$(web_source_dir "$work" sqlite3) || return 1
   mkdir -p "$work/b/sqlite" "$prefix/include" "$prefix/lib"
   (cd "$work/b/sqlite" && "$s/configure" --disable-tcl >configure.log 2>&1 && make sqlite3.c >make.log 2>&1 &&
-    emcc -Oz -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    emcc $(web_lib_opt sqlite) -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 \
       -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_COMPLETE \
       -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DECLTYPE \
       -c sqlite3.c -o sqlite3.o && emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$prefix/include/") ||

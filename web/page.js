@@ -60,11 +60,44 @@
     args.push('--lang', lang);
   }
 
+  // --- the cover first ------------------------------------------------------------------------------
+  // Nothing of the program is asked for before the cover (the game's name and the loading bar) is on the
+  // screen: the player sees the page at once on a slow network, and the program's megabytes do not hold up
+  // its first paint. A browser that does not report its paints starts once it has drawn a frame; one that
+  // draws nothing (a hidden tab) starts at once.
+  const coverShown = new Promise((resolve) => {
+    let done = false;
+    const go = () => {
+      if (done) return;
+      done = true;
+      resolve();
+    };
+    if (document.visibilityState === 'hidden') {
+      go();
+      return;
+    }
+    const painted = typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes &&
+      PerformanceObserver.supportedEntryTypes.includes('paint');
+    if (painted) {
+      const observer = new PerformanceObserver((entries) => {
+        if (entries.getEntriesByName('first-contentful-paint').length) {
+          observer.disconnect();
+          setTimeout(go, 0);
+        }
+      });
+      observer.observe({ type: 'paint', buffered: true });
+    }
+    // After a drawn frame, or a few seconds after one where a paint is never reported.
+    requestAnimationFrame(() => setTimeout(painted ? () => setTimeout(go, 3000) : go, 0));
+    document.addEventListener('visibilitychange', go, { once: true });
+  });
+
   // --- the build's files ----------------------------------------------------------------------------
   // page-files.json, written with the build (web/finish_page.py), lists every file with its size, and
   // which optional files lie beside the page: the page asks for those only, so a load makes no request
   // that fails. Without the list (a build not finished) it asks for none.
-  const pageFiles = fetch('page-files.json').then((response) => (response.ok ? response.json() : null))
+  const pageFiles = coverShown.then(() => fetch('page-files.json'))
+    .then((response) => (response.ok ? response.json() : null))
     .catch(() => null).then((list) => list || { files: [], optional: [] });
 
   // --- configuration files -------------------------------------------------------------------------
@@ -241,9 +274,14 @@
   // Only the bar's scale changes, so the page lays nothing out again while it loads.
   const downloaded = { wasm: 0, data: 0 };
   let shownPercent = -1;
+  let progressDue = false;
 
+  // At most once an animation frame, however many pieces of the download arrive in between.
   function drawProgress() {
-    pageFiles.then((list) => {
+    if (progressDue) return;
+    progressDue = true;
+    Promise.all([pageFiles, new Promise((resolve) => requestAnimationFrame(resolve))]).then(([list]) => {
+      progressDue = false;
       const sizeOf = (name) => (list.files.find((file) => file.name === name) || { bytes: 0 }).bytes;
       const wasm = sizeOf('index.wasm') || 1;
       const data = sizeOf('index.data') || 1;
@@ -258,13 +296,9 @@
   }
 
   // The program, compiled while it downloads (streaming compilation needs the server to send it as
-  // application/wasm), its arriving bytes counted for the bar. The download starts once the cover has been
-  // painted, so the player sees the page at once on a slow network.
-  const wasmResponse = new Promise((resolve) => {
-    const start = () => resolve(fetch('index.wasm', { credentials: 'same-origin' }));
-    if (document.visibilityState === 'hidden') start();
-    else requestAnimationFrame(() => setTimeout(start, 0));
-  });
+  // application/wasm), its arriving bytes counted for the bar. The download starts once the cover is on
+  // the screen.
+  const wasmResponse = coverShown.then(() => fetch('index.wasm', { credentials: 'same-origin' }));
 
   function counted(response) {
     if (!response.body || typeof TransformStream !== 'function') return response;
@@ -490,6 +524,17 @@
     },
     onAbort: (what) => fatal(what, new Error().stack),
   };
+
+  // emscripten's script (which asks for the assets' file as it starts) once the cover is on the screen;
+  // the page names it in a template, where it does not load by itself.
+  coverShown.then(() => {
+    const named = document.getElementById('program').content.querySelector('script');
+    const script = document.createElement('script');
+    script.src = (named && named.getAttribute('src')) || 'index.js';
+    script.async = true;
+    script.onerror = () => fatal('the program could not be loaded: ' + script.src + ' did not load');
+    document.body.appendChild(script);
+  });
 
   // For a developer at the console: the text of a file in the data directory, e.g.
   // brindlemoss.read('analytics/ads.jsonl'), and a way to start over.

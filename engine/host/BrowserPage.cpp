@@ -33,7 +33,6 @@ std::vector<int> BrowserPage::VibrationPattern(HapticKind kind)
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <utility>
 
 namespace Engine
@@ -46,6 +45,8 @@ struct PageState
 {
     Runtime* World = nullptr;
     std::function<void()> Frame;
+    std::vector<BrowserPage::Step> Steps; // the start's steps, NextStep the one to run next
+    size_t NextStep = 0;
     bool Paused = false;
     bool FirstFrameShown = false;
     bool LevelPlaying = false;
@@ -73,6 +74,34 @@ void RunFrame(void*)
             if (Module.brindlemossFirstFrame)
                 Module.brindlemossFirstFrame();
         });
+    }
+}
+
+// Runs the next step of the start, then asks the browser for a new task for the one after it.
+void RunNextStep(void*)
+{
+    PageState& state = State();
+    if (state.NextStep >= state.Steps.size())
+    {
+        return;
+    }
+    BrowserPage::Step step = std::move(state.Steps[state.NextStep++]);
+    const bool goOn = step();
+    if (!goOn)
+    {
+        state.Steps.clear();
+        state.NextStep = 0;
+        return;
+    }
+    if (state.NextStep < state.Steps.size())
+    {
+        // A task of its own (0 ms): the browser may draw and answer the player before it.
+        emscripten_async_call(RunNextStep, nullptr, 0);
+    }
+    else
+    {
+        state.Steps.clear();
+        state.NextStep = 0;
     }
 }
 
@@ -135,15 +164,30 @@ void BrowserPage::SetLevelPlaying(bool playing)
         playing ? 1 : 0);
 }
 
-void BrowserPage::Run(Runtime& world, std::function<void()> frame)
+void BrowserPage::RunSteps(std::vector<Step> steps)
+{
+    PageState& state = State();
+    state.Steps = std::move(steps);
+    state.NextStep = 0;
+    if (!state.Steps.empty())
+    {
+        emscripten_async_call(RunNextStep, nullptr, 0);
+    }
+}
+
+void BrowserPage::StartFrames(Runtime& world, std::function<void()> frame)
 {
     PageState& state = State();
     state.World = &world;
     state.Frame = std::move(frame);
+    if (state.Paused)
+    {
+        // The page went to the background while the program started.
+        world.SendApplicationPause(true);
+    }
     // 0: at the browser's animation frames, as fast as the display shows them; they stop in a hidden tab.
-    // The last argument makes this call leave the caller without unwinding its stack.
-    emscripten_set_main_loop_arg(RunFrame, nullptr, 0, 1);
-    std::abort(); // not reached: the call above leaves through the browser
+    // The last argument: this call returns (the caller's state lives on the heap, not on its stack).
+    emscripten_set_main_loop_arg(RunFrame, nullptr, 0, 0);
 }
 
 bool BrowserPage::Paused()

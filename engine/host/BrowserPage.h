@@ -18,9 +18,17 @@ class Runtime;
 class BrowserPage
 {
 public:
-    // Runs frame at every animation frame from now on and never returns: the page keeps the program's
-    // state (this caller's stack included) alive between frames.
-    [[noreturn]] static void Run(Runtime& world, std::function<void()> frame);
+    // One part of the program's start. False: the start ends there (the step has said why).
+    using Step = std::function<bool()>;
+
+    // Runs the steps in order, each in a browser task of its own, and returns at once (the first runs once
+    // the caller's task has ended). Between two steps the browser draws the page and answers the player, so
+    // a start made of short steps never blocks the page for long. The steps' state must outlive this call.
+    static void RunSteps(std::vector<Step> steps);
+
+    // Runs frame at every animation frame from now on (the world hears the page's pauses) and returns; the
+    // frame's state must outlive the call.
+    static void StartFrames(Runtime& world, std::function<void()> frame);
 
     // Whether the page has paused the game (hidden, or left through its back button).
     static bool Paused();

@@ -150,4 +150,43 @@ inline Texture MakeTexture()
 Program BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                      std::string& error, std::string_view defines = {});
 
+// Whether the current context compiles and links in the background and says when it is done
+// (KHR_parallel_shader_compile), so that a program can be built without waiting for the driver. Only a page
+// asks for it (a WebGL context has it where the browser does); elsewhere false.
+bool CompilesInBackground();
+
+// A program built as BuildProgram builds it, in two halves: Start hands the shaders to the driver and links
+// them without asking how it went; Finish waits where the driver has not finished yet and checks them (the same
+// empty program and message on failure). Ready says when Finish will not wait: where the context compiles in the
+// background it asks the driver, elsewhere a fence placed after the link says when the driver has got that far
+// (asking how a program went waits for all the work handed over before; a browser does it in another process).
+class PendingProgram
+{
+public:
+    PendingProgram() = default;
+    ~PendingProgram();
+    PendingProgram(PendingProgram&& other) noexcept;
+    PendingProgram& operator=(PendingProgram&& other) noexcept;
+    PendingProgram(const PendingProgram&) = delete;
+    PendingProgram& operator=(const PendingProgram&) = delete;
+
+    static PendingProgram Start(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                                std::string_view defines = {});
+    // Whether the driver is done with it (also true once finished, or never started).
+    bool Ready() const;
+    Program Finish(std::string& error);
+
+    // Whether Start was called and Finish not yet.
+    bool Started() const { return static_cast<bool>(_program); }
+
+private:
+    void DropFence();
+
+    std::string _name;
+    Shader _vertex;
+    Shader _fragment;
+    Program _program;
+    GLsync _linked = nullptr;
+};
+
 } // namespace Engine::Gl

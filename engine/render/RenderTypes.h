@@ -8,6 +8,14 @@
 namespace Engine
 {
 
+// Where a piece of GL work done a part at a time stands after a part: more to do, all done, or failed.
+enum class BuildProgress
+{
+    More,
+    Done,
+    Failed,
+};
+
 // The main camera's view of one frame.
 struct ViewSetup
 {

@@ -179,6 +179,22 @@ struct Renderer::Impl
     std::string Version;
     std::string WorldError; // why the world cannot be drawn, once that is known
     bool WorldReady = false;
+    bool ParticlesReady = false; // a part of the warm-up done
+    // While the warm-up goes a part at a time: a fence after each frame, which says when the driver has drawn it.
+    GLsync FrameDrawn = nullptr;
+    bool WarmingUpInParts = false;
+
+    ~Impl() { DropFrameFence(); }
+
+    void DropFrameFence()
+    {
+        if (FrameDrawn)
+        {
+            glDeleteSync(FrameDrawn);
+            FrameDrawn = nullptr;
+        }
+    }
+
     bool DevOverlayOn = false;
     int Multisamples = 0;
     int64_t FramesDrawn = 0;
@@ -214,19 +230,81 @@ bool Renderer::WarmUp(std::string& error)
         // Each part leaves the framebuffer binding as it found it, so this may run in the middle of a frame.
         GLint frame = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-        std::string reason;
-        if (r.World.Initialize(reason) && r.Particles.Initialize(reason) && r.WorldTexts.Initialize(reason))
+        WarmUpProgress progress = WarmUpProgress::More;
+        while (progress == WarmUpProgress::More)
         {
-            r.WorldReady = true;
-        }
-        else
-        {
-            r.WorldError = "the world cannot be drawn on this GL context (" + r.Version + "): " + reason;
+            progress = WarmUpPart(true);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     }
     error = r.WorldError;
     return r.WorldReady;
+}
+
+Renderer::WarmUpProgress Renderer::WarmUpNext(std::string& error)
+{
+    Impl& r = *_impl;
+    WarmUpProgress progress = r.WorldReady ? WarmUpProgress::Done : WarmUpProgress::Failed;
+    if (!r.WarmingUpInParts && !r.WorldReady && r.WorldError.empty())
+    {
+        // The first call only starts the fences: the driver may still be drawing the frames before it.
+        r.WarmingUpInParts = true;
+        error.clear();
+        return WarmUpProgress::More;
+    }
+    if (r.FrameDrawn && !r.WorldReady && r.WorldError.empty())
+    {
+        // Anything that asks the driver a question waits for all the frames it has not drawn yet (a browser's
+        // GPU process draws them one after another, slowly on a software renderer): nothing is done until it has
+        // caught up with the last one.
+        GLint status = GL_SIGNALED;
+        glGetSynciv(r.FrameDrawn, GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED)
+        {
+            error.clear();
+            return WarmUpProgress::More;
+        }
+    }
+    r.DropFrameFence();
+    if (!r.WorldReady && r.WorldError.empty())
+    {
+        GLint frame = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+        progress = WarmUpPart(false);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    }
+    error = r.WorldError;
+    return progress;
+}
+
+Renderer::WarmUpProgress Renderer::WarmUpPart(bool wait)
+{
+    Impl& r = *_impl;
+    std::string reason;
+    // The world's meshes and programs a part at a time, then the particles' and the floating texts' in one each.
+    WarmUpProgress progress = WarmUpProgress::More;
+    if (!r.World.Initialized())
+    {
+        if (r.World.InitializeNext(reason, wait) == WarmUpProgress::Failed)
+        {
+            progress = WarmUpProgress::Failed;
+        }
+    }
+    else if (!r.ParticlesReady)
+    {
+        r.ParticlesReady = r.Particles.Initialize(reason);
+        progress = r.ParticlesReady ? WarmUpProgress::More : WarmUpProgress::Failed;
+    }
+    else
+    {
+        r.WorldReady = r.WorldTexts.Initialize(reason);
+        progress = r.WorldReady ? WarmUpProgress::Done : WarmUpProgress::Failed;
+    }
+    if (progress == WarmUpProgress::Failed)
+    {
+        r.WorldError = "the world cannot be drawn on this GL context (" + r.Version + "): " + reason;
+    }
+    return progress;
 }
 
 bool Renderer::WorldDrawable()
@@ -317,6 +395,11 @@ void Renderer::RenderFrame(Runtime& world, int width, int height)
         r.Multisampled.Resolve();
     }
     ++r.FramesDrawn;
+    if (r.WarmingUpInParts && !r.WorldReady && r.WorldError.empty())
+    {
+        r.DropFrameFence();
+        r.FrameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
 
     r.Stats.DrawCalls = counters.DrawCalls;
     r.Stats.MeshesDrawn = counters.MeshesDrawn;

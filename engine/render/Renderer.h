@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/RenderTypes.h"
 #include "engine/render/TextRasterizer.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ public:
     // frame is on the screen. False with the reason when the context cannot run them: frames then show the
     // interface over the camera's background.
     bool WarmUp(std::string& error);
+    // WarmUp's work a part at a time, for a program that must not stop for long (a page between its frames):
+    // each call makes the next shader program or mesh and says whether more remain (Failed with the reason as
+    // WarmUp gives it). It waits for the driver as little as it can: a call made while the driver is still
+    // drawing the last frame, or compiling the next program, does nothing. A frame that shows the world before the
+    // last part makes the rest at once.
+    using WarmUpProgress = BuildProgress;
+    WarmUpProgress WarmUpNext(std::string& error);
     // Draws one frame of the world into the current framebuffer of width × height pixels.
     void RenderFrame(Runtime& world, int width, int height);
     const RenderStats& LastFrameStats() const;
@@ -81,6 +89,8 @@ private:
     struct Impl;
     // Whether the world's shaders and meshes are ready, making them if not tried yet (a failure is logged once).
     bool WorldDrawable();
+    // The next part of the warm-up (wait: for the driver to finish a program, else More while it has not).
+    WarmUpProgress WarmUpPart(bool wait);
     // Draws the cameras that have a target texture, each into its own, for the interface to show.
     void DrawTextureCameras(Runtime& world, FrameCounters& counters);
     explicit Renderer(std::unique_ptr<Impl> impl);

@@ -51,23 +51,28 @@ namespace
 {
 
 // The atlas of so many rows, cleared once to transparent so the padding between texts never shows anything.
-// The GL clears it: a buffer cleared and copied on the CPU cost the first frame as much again.
-Gl::Texture MakeClearAtlas(int rows)
+// The GL clears it: a buffer cleared and copied on the CPU cost the first frame as much again. Whether the GL
+// can draw into such a texture is asked once (clearsOnGpu empty) and remembered: asking waits for the driver to
+// finish everything before, a frame still being drawn included. Nothing else of the GL's state is asked for
+// either: the clear takes its colour as it goes.
+Gl::Texture MakeClearAtlas(int rows, std::optional<bool>& clearsOnGpu)
 {
     Gl::Texture atlas = UploadTexture(nullptr, ATLAS_SIZE, rows);
     GLint frame = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-    GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     Gl::Framebuffer target = Gl::MakeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, target.Id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.Id(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    if (!clearsOnGpu)
+    {
+        clearsOnGpu = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (*clearsOnGpu)
     {
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glClearBufferfv(GL_COLOR, 0, transparent);
     }
     else
     {
@@ -76,7 +81,6 @@ Gl::Texture MakeClearAtlas(int rows)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ATLAS_SIZE, rows, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     if (scissor)
     {
         glEnable(GL_SCISSOR_TEST);
@@ -136,7 +140,7 @@ TextureView TextTextureCache::Get(std::string_view text, int pixelSize, Color co
             {
                 if (!_atlas)
                 {
-                    _atlas = MakeClearAtlas(_atlasRows);
+                    _atlas = MakeClearAtlas(_atlasRows, _atlasClearsOnGpu);
                 }
                 glBindTexture(GL_TEXTURE_2D, _atlas.Id());
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -69,6 +70,7 @@ private:
     int _atlasRows; // the atlas's height; it is always 2048 wide
     std::vector<Shelf> _shelves;
     bool _atlasFull = false;
+    std::optional<bool> _atlasClearsOnGpu; // whether the GL can clear an atlas, once asked
     uint64_t _frame = 0;
 };
 

@@ -122,6 +122,101 @@ struct CopyVertex
 
 bool WorldRenderer::Initialize(std::string& error)
 {
+    BuildProgress progress = BuildProgress::More;
+    while (progress == BuildProgress::More)
+    {
+        progress = InitializeNext(error);
+    }
+    return progress == BuildProgress::Done;
+}
+
+const WorldRenderer::ProgramPart WorldRenderer::PROGRAM_PARTS[] = {
+    {&WorldRenderer::_lit, "lit", &Shaders::LIT_FRAGMENT, ""},
+    {&WorldRenderer::_litFaceted, "lit faceted", &Shaders::LIT_FRAGMENT, "#define FACETED 1\n"},
+    {&WorldRenderer::_sky, "sky", &Shaders::SKY_FRAGMENT, "#define FACETED 1\n"},
+    {&WorldRenderer::_litWater, "lit water", &Shaders::LIT_FRAGMENT, "#define WATER 1\n"},
+    {&WorldRenderer::_shadow, "shadow", &Shaders::SHADOW_FRAGMENT, "#define FACETED 1\n"},
+};
+
+BuildProgress WorldRenderer::InitializeNext(std::string& error, bool wait)
+{
+    if (_initFailed)
+    {
+        return BuildProgress::Failed;
+    }
+    if (!_limitsMeasured)
+    {
+        MeasureLimits();
+        _limitsMeasured = true;
+        if (!wait)
+        {
+            StartProgram(0);
+            return BuildProgress::More;
+        }
+    }
+    constexpr size_t PROGRAMS = std::size(PROGRAM_PARTS);
+    if (_programsBuilt < PROGRAMS)
+    {
+        Gl::PendingProgram& pending = _pending[_programsBuilt];
+        if (!wait && !pending.Started())
+        {
+            StartProgram(_programsBuilt);
+            return BuildProgress::More;
+        }
+        // A browser compiles in another process, and asking it how a program went waits for that: the program is
+        // left to it for some calls (frames) first.
+        const bool due = wait || (++_callsWaited >= CALLS_BEFORE_ASKING && pending.Ready());
+        if (!due)
+        {
+            // Meanwhile the meshes.
+            if (_meshesBuilt < _meshes.size())
+            {
+                BuildMesh(static_cast<MeshKind>(_meshesBuilt++));
+                glBindVertexArray(0);
+            }
+            return BuildProgress::More;
+        }
+        const ProgramPart& program = PROGRAM_PARTS[_programsBuilt];
+        this->*program.Program = pending.Started()
+                                     ? pending.Finish(error)
+                                     : Gl::BuildProgram(program.Name, Shaders::LIT_VERTEX, *program.Fragment, error,
+                                                        _chunkDefine + program.Defines);
+        if (!(this->*program.Program))
+        {
+            _initFailed = true;
+            _pending = {};
+            return BuildProgress::Failed;
+        }
+        if (++_programsBuilt == PROGRAMS)
+        {
+            BindInstanceBlock(_lit);
+            BindInstanceBlock(_litFaceted);
+            BindInstanceBlock(_sky);
+            BindInstanceBlock(_shadow);
+            _instanceBuffer = Gl::MakeBuffer();
+        }
+        else if (!wait)
+        {
+            StartProgram(_programsBuilt);
+        }
+        return BuildProgress::More;
+    }
+    if (_meshesBuilt < _meshes.size())
+    {
+        BuildMesh(static_cast<MeshKind>(_meshesBuilt++));
+        glBindVertexArray(0);
+        return BuildProgress::More;
+    }
+    if (!_shadowTargetBuilt)
+    {
+        BuildShadowTarget();
+        _shadowTargetBuilt = true;
+    }
+    return BuildProgress::Done;
+}
+
+void WorldRenderer::MeasureLimits()
+{
     GLint blockBytes = 16384;
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
     _chunk = std::clamp(blockBytes / static_cast<GLint>(sizeof(Instance)), 16, MAX_CHUNK);
@@ -131,34 +226,19 @@ bool WorldRenderer::Initialize(std::string& error)
     _alignment = unit / std::gcd(unit, static_cast<uint32_t>(sizeof(Instance)));
     // Chunks of a batch start on bindable offsets too.
     _chunk -= _chunk % static_cast<int>(_alignment);
+    _chunkDefine = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
+}
 
-    const std::string defines = "#define INSTANCE_CHUNK " + std::to_string(_chunk) + "\n";
-    const std::string faceted = defines + "#define FACETED 1\n";
-    _lit = Gl::BuildProgram("lit", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, defines);
-    _litFaceted = _lit ? Gl::BuildProgram("lit faceted", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error, faceted)
-                       : Gl::Program();
-    _sky = _litFaceted ? Gl::BuildProgram("sky", Shaders::LIT_VERTEX, Shaders::SKY_FRAGMENT, error, faceted)
-                       : Gl::Program();
-    _litWater = _sky ? Gl::BuildProgram("lit water", Shaders::LIT_VERTEX, Shaders::LIT_FRAGMENT, error,
-                                        defines + "#define WATER 1\n")
-                     : Gl::Program();
-    _shadow = _litWater ? Gl::BuildProgram("shadow", Shaders::LIT_VERTEX, Shaders::SHADOW_FRAGMENT, error, faceted)
-                        : Gl::Program();
-    if (!_lit || !_litFaceted || !_sky || !_litWater || !_shadow)
-    {
-        return false;
-    }
-    BindInstanceBlock(_lit);
-    BindInstanceBlock(_litFaceted);
-    BindInstanceBlock(_sky);
-    BindInstanceBlock(_shadow);
-    _instanceBuffer = Gl::MakeBuffer();
-    for (size_t k = 0; k < _meshes.size(); ++k)
-    {
-        BuildMesh(static_cast<MeshKind>(k));
-    }
-    glBindVertexArray(0);
+void WorldRenderer::StartProgram(size_t index)
+{
+    const ProgramPart& program = PROGRAM_PARTS[index];
+    _pending[index] =
+        Gl::PendingProgram::Start(program.Name, Shaders::LIT_VERTEX, *program.Fragment, _chunkDefine + program.Defines);
+    _callsWaited = 0;
+}
 
+void WorldRenderer::BuildShadowTarget()
+{
     _shadowDepth = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, _shadowDepth.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
@@ -182,7 +262,6 @@ bool WorldRenderer::Initialize(std::string& error)
         // Shadows are a nicety: without a depth target the world is drawn unshadowed.
         _shadowTarget.Reset();
     }
-    return true;
 }
 
 void WorldRenderer::BindInstanceBlock(const Gl::Program& program)

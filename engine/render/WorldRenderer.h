@@ -25,6 +25,15 @@ class WorldRenderer
 public:
     // Builds the meshes and programs; false with a reason when the GL context cannot run them.
     bool Initialize(std::string& error);
+    // Initialize's work a part at a time (a program, a mesh, the shadow map's target): each call builds the next
+    // part and says whether more remain; Failed with the reason as Initialize would give it. Calls that are not to
+    // wait hand each program to the driver and take it some calls later, once the driver is done with it; they
+    // build the meshes in between, and may build nothing while a program is not ready.
+    BuildProgress InitializeNext(std::string& error, bool wait = true);
+
+    // Whether InitializeNext has nothing left to build (all built, or a part failed).
+    bool Initialized() const { return _initFailed || _shadowTargetBuilt; }
+
     // Culls and batches the frame's meshes, uploads their instances and draws the shadow map. Call it before
     // the frame's framebuffer is cleared: a software rasterizer then need not finish the clear (costly with
     // multisampling) before it draws the shadow map, nor wait for both when the first mesh samples it.
@@ -95,6 +104,35 @@ private:
     // Pads the instance list so the next batch starts where a uniform buffer range may be bound.
     void AlignInstances();
 
+    // The world's programs: each one's name, fragment shader and defines (after the instance chunk's), all with
+    // the lit vertex shader, in the order Initialize builds them.
+    struct ProgramPart
+    {
+        Gl::Program WorldRenderer::*Program;
+        const char* Name;
+        const char* const* Fragment;
+        const char* Defines;
+    };
+
+    static const ProgramPart PROGRAM_PARTS[5];
+    // Calls of InitializeNext that a program handed to the driver is left alone before it is asked for.
+    static constexpr int CALLS_BEFORE_ASKING = 3;
+
+    void MeasureLimits();
+    // Hands program index to the driver, to be taken by a later call.
+    void StartProgram(size_t index);
+    void BuildShadowTarget();
+
+    // Where InitializeNext stands: the instance limits, the programs, the meshes and the shadow map's target are
+    // built in that order (meshes go first while a program handed to the driver is not to be asked for yet).
+    bool _limitsMeasured = false;
+    size_t _programsBuilt = 0;
+    size_t _meshesBuilt = 0;
+    bool _shadowTargetBuilt = false;
+    bool _initFailed = false;
+    int _callsWaited = 0;
+    std::string _chunkDefine;
+    std::array<Gl::PendingProgram, 5> _pending;
     std::array<GpuMesh, static_cast<size_t>(MeshKind::Count)> _meshes;
     Gl::Program _lit;
     Gl::Program _litFaceted;

@@ -82,6 +82,110 @@ TEST_F(FirstFrames, TheWorldIsMadeByWarmUpOrByTheFirstFrameThatShowsItAndLooksTh
     EXPECT_EQ(Differing(onFirstUse, Frame(*lazy, w.world), 0.02f), 0.0);
 }
 
+// A page makes the world's shaders and meshes a part a frame (WarmUpNext), drawing the interface in between; a
+// frame that shows the world before the last part makes the rest. Either way the world looks as WarmUp makes it.
+TEST_F(FirstFrames, TheWorldMadeAPartAFrameLooksAsWarmUpMakesIt)
+{
+    SmallWorld w;
+    AddShapes(w);
+    w.Sun->Shadows = Engine::LightShadows::Soft; // the shadow program and target too
+    auto reference = NewRenderer();
+    ASSERT_TRUE(reference);
+    std::string error;
+    ASSERT_TRUE(reference->WarmUp(error)) << error;
+    const Picture expected = Frame(*reference, w.world);
+
+    struct Case
+    {
+        const char* Name;
+        int PartsBeforeTheWorld; // -1: all of them
+    };
+
+    const Case cases[] = {
+        {"every part, then the world", -1},
+        {"the world right after the first call", 1},
+        {"the world with a program waiting to be taken", 4},
+        {"the world half way through the meshes", 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto renderer = NewRenderer();
+        ASSERT_TRUE(renderer);
+        using Progress = Engine::Renderer::WarmUpProgress;
+        Progress progress = Progress::More;
+        int calls = 0;
+        // Between two parts the page draws frames without the world (the consent screen): the driver has drawn
+        // each before the next call here, as a browser's has when its fence says so.
+        renderer->SetWorldVisible(false);
+        while (progress == Progress::More && calls != c.PartsBeforeTheWorld && calls < 1000)
+        {
+            Frame(*renderer, w.world);
+            renderer->WaitForGpu();
+            progress = renderer->WarmUpNext(error);
+            ++calls;
+        }
+        ASSERT_NE(progress, Progress::Failed) << error;
+        if (c.PartsBeforeTheWorld < 0)
+        {
+            EXPECT_EQ(progress, Progress::Done);
+            // One call would be no parts at all: the programs, the meshes and the shadow target each take one.
+            EXPECT_GT(calls, 20);
+        }
+        renderer->SetWorldVisible(true);
+        const Picture picture = Frame(*renderer, w.world);
+        EXPECT_EQ(Differing(expected, picture, 0.02f), 0.0);
+        EXPECT_GT(renderer->LastFrameStats().MeshesDrawn, 0);
+        // Whatever was left is made now, and a later call has nothing to do.
+        EXPECT_EQ(renderer->WarmUpNext(error), Progress::Done) << error;
+    }
+}
+
+// A program handed to the driver to be taken later fails as one built at once does, with the same message.
+TEST_F(FirstFrames, AProgramTakenLaterIsCheckedAsOneBuiltAtOnce)
+{
+    const char* vertex = "layout(location = 0) in vec3 a_position;\n"
+                         "out vec3 v_seen;\n"
+                         "void main() { v_seen = a_position; gl_Position = vec4(a_position, 1.0); }\n";
+    const char* fragment = "in vec3 v_seen;\nout vec4 o_color;\nvoid main() { o_color = vec4(v_seen, 1.0); }\n";
+
+    struct Case
+    {
+        const char* Name;
+        const char* Vertex;
+        const char* Fragment;
+        const char* Expected; // the start of the message; empty: it builds
+    };
+
+    const Case cases[] = {
+        {"both compile and link", vertex, fragment, ""},
+        {"the vertex shader does not compile", "void main() { gl_Position = undefined_thing; }\n", fragment,
+         "broken: vertex shader: "},
+        {"the fragment shader does not compile", vertex, "out vec4 o_color;\nvoid main() { o_color = 1; }\n",
+         "broken: fragment shader: "},
+        {"their varyings do not match", vertex,
+         "in vec4 v_seen;\nout vec4 o_color;\nvoid main() { o_color = v_seen; }\n", "broken: link: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string atOnceError;
+        const Engine::Gl::Program atOnce = Engine::Gl::BuildProgram("broken", c.Vertex, c.Fragment, atOnceError);
+        Engine::Gl::PendingProgram pending = Engine::Gl::PendingProgram::Start("broken", c.Vertex, c.Fragment);
+        EXPECT_TRUE(pending.Started());
+        Window().SwapBuffers(); // a frame goes by
+        glFinish();
+        EXPECT_TRUE(pending.Ready());
+        std::string laterError;
+        const Engine::Gl::Program later = pending.Finish(laterError);
+        EXPECT_FALSE(pending.Started());
+        EXPECT_EQ(static_cast<bool>(later), static_cast<bool>(atOnce));
+        EXPECT_EQ(static_cast<bool>(later), std::string(c.Expected).empty());
+        EXPECT_EQ(laterError, atOnceError);
+        EXPECT_EQ(laterError.rfind(c.Expected, 0), 0u) << laterError;
+    }
+}
+
 TEST_F(FirstFrames, AMultisampledRendererDrawsItsFirstFrameStraightAndTheSamePictureResolvedAfterIt)
 {
     SmallWorld w;

@@ -43,11 +43,14 @@ class Server(serve.Server):
 class Browser:
     """One headless Chromium with its own profile (its IndexedDB is the game's saved data)."""
 
-    def __init__(self, width=540, height=960, scale=1, extra_flags=()):
+    def __init__(self, width=540, height=960, scale=1, extra_flags=(), trace_categories=None, gpu_process=False):
+        """trace_categories (comma-separated): a DevTools trace of those kept in the "performance" log.
+        gpu_process: WebGL drawn in a GPU process (software still), as Lighthouse's browser does, rather than
+        in the page's own process."""
         self.profile = tempfile.mkdtemp(prefix="brindlemoss-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+        flags = ["--headless"] + ([] if gpu_process else ["--disable-gpu"]) + ["--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
                  "--enable-unsafe-swiftshader",
                  f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
@@ -57,7 +60,12 @@ class Browser:
             flags.append("--no-sandbox")
         for flag in flags:
             options.add_argument(flag)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        logs = {"browser": "ALL"}
+        if trace_categories:
+            logs["performance"] = "ALL"
+            options.add_experimental_option("perfLoggingPrefs", {"enableNetwork": False, "enablePage": False,
+                                                                 "traceCategories": trace_categories})
+        options.set_capability("goog:loggingPrefs", logs)
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.driver.set_script_timeout(PATIENCE)
         self.driver.set_page_load_timeout(PATIENCE)

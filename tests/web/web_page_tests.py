@@ -127,10 +127,11 @@ class PageTest(unittest.TestCase):
 class PlayByTouch(PageTest):
     def test_tap_starts_the_level_and_a_drag_steers_the_ball(self):
         b = self.browser
-        # Browsers let a page play sound only after a gesture: none yet when the page opens.
+        # Browsers let a page play sound only after a gesture: none yet when the page opens (the sound device
+        # opens with the first sound, so there may be no audio context at all yet).
         b.open(self.url())
         b.wait_first_frame()
-        self.assertEqual(b.audio_state(), "suspended")
+        self.assertIn(b.audio_state(), (None, "suspended"))
         self.start_level_screen()
         width, height = b.viewport()
         waiting = b.screenshot()
@@ -244,6 +245,48 @@ class PageConfiguration(PageTest):
                 lines = self.browser.wait_console(lambda line: line.startswith('[{"path"'), "the interface's texts")
                 texts = [e["text"] for e in json.loads([l for l in lines if l.startswith('[{"path"')][-1])]
                 self.assertIn(caption, texts)
+
+
+class QuickStart(PageTest):
+    """The page shows its cover before anything of the program is asked for, and the program starts in steps
+    that each give the browser its thread back (it can draw and answer the player in between)."""
+
+    def test_the_cover_is_painted_before_the_program_is_asked_for(self):
+        b = self.browser
+        b.open(self.url())
+        b.wait_first_frame()
+        painted = b.driver.execute_script(
+            "const p = performance.getEntriesByName('first-contentful-paint')[0]; return p ? p.startTime : null")
+        self.assertIsNotNone(painted, "the cover's paint is reported")
+        starts = dict(b.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => [e.name.split('/').pop(), e.startTime])"))
+        for name in ("page-files.json", "index.js", "index.wasm", "index.data"):
+            self.assertIn(name, starts)
+            self.assertGreaterEqual(starts[name], painted, f"{name} was asked for before the cover was painted")
+
+    def test_the_start_gives_the_browser_its_thread_back_between_steps(self):
+        b = self.browser
+        # When the renderer's step says its line, a task is queued; a start done in one go would run it only
+        # after the first scene's services have started.
+        b.before_every_page(
+            "const said = console.info; console.info = function (text) { said.apply(console, arguments);"
+            " if (/^renderer: /.test(String(text))) setTimeout(() => console.log('a task between the steps'), 0); };")
+        b.open(self.url())
+        b.wait_first_frame()
+        lines = b.console()
+
+        def first(predicate, what):
+            found = [i for i, line in enumerate(lines) if predicate(line)]
+            self.assertTrue(found, f"the console never showed {what}:\n" + "\n".join(lines[-30:]))
+            return found[0]
+
+        renderer = first(lambda line: line.startswith("renderer: "), "the renderer's line")
+        between = first(lambda line: line == "a task between the steps", "the task queued by the test")
+        services = first(lambda line: "Brindlemoss SDK Initialize" in line, "the services starting")
+        self.assertLess(renderer, between)
+        self.assertLess(between, services, "the start ran on without giving the browser its thread back")
+        # The world's shaders come a part a frame after the first: the world still shows once they are there.
+        self.assertFalse(any("only the interface is drawn" in line for line in lines))
 
 
 class PausedByThePage(PageTest):
