@@ -31,6 +31,14 @@ public:
     static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
     // Reads and parses a scene without touching the cache (safe on a worker thread).
     static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
+
+    // Reads a scene and parses it on a worker thread ahead of its load, for a program that knows which scene comes
+    // next while it is busy with other things: the next ReadSceneUncached of that name takes this parse (waiting
+    // for it if need be) when the file still holds the text read now, and reads the file as usual when not.
+    // Nothing is reported until then. One scene at a time: a second prefetch takes the place of the first.
+    static void Prefetch(std::string name);
+    // Waits for a prefetch that no load took and drops it (a run that ends before the scene is loaded).
+    static void DropPrefetch();
 };
 
 } // namespace Engine
