@@ -49,6 +49,8 @@ public:
     Vec3 LossyScaleUncached() const;
     // PositionUncached() and LossyScaleUncached() in one read.
     void PositionAndScaleUncached(Vec3& position, Vec3& scale) const;
+    // Rotation() to the bit, leaving this transform's cached placement as it is, as PositionUncached does.
+    Quat RotationUncached() const;
     // Position(), Rotation() and LossyScale() to the bit in one read, leaving this transform's cached placement as
     // it is: for a reader that needs no more of the placement than these, and looks once before the next move.
     void PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const;
@@ -80,7 +82,14 @@ private:
     friend class SceneBuilder;
 
     void MarkDirty();
-    void UpdateWorld() const;
+    void UpdateWorld() const
+    {
+        if (_dirty)
+        {
+            ComposeWorld();
+        }
+    }
+    void ComposeWorld() const;
 
     GameObject* _owner;
     Vec3 _localPosition{0.0f};
