@@ -286,8 +286,12 @@ void Animator::Advance(float dt)
         StepGuard(const StepGuard&) = delete;
         StepGuard& operator=(const StepGuard&) = delete;
     } guard(*this);
-    const uint64_t epoch = PlaybackEpoch();
     const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
+    if (_layers.size() == 1 && !_anyTriggerSet && QuietStep(_layers[0], step))
+    {
+        return;
+    }
+    const uint64_t epoch = PlaybackEpoch();
     // As many as the controller has; a handler that changes that ends the step first.
     for (size_t layer = 0; layer < _layers.size(); ++layer)
     {
@@ -296,6 +300,41 @@ void Animator::Advance(float dt)
             return;
         }
     }
+}
+
+bool Animator::QuietStep(LayerPlayback& playback, double dt)
+{
+    // The step of AdvanceLayer for a layer that stays in its state and calls nothing of anyone's: no exit is
+    // reached, no events, and a pose that is sampled where it was or still held by its objects. Anything else is
+    // left to AdvanceLayer, from the playback as it was.
+    const double to = playback.Time + dt * playback.Speed;
+    if (playback.ExitAt <= to || playback.HasEvents)
+    {
+        return false;
+    }
+    double passes = playback.Passes;
+    float t = 0.0f;
+    const bool sampling = playback.Clip && playback.HasCurves;
+    if (sampling)
+    {
+        if (!playback.Bound)
+        {
+            return false;
+        }
+        t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, passes);
+        if (playback.SampledAt != t && !playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets))
+        {
+            return false;
+        }
+    }
+    playback.Time = to;
+    playback.AtStart = false;
+    if (sampling)
+    {
+        playback.Passes = passes;
+        playback.SampledAt = t;
+    }
+    return true;
 }
 
 bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch)
@@ -332,7 +371,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     clip->Bind(GetGameObject(), playback.Targets);
                     playback.Bound = true;
                 }
-                const float t = ClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
+                const float t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;
