@@ -264,6 +264,12 @@ void Animator::Advance(float dt)
     {
         return;
     }
+    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
+    // Most steps change nothing but the playback and call nobody: they need none of what follows.
+    if (_layers.size() == 1 && !_anyTriggerSet && QuietStep(_layers[0], step))
+    {
+        return;
+    }
     // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
     // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
     const AnimatorController* controller = _controller.get();
@@ -286,11 +292,6 @@ void Animator::Advance(float dt)
         StepGuard(const StepGuard&) = delete;
         StepGuard& operator=(const StepGuard&) = delete;
     } guard(*this);
-    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
-    if (_layers.size() == 1 && !_anyTriggerSet && QuietStep(_layers[0], step))
-    {
-        return;
-    }
     const uint64_t epoch = PlaybackEpoch();
     // As many as the controller has; a handler that changes that ends the step first.
     for (size_t layer = 0; layer < _layers.size(); ++layer)
