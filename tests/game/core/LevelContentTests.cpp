@@ -615,6 +615,45 @@ TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
     EXPECT_EQ(copter("Copter2")["PathesStateNames"].size(), CopterPaths().size());
 }
 
+TEST(LevelContent, ALevelReadAgainIsTheLevelItsTextAndNameMakeNow)
+{
+    // One parse is kept: whatever was read before, each read gives what ParseLevelFile makes of this text under this
+    // name, and a fault is told every time.
+    struct Step
+    {
+        const char* Name;
+        const char* Text;
+        int Target;        // of the level read, or -1 for a fault
+        const char* Fault; // part of the fault told
+    };
+
+    const Step steps[] = {
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+        {"Kept_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Other_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Kept_meadow", R"({"target": "x"})", -1, "levels/Kept_meadow.json"},
+        {"Kept_meadow", R"({"target": "x"})", -1, "'target' must be a whole number"},
+        {"Other_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.Name) + " " + step.Text);
+        std::string error;
+        const auto level = ParseLevelFileKept(step.Text, step.Name, error);
+        if (step.Target < 0)
+        {
+            EXPECT_FALSE(level);
+            EXPECT_NE(error.find(step.Fault), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(level->Name, step.Name);
+        EXPECT_EQ(level->Target, step.Target);
+    }
+}
+
 TEST(LevelContent, ALevelFileEditedBetweenTwoReadsIsReadAgain)
 {
     // A designer's content tree: the level file changes between the template's read and the track's.
