@@ -1,6 +1,5 @@
 #include "engine/scene/Runtime.h"
 
-#include "engine/platform/Background.h"
 #include "engine/platform/GameFiles.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -11,8 +10,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <future>
-#include <mutex>
 
 namespace Engine
 {
@@ -31,23 +28,6 @@ constexpr uint8_t FRAME_LIST_CALLBACK[3] = {Component::CALLS_FIXED_UPDATE, Compo
 
 // Frame times are floats summed into doubles: waits that should end on a frame end there despite rounding.
 constexpr double TIME_EPSILON = 1e-5;
-
-// Lets go of a scene's parse after its build. The main scene's takes a millisecond or so to free, which nothing
-// needs to wait for: a parse that is no one else's is freed on a worker thread. One at a time, the next waiting
-// for the one before; the last is waited for as the program ends.
-void ReleaseParse(std::shared_ptr<const SceneAsset> asset)
-{
-    if (!asset || asset.use_count() > 1)
-    {
-        return;
-    }
-    static std::mutex mutex;
-    static std::future<void> freeing;
-    std::future<void> previous;
-    std::lock_guard lock(mutex);
-    previous = std::move(freeing);
-    freeing = RunInBackground([parse = std::move(asset)]() mutable { parse.reset(); });
-}
 
 template <class Fn>
 void Guarded(Fn&& fn)
@@ -690,7 +670,8 @@ void Runtime::FinishPendingSceneLoad()
             const GameFiles::Building building;
             SwitchScene(std::make_unique<Scene>(operation->SceneName()));
             BuildSceneAsset(*asset, *this, _activeScene, nullptr);
-            ReleaseParse(std::move(asset));
+            // The main scene's parse takes a millisecond or so to free, which nothing needs to wait for.
+            SceneAssets::Release(std::move(asset));
         }
         else
         {

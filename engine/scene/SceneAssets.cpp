@@ -192,12 +192,31 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
 
 void SceneAssets::Forget(std::string_view name)
 {
-    TemplateCache& cache = Cache();
-    std::lock_guard lock(cache.Mutex);
-    if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+    std::shared_ptr<const SceneAsset> forgotten;
     {
-        cache.Templates.erase(it);
+        TemplateCache& cache = Cache();
+        std::lock_guard lock(cache.Mutex);
+        if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+        {
+            forgotten = std::move(it->second);
+            cache.Templates.erase(it);
+        }
     }
+    Release(std::move(forgotten));
+}
+
+void SceneAssets::Release(std::shared_ptr<const SceneAsset> asset)
+{
+    if (!asset || asset.use_count() > 1)
+    {
+        return;
+    }
+    static std::mutex mutex;
+    static std::future<void> freeing;
+    std::future<void> previous;
+    std::lock_guard lock(mutex);
+    previous = std::move(freeing);
+    freeing = RunInBackground([parse = std::move(asset)]() mutable { parse.reset(); });
 }
 
 std::shared_ptr<const SceneAsset> SceneAssets::ReadSceneUncached(std::string_view name)

@@ -28,6 +28,10 @@ public:
     // Drops the cached parse of one template (objects built from it keep what they share); the next load
     // reads it again.
     static void Forget(std::string_view name);
+    // Lets go of a parse: one that is no one else's is freed on a worker thread (a big parse takes a millisecond or
+    // so to free, which nothing needs to wait for). One at a time, each waiting for the one before; the last is
+    // waited for as the program ends.
+    static void Release(std::shared_ptr<const SceneAsset> asset);
     static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
     // Reads and parses a scene without touching the cache (safe on a worker thread).
     static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
