@@ -95,6 +95,7 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     playback.AtStart = true;
     playback.Bound = false;
     playback.Targets.clear();
+    playback.Probes.Clear();
     playback.SampledAt.reset();
     playback.ExitAt = std::numeric_limits<double>::infinity();
     if (data.Exit)
@@ -323,7 +324,7 @@ bool Animator::QuietStep(LayerPlayback& playback, double dt)
             return false;
         }
         t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, passes);
-        if (playback.SampledAt != t && !playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets))
+        if (playback.SampledAt != t && !playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes))
         {
             return false;
         }
@@ -370,6 +371,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                 if (!playback.Bound)
                 {
                     clip->Bind(GetGameObject(), playback.Targets);
+                    playback.Probes.Clear();
                     playback.Bound = true;
                 }
                 const float t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
@@ -377,7 +379,7 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                 {
                     playback.SampledAt = t;
                     // A held pose that its objects still hold (windows idling, mostly) has nothing to write.
-                    if (!clip->AlreadyHeld(GetGameObject(), playback.Targets) &&
+                    if (!clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes) &&
                         !SampleClip(*clip, playback.Targets, t, epoch))
                     {
                         return false;

@@ -90,6 +90,7 @@ private:
         bool HasEvents = false; // of Clip
         bool Bound = false;
         ClipBindings Targets;
+        HeldProbes Probes; // of Clip on Targets
     };
 
     void Use(std::shared_ptr<const AnimatorController> controller);

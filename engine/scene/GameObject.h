@@ -36,6 +36,9 @@ public:
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
+
+    // Where ActiveSelf is kept, for a reader that looks at it again and again (a held pose).
+    const bool& ActiveSelfRef() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Deactivating stops the callbacks of the object and its children and ends their routines.
     void SetActive(bool active);

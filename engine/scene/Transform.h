@@ -32,6 +32,11 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
+
+    // Where the local position and scale are kept, for a reader that looks at them again and again (a held pose).
+    const Vec3& LocalPositionRef() const { return _localPosition; }
+
+    const Vec3& LocalScaleRef() const { return _localScale; }
     void SetLocalPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetLocalScale(Vec3 s);

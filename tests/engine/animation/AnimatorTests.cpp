@@ -408,7 +408,7 @@ TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
              a.Play("Hold");
              frames(9);
          },
-         "Hold", 2.25f, 0.5f},
+         "Hold", 2.25f, 1.0f},
         {"a held pose's exit, met at the end of a step",
          [](Animator& a, GameObject&, const Frames& frames) {
              a.Play("Hold");
@@ -427,7 +427,7 @@ TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
              a.Play("Hold");
              frames(4);
          },
-         "Hold", 2.0f, 0.5f},
+         "Hold", 2.0f, 1.0f},
         {"a held pose sped up on its way to the exit",
          [](Animator& a, GameObject&, const Frames& frames) {
              a.Play("Hold");
@@ -443,7 +443,7 @@ TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
              disturb(target);
              frames(1);
          },
-         "Hold", 1.0f, 0.5f},
+         "Hold", 1.0f, 1.0f},
         {"a clip played to its end",
          [](Animator& a, GameObject&, const Frames& frames) {
              a.Play("Done");
@@ -479,7 +479,7 @@ TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
     };
     auto hold = std::make_shared<AnimationClip>("Hold", 1.0f, true, "code");
     ASSERT_TRUE(hold->AddCurve("Target", "localPosition.y",
-                               AnimationCurve{{0.0f, 0.5f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f, 0.0f}}));
+                               AnimationCurve{{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}}));
     auto done = std::make_shared<AnimationClip>("Done", 0.5f, false, "code");
     ASSERT_TRUE(done->AddCurve("Target", "localPosition.y",
                                AnimationCurve{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.75f, 0.0f, 0.0f}}));
@@ -511,6 +511,103 @@ TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
         EXPECT_EQ(animator->CurrentStateName(), c.ExpectedState);
         EXPECT_FLOAT_EQ(animator->NormalizedTime(), c.ExpectedNormalized);
         EXPECT_FLOAT_EQ(target->GetTransform().LocalPosition().y, c.ExpectedY);
+    }
+}
+
+// A pose found held is looked for again where its test reads: the group's alpha, or the one image's. When the
+// object gains or loses components, the next test reads where the alpha is now.
+TEST_F(AnimatorPlayback, AHeldPoseIsLookedForWhereItsObjectKeepsItNow)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Group; // the target starts with a canvas group beside its image
+        std::function<void(Runtime&, GameObject&)> Change;
+        int Frames; // after the change
+        std::function<std::vector<float>(GameObject&)> Read;
+        std::vector<float> Expected;
+    };
+
+    const auto images = [](GameObject& o) {
+        std::vector<Image*> found;
+        o.GetComponents(found);
+        std::vector<float> alphas;
+        for (const Image* image : found)
+        {
+            alphas.push_back(image->GetColor().a);
+        }
+        return alphas;
+    };
+    const Case cases[] = {
+        {"a group added fades the whole object",
+         false,
+         [](Runtime&, GameObject& o) { o.AddComponent<CanvasGroup>(); },
+         1,
+         [images](GameObject& o) {
+             auto read = images(o);
+             read.push_back(o.GetComponent<CanvasGroup>()->Alpha);
+             return read;
+         },
+         {0.0f, 0.0f}},
+        {"a group removed leaves the image to hold the alpha",
+         true,
+         [](Runtime& world, GameObject& o) {
+             o.GetComponent<Image>()->SetAlpha(0.25f);
+             world.Destroy(o.GetComponent<CanvasGroup>());
+         },
+         2,
+         images,
+         {0.0f}},
+        {"a second image gets the alpha too",
+         false,
+         [](Runtime&, GameObject& o) { o.AddComponent<Image>(); },
+         1,
+         images,
+         {0.0f, 0.0f}},
+        {"a group's alpha changed by other code",
+         true,
+         [](Runtime&, GameObject& o) { o.GetComponent<CanvasGroup>()->Alpha = 0.75f; },
+         1,
+         [](GameObject& o) { return std::vector<float>{o.GetComponent<CanvasGroup>()->Alpha}; },
+         {0.0f}},
+        {"an image's alpha changed by other code",
+         false,
+         [](Runtime&, GameObject& o) { o.GetComponent<Image>()->SetAlpha(0.75f); },
+         1,
+         images,
+         {0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        GameObject* root = world.CreateObject("Root");
+        GameObject* target = world.CreateObject("Target", root);
+        target->AddComponent<Image>();
+        if (c.Group)
+        {
+            target->AddComponent<CanvasGroup>();
+        }
+        auto clip = std::make_shared<AnimationClip>("Idle", 1.0f, true, "code");
+        ASSERT_TRUE(
+            clip->AddCurve("Target", "alpha", AnimationCurve{{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->Name = "idle";
+        AnimatorState idle;
+        idle.Name = "Idle";
+        idle.Clip = clip;
+        controller->Layers.push_back({"Base", 0, {idle}, {}});
+        root->AddComponent<Animator>()->SetController(controller);
+        for (int i = 0; i < 3; ++i)
+        {
+            world.Frame(QUARTER); // written, then found held
+        }
+        c.Change(world, *target);
+        for (int i = 0; i < c.Frames; ++i)
+        {
+            world.Frame(QUARTER);
+        }
+        EXPECT_EQ(c.Read(*target), c.Expected);
     }
 }
 
