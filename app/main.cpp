@@ -24,11 +24,13 @@
 #endif
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDump.h"
 
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneSwitcher.h"
 #include "game/core/StateDump.h"
 #include "game/services/AutoPlayer.h"
 
@@ -410,6 +412,19 @@ int Run(const Brindlemoss::App::CommandLine& commandLine, uint32_t seed, Brindle
 {
     using namespace Brindlemoss::App;
     const CommandLine* options = &commandLine;
+    // A headless run from the start goes from the loading scene to the main scene as soon as it can, and waits
+    // for that scene's parse when it gets there: the parse begins now, beside the work of coming up.
+    const bool fromTheStart = options->Scene.empty() || options->Scene == FIRST_SCENE;
+    if (options->Headless && fromTheStart)
+    {
+        using Brindlemoss::Casual::SDK::SceneSwitcher;
+        Engine::SceneAssets::Prefetch(std::string(SceneSwitcher::DEFAULT_SCENE_BASE) + SceneSwitcher::SCENE_SUFFIX);
+    }
+
+    struct DropPrefetchAtEnd
+    {
+        ~DropPrefetchAtEnd() { Engine::SceneAssets::DropPrefetch(); }
+    } dropPrefetchAtEnd;
     Engine::Application::SetEditor(options->Dev);
     std::string dataDirNote;
     const auto dataDir = ResolveDataDir(*options, &dataDirNote);

@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev
   fonts-dejavu-core fonts-noto-cjk fonts-wqy-microhei xvfb xauth libgl1-mesa-dri

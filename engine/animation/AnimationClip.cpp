@@ -46,9 +46,9 @@ bool AnimationClip::AddCurve(std::string path, std::string property, AnimationCu
     Track& track = TrackFor(path);
     // The new channel goes after the track's others; the tracks after it move up by one.
     const uint32_t at = track.FirstChannel + track.Channels;
-    _channels.insert(_channels.begin() + at, Channel{target->Kind, curve.Constant(), curve.Evaluate(0.0f),
-                                                     static_cast<uint32_t>(_curves.size()), target->Setter,
-                                                     target->Holds});
+    _channels.insert(_channels.begin() + at,
+                     Channel{target->Kind, curve.Constant(), curve.Evaluate(0.0f),
+                             static_cast<uint32_t>(_curves.size()), target->Setter, target->Holds, target->HeldAt});
     const bool angle = target->Kind == PropertyKind::EulerX || target->Kind == PropertyKind::EulerY ||
                        target->Kind == PropertyKind::EulerZ;
     if (!curve.Constant() || angle || (target->Kind == PropertyKind::Custom && !target->Holds))
@@ -177,6 +177,113 @@ bool AnimationClip::AlreadyHeld(GameObject& root, const ClipBindings& targets) c
         }
     }
     return true;
+}
+
+bool AnimationClip::AlreadyHeld(GameObject& root, const ClipBindings& targets, HeldProbes& probes) const
+{
+    if (probes._valid)
+    {
+        // The same objects as the test below, each still the one it was with the components it had: the places
+        // it read are still the places, and the test is what they hold now.
+        bool same = true;
+        for (size_t k = 0; k < probes._reachedCount; ++k)
+        {
+            const HeldProbes::Reached& reached = probes._reached[k];
+            const Track& track = _tracks[reached.Track];
+            const GameObject* object = track.Self ? &root : targets[reached.Track].Get();
+            if (object != reached.Object || object->ComponentsVersion() != reached.Components)
+            {
+                same = false;
+                break;
+            }
+        }
+        if (same)
+        {
+            for (size_t k = 0; k < probes._placeCount; ++k)
+            {
+                const HeldProbes::Place& place = probes._places[k];
+                if (place.Number ? *place.Number != place.Value : *place.Flag != (place.Value >= 0.5f))
+                {
+                    return false;
+                }
+            }
+            return true;
+        }
+        probes._valid = false;
+    }
+    if (!AlreadyHeld(root, targets))
+    {
+        return false;
+    }
+    KeepProbes(root, targets, probes);
+    return true;
+}
+
+void AnimationClip::KeepProbes(GameObject& root, const ClipBindings& targets, HeldProbes& probes) const
+{
+    probes._valid = false;
+    probes._reachedCount = 0;
+    probes._placeCount = 0;
+    const size_t count = std::min(targets.size(), _tracks.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Track& track = _tracks[i];
+        GameObject* object = track.Self ? &root : targets[i].Get();
+        if (!object)
+        {
+            // Passed over by the test, and it stays absent: a handle that lost its object never finds another.
+            continue;
+        }
+        if (probes._reachedCount == HeldProbes::MAX_REACHED)
+        {
+            return;
+        }
+        probes._reached[probes._reachedCount++] = {object, object->ComponentsVersion(), static_cast<uint32_t>(i)};
+        const Transform& transform = object->GetTransform();
+        const Channel* const end = _channels.data() + track.FirstChannel + track.Channels;
+        for (const Channel* channel = _channels.data() + track.FirstChannel; channel != end; ++channel)
+        {
+            HeldProbes::Place place;
+            place.Value = channel->Value;
+            switch (channel->Kind)
+            {
+                case PropertyKind::PositionX:
+                case PropertyKind::PositionY:
+                case PropertyKind::PositionZ:
+                    place.Number = &transform.LocalPositionRef()[static_cast<int>(channel->Kind) -
+                                                                 static_cast<int>(PropertyKind::PositionX)];
+                    break;
+                case PropertyKind::ScaleX:
+                case PropertyKind::ScaleY:
+                case PropertyKind::ScaleZ:
+                    place.Number =
+                        &transform
+                             .LocalScaleRef()[static_cast<int>(channel->Kind) - static_cast<int>(PropertyKind::ScaleX)];
+                    break;
+                case PropertyKind::Active:
+                    place.Flag = &object->ActiveSelfRef();
+                    break;
+                case PropertyKind::Custom:
+                {
+                    const HeldPlace held =
+                        channel->HeldAt && *channel->HeldAt ? (*channel->HeldAt)(*object) : HeldPlace{};
+                    place.Number = held.Number;
+                    place.Flag = held.Flag;
+                    break;
+                }
+                case PropertyKind::EulerX:
+                case PropertyKind::EulerY:
+                case PropertyKind::EulerZ:
+                    break;
+            }
+            if ((!place.Number && !place.Flag) || probes._placeCount == HeldProbes::MAX_PLACES)
+            {
+                return;
+            }
+            probes._places[probes._placeCount++] = place;
+        }
+    }
+    probes._valid = true;
 }
 
 void AnimationClip::Sample(GameObject& root, const ClipBindings& targets, float t) const

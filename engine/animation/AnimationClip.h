@@ -81,6 +81,42 @@ private:
     size_t _size = 0;
 };
 
+// Where a held pose was last found held, kept by its player between steps: while every object it reaches is the
+// one it was and keeps the components it had, the places the test read are read again directly.
+class HeldProbes
+{
+public:
+    void Clear() { _valid = false; }
+
+    bool Valid() const { return _valid; }
+
+private:
+    friend class AnimationClip;
+
+    struct Reached
+    {
+        const GameObject* Object = nullptr;
+        uint32_t Components = 0;
+        uint32_t Track = 0;
+    };
+
+    struct Place
+    {
+        const float* Number = nullptr;
+        const bool* Flag = nullptr;
+        float Value = 0.0f;
+    };
+
+    static constexpr size_t MAX_REACHED = 4;
+    static constexpr size_t MAX_PLACES = 8;
+
+    Reached _reached[MAX_REACHED];
+    Place _places[MAX_PLACES];
+    uint8_t _reachedCount = 0;
+    uint8_t _placeCount = 0;
+    bool _valid = false;
+};
+
 // Keyframed properties and events over Length seconds, played once or looping. Immutable once loaded and
 // shared by every animator that plays it.
 class AnimationClip
@@ -128,6 +164,10 @@ public:
     // that Sample at any time would change nothing and run nothing. False for a clip that is not held
     // throughout, or turns objects by angles (writing those back can move a rotation by a rounding).
     bool AlreadyHeld(GameObject& root, const ClipBindings& targets) const;
+    // The same, for a player that keeps probes between steps: a pose found held leaves in probes where it was
+    // read, and the next test reads only those places while they are still the places. Probes are the player's
+    // for this clip and these targets: it clears them when either changes.
+    bool AlreadyHeld(GameObject& root, const ClipBindings& targets, HeldProbes& probes) const;
 
     // True the first time a given fault of this clip is reported, so that a looping clip warns once.
     bool FirstReport(const std::string& key) const { return _reported.insert(key).second; }
@@ -143,7 +183,11 @@ private:
         uint32_t Curve = 0;                   // index into _curves
         const PropertySetter* Setter = nullptr; // for Custom
         const PropertyHolds* Holds = nullptr;   // for Custom
+        const PropertyHeldAt* HeldAt = nullptr; // for Custom
     };
+
+    // Keeps in probes where a pose just found held was read; leaves them invalid when a place cannot be told.
+    void KeepProbes(GameObject& root, const ClipBindings& targets, HeldProbes& probes) const;
 
     struct Track
     {

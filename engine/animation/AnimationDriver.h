@@ -73,4 +73,32 @@ float ClipSampleTime(const AnimationClip& clip, double time);
 // length and whether it loops, which the player keeps at hand.
 float ClipSampleTime(double length, bool loop, double time, double& passes);
 
+// ClipSampleTime for the steps of most frames, inline: within the first pass, past the end of a clip that does
+// not loop, or in the pass the last call found. Anything else goes to ClipSampleTime, with the same outcome.
+inline float SteppedClipSampleTime(double length, bool loop, double time, double& passes)
+{
+    if (length > 0.0)
+    {
+        if (!loop)
+        {
+            return static_cast<float>(time < 0.0 ? 0.0 : (length < time ? length : time));
+        }
+        if (time >= 0.0 && time < length)
+        {
+            passes = 0.0;
+            return static_cast<float>(time);
+        }
+        const double n = passes;
+        if (time >= 0.0 && n >= 0.0 && n < 0x1p28)
+        {
+            const double rest = time - n * length;
+            if (rest >= 0.0 && rest < length)
+            {
+                return static_cast<float>(rest);
+            }
+        }
+    }
+    return ClipSampleTime(length, loop, time, passes);
+}
+
 } // namespace Engine

@@ -36,6 +36,7 @@ struct CustomProperty
 {
     PropertySetter Setter;
     PropertyHolds Holds;
+    PropertyHeldAt HeldAt = nullptr;
 };
 
 // Properties live behind unique_ptr so that the pointers loaded clips hold survive later registrations.
@@ -47,7 +48,7 @@ std::map<std::string, std::unique_ptr<CustomProperty>, std::less<>>& Custom()
 
 } // namespace
 
-void AnimationProperties::Register(std::string name, PropertySetter setter, PropertyHolds holds)
+void AnimationProperties::Register(std::string name, PropertySetter setter, PropertyHolds holds, PropertyHeldAt heldAt)
 {
     assert(setter && "an animation property needs a setter");
     for (const BuiltIn& b : BUILT_IN)
@@ -63,10 +64,11 @@ void AnimationProperties::Register(std::string name, PropertySetter setter, Prop
     {
         it->second->Setter = std::move(setter);
         it->second->Holds = std::move(holds);
+        it->second->HeldAt = heldAt;
         return;
     }
     custom.emplace(std::move(name),
-                   std::make_unique<CustomProperty>(CustomProperty{std::move(setter), std::move(holds)}));
+                   std::make_unique<CustomProperty>(CustomProperty{std::move(setter), std::move(holds), heldAt}));
 }
 
 std::optional<PropertyTarget> AnimationProperties::Find(std::string_view name)
@@ -81,7 +83,7 @@ std::optional<PropertyTarget> AnimationProperties::Find(std::string_view name)
     auto& custom = Custom();
     if (auto it = custom.find(name); it != custom.end())
     {
-        return PropertyTarget{PropertyKind::Custom, &it->second->Setter, &it->second->Holds};
+        return PropertyTarget{PropertyKind::Custom, &it->second->Setter, &it->second->Holds, &it->second->HeldAt};
     }
     return std::nullopt;
 }

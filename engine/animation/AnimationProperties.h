@@ -18,6 +18,18 @@ using PropertySetter = std::function<void(GameObject&, float)>;
 // the setter would do anything at all (a warning included).
 using PropertyHolds = std::function<bool(GameObject&, float)>;
 
+// Where an object keeps what a holds test compares, when that is one place: a number equal to the value, or a flag
+// equal to value >= 0.5. Neither when the test reads more than one place, or none (it then fails).
+struct HeldPlace
+{
+    const float* Number = nullptr;
+    const bool* Flag = nullptr;
+};
+
+// The place of a property's holds test on an object; it stays the place while the object keeps the components it
+// has (GameObject::ComponentsVersion).
+using PropertyHeldAt = HeldPlace (*)(GameObject&);
+
 // The transform channels and the active flag are written by the clip sampler itself, so a clip moving x, y
 // and z sets the position once; every other property goes through its registered setter.
 enum class PropertyKind : uint8_t
@@ -44,6 +56,8 @@ struct PropertyTarget
     const PropertySetter* Setter = nullptr;
     // Set for Custom properties too, valid as long; empty when the property was registered without one.
     const PropertyHolds* Holds = nullptr;
+    // Likewise; null when the property was registered without one.
+    const PropertyHeldAt* HeldAt = nullptr;
 };
 
 // The names animation clips may animate. Built in: "localPosition.x/y/z", "localEulerAngles.x/y/z" (also
@@ -54,8 +68,10 @@ class AnimationProperties
 {
 public:
     // Adds or replaces the property `name` (main thread only). holds, when given, lets a clip that would write
-    // what an object already holds pass it by.
-    static void Register(std::string name, PropertySetter setter, PropertyHolds holds = {});
+    // what an object already holds pass it by; heldAt, when given with it, tells where holds looks, so that a
+    // player can look there directly on later steps.
+    static void Register(std::string name, PropertySetter setter, PropertyHolds holds = {},
+                         PropertyHeldAt heldAt = nullptr);
     // The property registered under name, or nothing.
     static std::optional<PropertyTarget> Find(std::string_view name);
     // Every property name, built-in ones first.

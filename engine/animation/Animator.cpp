@@ -95,6 +95,7 @@ void Animator::Enter(size_t layer, int state, double normalizedTime)
     playback.AtStart = true;
     playback.Bound = false;
     playback.Targets.clear();
+    playback.Probes.Clear();
     playback.SampledAt.reset();
     playback.ExitAt = std::numeric_limits<double>::infinity();
     if (data.Exit)
@@ -264,6 +265,12 @@ void Animator::Advance(float dt)
     {
         return;
     }
+    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
+    // Most steps change nothing but the playback and call nobody: they need none of what follows.
+    if (_layers.size() == 1 && !_anyTriggerSet && QuietStep(_layers[0], step))
+    {
+        return;
+    }
     // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
     // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
     const AnimatorController* controller = _controller.get();
@@ -287,7 +294,6 @@ void Animator::Advance(float dt)
         StepGuard& operator=(const StepGuard&) = delete;
     } guard(*this);
     const uint64_t epoch = PlaybackEpoch();
-    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
     // As many as the controller has; a handler that changes that ends the step first.
     for (size_t layer = 0; layer < _layers.size(); ++layer)
     {
@@ -296,6 +302,41 @@ void Animator::Advance(float dt)
             return;
         }
     }
+}
+
+bool Animator::QuietStep(LayerPlayback& playback, double dt)
+{
+    // The step of AdvanceLayer for a layer that stays in its state and calls nothing of anyone's: no exit is
+    // reached, no events, and a pose that is sampled where it was or still held by its objects. Anything else is
+    // left to AdvanceLayer, from the playback as it was.
+    const double to = playback.Time + dt * playback.Speed;
+    if (playback.ExitAt <= to || playback.HasEvents)
+    {
+        return false;
+    }
+    double passes = playback.Passes;
+    float t = 0.0f;
+    const bool sampling = playback.Clip && playback.HasCurves;
+    if (sampling)
+    {
+        if (!playback.Bound)
+        {
+            return false;
+        }
+        t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, passes);
+        if (playback.SampledAt != t && !playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes))
+        {
+            return false;
+        }
+    }
+    playback.Time = to;
+    playback.AtStart = false;
+    if (sampling)
+    {
+        playback.Passes = passes;
+        playback.SampledAt = t;
+    }
+    return true;
 }
 
 bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch)
@@ -330,14 +371,15 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                 if (!playback.Bound)
                 {
                     clip->Bind(GetGameObject(), playback.Targets);
+                    playback.Probes.Clear();
                     playback.Bound = true;
                 }
-                const float t = ClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
+                const float t = SteppedClipSampleTime(playback.ClipLength, playback.Loop, to, playback.Passes);
                 if (playback.SampledAt != t)
                 {
                     playback.SampledAt = t;
                     // A held pose that its objects still hold (windows idling, mostly) has nothing to write.
-                    if (!clip->AlreadyHeld(GetGameObject(), playback.Targets) &&
+                    if (!clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes) &&
                         !SampleClip(*clip, playback.Targets, t, epoch))
                     {
                         return false;

@@ -90,6 +90,7 @@ private:
         bool HasEvents = false; // of Clip
         bool Bound = false;
         ClipBindings Targets;
+        HeldProbes Probes; // of Clip on Targets
     };
 
     void Use(std::shared_ptr<const AnimatorController> controller);
@@ -97,6 +98,9 @@ private:
     void Enter(size_t layer, int state, double normalizedTime);
     // One layer's step; false when a handler changed this animator and the whole step must end.
     bool AdvanceLayer(const AnimatorController& controller, size_t layer, double dt, uint64_t epoch);
+    // The same step where it changes nothing but the playback (most steps of most animators); false, with nothing
+    // changed, where AdvanceLayer is needed.
+    bool QuietStep(LayerPlayback& playback, double dt);
     bool TakeTriggerTransition(const AnimatorLayer& data, size_t layer);
     const AnimatorLayer* LayerData(int layer) const;
     void WarnOnce(const std::string& what) const;

@@ -77,11 +77,31 @@ struct Actor
     int StillSteps = 0; // steps since a non-dynamic body last moved
     int Layer = 0;
     uint64_t Version = 0; // the object's Transform::Version() when the body last took or gave its pose
+    // What the step reads of most actors every time it looks at them, first.
     Vec3 Scale{1.0f};     // the object's lossy scale the shapes were built for
-    Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
     float Bound = 0.0f;   // radius about the pose that holds every shape
     bool Stale = false;   // a static collider far from bodies, parked out of Bullet's world while its object moves on
+    bool Centred = true;  // Offset is 0
     Vec3 SyncedPosition{0.0f}; // the pose Bullet last took
+    // The cube of half size Bound about SyncedPosition, as CubeGap makes it: a parked collider is told far from
+    // where Bullet has it by these alone.
+    Vec3 SyncedLow{0.0f};
+    Vec3 SyncedHigh{0.0f};
+    Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
+
+    void SetOffset(Vec3 offset)
+    {
+        Offset = offset;
+        Centred = offset == Vec3(0.0f);
+    }
+
+    // Where Bullet now has the body, or the bound about it changed.
+    void Synced(Vec3 position)
+    {
+        SyncedPosition = position;
+        SyncedLow = position - Vec3(Bound);
+        SyncedHigh = position + Vec3(Bound);
+    }
     Handle<GameObject> Object;
     Handle<Rigidbody> Owner;
     bool Owned = false; // built for a Rigidbody: listed in OwnedSlots
@@ -128,6 +148,17 @@ ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
     return desc;
 }
 
+// The larger of the six differences, NaNs passed over (-infinity when all are), as CubeGap folds them.
+float LargestOf(Vec3 below, Vec3 above)
+{
+    float gap = -std::numeric_limits<float>::infinity();
+    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
+    {
+        gap = g > gap ? g : gap;
+    }
+    return gap;
+}
+
 // Whether the cube of half size r about p lies wholly outside the box [min, max]. The sums and comparisons of
 // glm's vector forms, one axis at a time, stopping at the first that decides: most colliders asked are far.
 bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
@@ -140,14 +171,13 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
 // above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
 float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
 {
-    const Vec3 below = min - (p + Vec3(r));
-    const Vec3 above = (p - Vec3(r)) - max;
-    float gap = -std::numeric_limits<float>::infinity();
-    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
-    {
-        gap = g > gap ? g : gap;
-    }
-    return gap;
+    return LargestOf(min - (p + Vec3(r)), (p - Vec3(r)) - max);
+}
+
+// CubeGap of the cube [low, high] (p - r and p + r as CubeGap makes them).
+float CubeGapOf(Vec3 low, Vec3 high, Vec3 min, Vec3 max)
+{
+    return LargestOf(min - high, low - max);
 }
 
 BodyDynamics DynamicsOf(const Rigidbody& body)
@@ -478,7 +508,7 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     }
     if (kind != ActorKind::Body && shapes.size() == 1)
     {
-        actor->Offset = shapes[0].Offset;
+        actor->SetOffset(shapes[0].Offset);
         shapes[0].Offset = Vec3(0.0f);
     }
     BodyKind bodyKind;
@@ -499,7 +529,7 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
         actor->Owned = true;
         OwnedSlots.push_back(slot);
     }
-    actor->SyncedPosition = position;
+    actor->Synced(position);
 
     if (actor->Dynamic)
     {
@@ -551,8 +581,9 @@ bool PhysicsWorld::Impl::Resize(int slot, Actor& actor, Vec3 scale)
         return false;
     }
     actor.Scale = scale;
-    actor.Offset = offset;
+    actor.SetOffset(offset);
     actor.Bound = Bullet.BoundingRadius(slot);
+    actor.Synced(actor.SyncedPosition);
     return true;
 }
 
@@ -616,11 +647,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             haveRegion = true;
         }
     }
-    // How far a collider lies outside the region, where it stands and where Bullet last had it: above 0 when both
-    // are outside.
-    auto gapOf = [&](Vec3 p, Vec3 synced, float bound) {
-        return std::min(CubeGap(p, bound, regionMin, regionMax), CubeGap(synced, bound, regionMin, regionMax));
-    };
+    // How far a collider lies outside the region is the smaller of how far it is where it stands and where Bullet
+    // last had it: above 0 when both are outside.
     // Steps a collider that far outside may go unexamined.
     auto skipFor = [](float gap) {
         return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
@@ -660,18 +688,23 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             }
             continue;
         }
-        if (actor->Stale && haveRegion && actor->Offset == Vec3(0.0f))
+        if (actor->Stale && haveRegion && actor->Centred)
         {
             // Still far, as most parked colliders are when looked at again: told from a position read without
-            // bringing the transform up to date (nothing else may need it), with the same outcome as below.
-            Vec3 at;
-            Vec3 atScale;
-            transform.PositionAndScaleUncached(at, atScale);
-            const float gap = gapOf(at, actor->SyncedPosition, actor->Bound);
-            if (gap > 0.0f && atScale == actor->Scale)
+            // bringing the transform up to date (nothing else may need it), with the same outcome as below. Where
+            // Bullet has it is looked at first: when that is near, so is the collider, and the look below decides.
+            const float syncedGap = CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax);
+            if (syncedGap > 0.0f)
             {
-                summary.StaleSkip = skipFor(gap);
-                continue;
+                Vec3 at;
+                Vec3 atScale;
+                transform.PositionAndScaleUncached(at, atScale);
+                const float gap = std::min(CubeGap(at, actor->Bound, regionMin, regionMax), syncedGap);
+                if (gap > 0.0f && atScale == actor->Scale)
+                {
+                    summary.StaleSkip = skipFor(gap);
+                    continue;
+                }
             }
         }
         // Bullet takes no more of the placement than this; most of what moves here moves again before anything
@@ -687,12 +720,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             MarkDirty(*object); // rebuilt with the new sizes below
             continue;
         }
-        if (actor->Offset != Vec3(0.0f))
+        if (!actor->Centred)
         {
             position += rotation * actor->Offset;
         }
         const float gap = actor->Kind == ActorKind::Static && haveRegion
-                              ? gapOf(position, actor->SyncedPosition, actor->Bound)
+                              ? std::min(CubeGap(position, actor->Bound, regionMin, regionMax),
+                                         CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
                               : 0.0f;
         if (gap > 0.0f)
         {
@@ -720,7 +754,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             Bullet.MoveBody(slot, position, rotation, refreshBounds);
         }
-        actor->SyncedPosition = position;
+        actor->Synced(position);
         actor->Awake = true;
     }
     RecheckStale = false;
@@ -855,20 +889,25 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             continue;
         }
         const Transform& transform = object->GetTransform();
-        const bool centred = actor->Offset == Vec3(0.0f);
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
-        // centred one is placed for that without a full update of its transform, which most of them never need.
+        // centred one is placed for that without a full update of its transform, which most of them never need,
+        // and turned only when it is near.
         auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
-        if (centred && far(transform.PositionUncached()))
-        {
-            continue;
-        }
         Vec3 position;
         Quat rotation;
-        Vec3 scale;
-        transform.PlacementUncached(position, rotation, scale);
-        if (!centred)
+        if (actor->Centred)
         {
+            position = transform.PositionUncached();
+            if (far(position))
+            {
+                continue;
+            }
+            rotation = transform.RotationUncached();
+        }
+        else
+        {
+            Vec3 scale;
+            transform.PlacementUncached(position, rotation, scale);
             position += rotation * actor->Offset;
             if (far(position))
             {

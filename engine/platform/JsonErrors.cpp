@@ -38,44 +38,112 @@ std::string DescribeJsonSyntaxError(std::string_view text, const std::string& la
     return label + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) + ": " + what;
 }
 
+namespace
+{
+
+// What the depth check makes of each byte outside strings and comments: most bytes of a file are none of these,
+// and are passed over a table look-up at a time.
+enum : unsigned char
+{
+    PLAIN,
+    QUOTE,
+    SLASH,
+    OPEN,
+    CLOSE,
+};
+
+struct DepthClasses
+{
+    unsigned char Of[256] = {};
+
+    constexpr DepthClasses()
+    {
+        Of[static_cast<unsigned char>('"')] = QUOTE;
+        Of[static_cast<unsigned char>('/')] = SLASH;
+        Of[static_cast<unsigned char>('[')] = OPEN;
+        Of[static_cast<unsigned char>('{')] = OPEN;
+        Of[static_cast<unsigned char>(']')] = CLOSE;
+        Of[static_cast<unsigned char>('}')] = CLOSE;
+    }
+};
+
+constexpr DepthClasses DEPTH_CLASSES;
+
+// Inside a string only its end and a backslash (which escapes the next byte) matter.
+struct StringClasses
+{
+    bool Stops[256] = {};
+
+    constexpr StringClasses()
+    {
+        Stops[static_cast<unsigned char>('"')] = true;
+        Stops[static_cast<unsigned char>('\\')] = true;
+    }
+};
+
+constexpr StringClasses STRING_CLASSES;
+
+} // namespace
+
 std::string CheckJsonDepth(std::string_view text, const std::string& label, size_t maxDepth)
 {
+    const char* const data = text.data();
+    const size_t size = text.size();
     size_t depth = 0;
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = 0; i < size; ++i)
     {
-        const char ch = text[i];
-        if (ch == '"')
+        while (i < size && DEPTH_CLASSES.Of[static_cast<unsigned char>(data[i])] == PLAIN)
         {
-            // Skip the string; a backslash escapes the next character.
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-            {
-                if (text[i] == '\\')
+            ++i;
+        }
+        if (i >= size)
+        {
+            break;
+        }
+        switch (DEPTH_CLASSES.Of[static_cast<unsigned char>(data[i])])
+        {
+            case QUOTE:
+                // Skip the string; a backslash escapes the next character.
+                for (++i; i < size; ++i)
                 {
-                    ++i;
+                    while (i < size && !STRING_CLASSES.Stops[static_cast<unsigned char>(data[i])])
+                    {
+                        ++i;
+                    }
+                    if (i >= size || data[i] == '"')
+                    {
+                        break;
+                    }
+                    ++i; // the escaped character
                 }
-            }
-        }
-        else if (ch == '/' && i + 1 < text.size() && text[i + 1] == '/')
-        {
-            i = std::min(text.find('\n', i), text.size());
-        }
-        else if (ch == '/' && i + 1 < text.size() && text[i + 1] == '*')
-        {
-            const size_t end = text.find("*/", i + 2);
-            i = end == std::string_view::npos ? text.size() : end + 1;
-        }
-        else if (ch == '[' || ch == '{')
-        {
-            if (++depth > maxDepth)
-            {
-                const TextPosition at = PositionOfByte(text, i + 1);
-                return label + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) +
-                       ": nested deeper than " + std::to_string(maxDepth) + " levels";
-            }
-        }
-        else if ((ch == ']' || ch == '}') && depth > 0)
-        {
-            --depth;
+                break;
+            case SLASH:
+                if (i + 1 < size && data[i + 1] == '/')
+                {
+                    i = std::min(text.find('\n', i), size);
+                }
+                else if (i + 1 < size && data[i + 1] == '*')
+                {
+                    const size_t end = text.find("*/", i + 2);
+                    i = end == std::string_view::npos ? size : end + 1;
+                }
+                break;
+            case OPEN:
+                if (++depth > maxDepth)
+                {
+                    const TextPosition at = PositionOfByte(text, i + 1);
+                    return label + ":" + std::to_string(at.Line) + ":" + std::to_string(at.Column) +
+                           ": nested deeper than " + std::to_string(maxDepth) + " levels";
+                }
+                break;
+            case CLOSE:
+                if (depth > 0)
+                {
+                    --depth;
+                }
+                break;
+            default:
+                break;
         }
     }
     return {};

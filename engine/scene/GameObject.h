@@ -36,6 +36,9 @@ public:
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
+
+    // Where ActiveSelf is kept, for a reader that looks at it again and again (a held pose).
+    const bool& ActiveSelfRef() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Deactivating stops the callbacks of the object and its children and ends their routines.
     void SetActive(bool active);
@@ -182,6 +185,97 @@ template <class T>
 T* Component::GetComponent() const
 {
     return _owner->GetComponent<T>();
+}
+
+// The placement reads that physics and the queries make of many objects every step: inline, as each is a few
+// multiplications once the parent is up to date.
+inline Vec3 Transform::Position() const
+{
+    UpdateWorld();
+    return Vec3(_localToWorld[3]);
+}
+
+inline Vec3 Transform::PositionUncached() const
+{
+    if (!_dirty)
+    {
+        return Vec3(_localToWorld[3]);
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localPosition;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // The last column of parent * local, summed in the order the matrix product sums it.
+    const Mat4& m = parent._localToWorld;
+    const Vec4 p = m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f;
+    return Vec3(p);
+}
+
+inline Quat Transform::RotationUncached() const
+{
+    if (!_dirty)
+    {
+        return _worldRotation;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localRotation;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    return glm::normalize(parent._worldRotation * _localRotation);
+}
+
+inline void Transform::PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const
+{
+    if (!_dirty)
+    {
+        position = Vec3(_localToWorld[3]);
+        rotation = _worldRotation;
+        scale = _lossyScale;
+        return;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        position = _localPosition;
+        rotation = _localRotation;
+        scale = _localScale;
+        return;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // As UpdateWorld computes each of them.
+    const Mat4& m = parent._localToWorld;
+    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
+    rotation = glm::normalize(parent._worldRotation * _localRotation);
+    scale = parent._lossyScale * _localScale;
+}
+
+inline void Transform::PositionAndScaleUncached(Vec3& position, Vec3& scale) const
+{
+    if (!_dirty)
+    {
+        position = Vec3(_localToWorld[3]);
+        scale = _lossyScale;
+        return;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        position = _localPosition;
+        scale = _localScale;
+        return;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    const Mat4& m = parent._localToWorld;
+    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
+    scale = parent._lossyScale * _localScale;
 }
 
 // Switches a referenced object on or off; an absent (deleted or never set) reference is left alone.

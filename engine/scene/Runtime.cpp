@@ -1,8 +1,5 @@
 #include "engine/scene/Runtime.h"
 
-#include <algorithm>
-#include <cassert>
-
 #include "engine/platform/GameFiles.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -10,6 +7,9 @@
 #include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneLoadOperation.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace Engine
 {
@@ -670,6 +670,8 @@ void Runtime::FinishPendingSceneLoad()
             const GameFiles::Building building;
             SwitchScene(std::make_unique<Scene>(operation->SceneName()));
             BuildSceneAsset(*asset, *this, _activeScene, nullptr);
+            // The main scene's parse takes a millisecond or so to free, which nothing needs to wait for.
+            SceneAssets::Release(std::move(asset));
         }
         else
         {

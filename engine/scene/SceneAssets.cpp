@@ -1,5 +1,6 @@
 #include "engine/scene/SceneAssets.h"
 
+#include "engine/platform/Background.h"
 #include "engine/platform/GameFiles.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -96,6 +98,37 @@ std::optional<nlohmann::json> Made(std::string_view name)
     return std::nullopt;
 }
 
+// A scene read and parsed ahead of its load: the text it was made from, and the parse or what was wrong with it.
+struct PrefetchedScene
+{
+    std::optional<std::string> Text;
+    std::shared_ptr<const SceneAsset> Asset;
+    std::string Error;
+};
+
+struct PrefetchSlot
+{
+    std::mutex Mutex;
+    std::string Name;
+    std::future<PrefetchedScene> Parse;
+};
+
+PrefetchSlot& Prefetched()
+{
+    static PrefetchSlot prefetch;
+    return prefetch;
+}
+
+bool IsSceneName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name.front() != '.';
+}
+
+std::string ScenePath(std::string_view name)
+{
+    return "scenes/" + std::string(name) + ".json";
+}
+
 } // namespace
 
 void SceneAssets::AddTemplateMaker(TemplateMaker maker)
@@ -159,29 +192,109 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
 
 void SceneAssets::Forget(std::string_view name)
 {
-    TemplateCache& cache = Cache();
-    std::lock_guard lock(cache.Mutex);
-    if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+    std::shared_ptr<const SceneAsset> forgotten;
     {
-        cache.Templates.erase(it);
+        TemplateCache& cache = Cache();
+        std::lock_guard lock(cache.Mutex);
+        if (auto it = cache.Templates.find(name); it != cache.Templates.end())
+        {
+            forgotten = std::move(it->second);
+            cache.Templates.erase(it);
+        }
     }
+    Release(std::move(forgotten));
+}
+
+void SceneAssets::Release(std::shared_ptr<const SceneAsset> asset)
+{
+    if (!asset || asset.use_count() > 1)
+    {
+        return;
+    }
+    static std::mutex mutex;
+    static std::future<void> freeing;
+    std::future<void> previous;
+    std::lock_guard lock(mutex);
+    previous = std::move(freeing);
+    freeing = RunInBackground([parse = std::move(asset)]() mutable { parse.reset(); });
 }
 
 std::shared_ptr<const SceneAsset> SceneAssets::ReadSceneUncached(std::string_view name)
 {
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.')
+    if (!IsSceneName(name))
     {
         Log::Error("scene '" + ClipText(name) + "' is not a plain scene name; not loaded");
         return nullptr;
     }
-    const std::string relative = "scenes/" + std::string(name) + ".json";
+    std::future<PrefetchedScene> ahead;
+    {
+        PrefetchSlot& prefetch = Prefetched();
+        std::lock_guard lock(prefetch.Mutex);
+        if (prefetch.Parse.valid() && prefetch.Name == name)
+        {
+            ahead = std::move(prefetch.Parse);
+            prefetch.Name.clear();
+        }
+    }
+    const std::string relative = ScenePath(name);
     auto text = Resources::LoadText(relative);
     if (!text)
     {
         Log::Error("scene '" + std::string(name) + "' not found (looked for " + relative + ")");
         return nullptr;
     }
+    if (ahead.valid())
+    {
+        PrefetchedScene made = ahead.get();
+        if (made.Text && *made.Text == *text)
+        {
+            if (!made.Asset)
+            {
+                Log::Error(made.Error);
+            }
+            return std::move(made.Asset);
+        }
+    }
     return ParseReporting(*text, relative);
+}
+
+void SceneAssets::Prefetch(std::string name)
+{
+    if (!IsSceneName(name))
+    {
+        return;
+    }
+    // The text is read here, so that what is parsed is what the file holds now; the parse is the long part.
+    PrefetchedScene read;
+    read.Text = Resources::LoadText(ScenePath(name));
+    std::future<PrefetchedScene> parse = RunInBackground([made = std::move(read), name]() mutable {
+        if (made.Text)
+        {
+            made.Asset = ParseSceneText(*made.Text, ScenePath(name), &made.Error);
+        }
+        return std::move(made);
+    });
+    std::future<PrefetchedScene> replaced;
+    PrefetchSlot& prefetch = Prefetched();
+    std::lock_guard lock(prefetch.Mutex);
+    replaced = std::move(prefetch.Parse);
+    prefetch.Name = std::move(name);
+    prefetch.Parse = std::move(parse);
+}
+
+void SceneAssets::DropPrefetch()
+{
+    std::future<PrefetchedScene> dropped;
+    {
+        PrefetchSlot& prefetch = Prefetched();
+        std::lock_guard lock(prefetch.Mutex);
+        dropped = std::move(prefetch.Parse);
+        prefetch.Name.clear();
+    }
+    if (dropped.valid())
+    {
+        dropped.wait();
+    }
 }
 
 std::shared_ptr<const SceneAsset> SceneAssets::LoadScene(std::string_view name)

@@ -28,9 +28,21 @@ public:
     // Drops the cached parse of one template (objects built from it keep what they share); the next load
     // reads it again.
     static void Forget(std::string_view name);
+    // Lets go of a parse: one that is no one else's is freed on a worker thread (a big parse takes a millisecond or
+    // so to free, which nothing needs to wait for). One at a time, each waiting for the one before; the last is
+    // waited for as the program ends.
+    static void Release(std::shared_ptr<const SceneAsset> asset);
     static std::shared_ptr<const SceneAsset> LoadScene(std::string_view name);
     // Reads and parses a scene without touching the cache (safe on a worker thread).
     static std::shared_ptr<const SceneAsset> ReadSceneUncached(std::string_view name);
+
+    // Reads a scene and parses it on a worker thread ahead of its load, for a program that knows which scene comes
+    // next while it is busy with other things: the next ReadSceneUncached of that name takes this parse (waiting
+    // for it if need be) when the file still holds the text read now, and reads the file as usual when not.
+    // Nothing is reported until then. One scene at a time: a second prefetch takes the place of the first.
+    static void Prefetch(std::string name);
+    // Waits for a prefetch that no load took and drops it (a run that ends before the scene is loaded).
+    static void DropPrefetch();
 };
 
 } // namespace Engine

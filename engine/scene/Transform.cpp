@@ -27,12 +27,8 @@ void Transform::MarkDirty()
     }
 }
 
-void Transform::UpdateWorld() const
+void Transform::ComposeWorld() const
 {
-    if (!_dirty)
-    {
-        return;
-    }
     // T * R * S composed directly: the rotation's columns scaled, the translation in the last column.
     const glm::mat3 r = glm::mat3_cast(_localRotation);
     Mat4 local(1.0f);
@@ -64,57 +60,6 @@ const Mat4& Transform::LocalToWorld() const
     return _localToWorld;
 }
 
-Vec3 Transform::Position() const
-{
-    UpdateWorld();
-    return Vec3(_localToWorld[3]);
-}
-
-Vec3 Transform::PositionUncached() const
-{
-    if (!_dirty)
-    {
-        return Vec3(_localToWorld[3]);
-    }
-    const GameObject* parentObject = _owner->Parent();
-    if (!parentObject)
-    {
-        return _localPosition;
-    }
-    const Transform& parent = parentObject->GetTransform();
-    parent.UpdateWorld();
-    // The last column of parent * local, summed in the order the matrix product sums it.
-    const Mat4& m = parent._localToWorld;
-    const Vec4 p = m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f;
-    return Vec3(p);
-}
-
-void Transform::PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const
-{
-    if (!_dirty)
-    {
-        position = Vec3(_localToWorld[3]);
-        rotation = _worldRotation;
-        scale = _lossyScale;
-        return;
-    }
-    const GameObject* parentObject = _owner->Parent();
-    if (!parentObject)
-    {
-        position = _localPosition;
-        rotation = _localRotation;
-        scale = _localScale;
-        return;
-    }
-    const Transform& parent = parentObject->GetTransform();
-    parent.UpdateWorld();
-    // As UpdateWorld computes each of them.
-    const Mat4& m = parent._localToWorld;
-    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
-    rotation = glm::normalize(parent._worldRotation * _localRotation);
-    scale = parent._lossyScale * _localScale;
-}
-
 Quat Transform::Rotation() const
 {
     UpdateWorld();
@@ -141,28 +86,6 @@ Vec3 Transform::LossyScaleUncached() const
     const Transform& parent = parentObject->GetTransform();
     parent.UpdateWorld();
     return parent._lossyScale * _localScale;
-}
-
-void Transform::PositionAndScaleUncached(Vec3& position, Vec3& scale) const
-{
-    if (!_dirty)
-    {
-        position = Vec3(_localToWorld[3]);
-        scale = _lossyScale;
-        return;
-    }
-    const GameObject* parentObject = _owner->Parent();
-    if (!parentObject)
-    {
-        position = _localPosition;
-        scale = _localScale;
-        return;
-    }
-    const Transform& parent = parentObject->GetTransform();
-    parent.UpdateWorld();
-    const Mat4& m = parent._localToWorld;
-    position = Vec3(m[0] * _localPosition.x + m[1] * _localPosition.y + m[2] * _localPosition.z + m[3] * 1.0f);
-    scale = parent._lossyScale * _localScale;
 }
 
 // A set that changes nothing (an animation holding its pose, a controller writing back what it read) leaves the

@@ -32,6 +32,11 @@ public:
     Vec3 LocalPosition() const { return _localPosition; }
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
+
+    // Where the local position and scale are kept, for a reader that looks at them again and again (a held pose).
+    const Vec3& LocalPositionRef() const { return _localPosition; }
+
+    const Vec3& LocalScaleRef() const { return _localScale; }
     void SetLocalPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetLocalScale(Vec3 s);
@@ -49,6 +54,8 @@ public:
     Vec3 LossyScaleUncached() const;
     // PositionUncached() and LossyScaleUncached() in one read.
     void PositionAndScaleUncached(Vec3& position, Vec3& scale) const;
+    // Rotation() to the bit, leaving this transform's cached placement as it is, as PositionUncached does.
+    Quat RotationUncached() const;
     // Position(), Rotation() and LossyScale() to the bit in one read, leaving this transform's cached placement as
     // it is: for a reader that needs no more of the placement than these, and looks once before the next move.
     void PlacementUncached(Vec3& position, Quat& rotation, Vec3& scale) const;
@@ -80,7 +87,14 @@ private:
     friend class SceneBuilder;
 
     void MarkDirty();
-    void UpdateWorld() const;
+    void UpdateWorld() const
+    {
+        if (_dirty)
+        {
+            ComposeWorld();
+        }
+    }
+    void ComposeWorld() const;
 
     GameObject* _owner;
     Vec3 _localPosition{0.0f};

@@ -19,6 +19,9 @@ public:
     // Only the alpha channel (animation writes it on its own).
     void SetAlpha(float alpha) { _color.a = alpha; }
 
+    // Where the colour's alpha is kept, for a reader that looks at it again and again (a held pose).
+    const float& AlphaRef() const { return _color.a; }
+
     // Touches that land on the rectangle hit this graphic; false lets them through to what lies below.
     bool RaycastTarget = true;
     // A multiplier of the colour set at run time (a Button's colour transition); not a scene field.

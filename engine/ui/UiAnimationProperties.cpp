@@ -140,6 +140,29 @@ bool AlphaHeld(GameObject& object, float value)
                                             [value](const Graphic* graphic) { return graphic->GetColor().a == value; });
 }
 
+// Where AlphaHeld looks: the group's alpha, or the one graphic's (several graphics are several places).
+HeldPlace AlphaHeldAt(GameObject& object)
+{
+    if (const CanvasGroup* group = GroupOf(object))
+    {
+        return {&group->Alpha, nullptr};
+    }
+    const std::span<Graphic* const> graphics = GraphicsOf(object);
+    return graphics.size() == 1 ? HeldPlace{&graphics.front()->AlphaRef(), nullptr} : HeldPlace{};
+}
+
+bool InteractableHeld(GameObject& object, float value)
+{
+    const CanvasGroup* group = GroupOf(object);
+    return group != nullptr && group->Interactable == (value >= 0.5f);
+}
+
+HeldPlace InteractableHeldAt(GameObject& object)
+{
+    const CanvasGroup* group = GroupOf(object);
+    return group ? HeldPlace{nullptr, &group->Interactable} : HeldPlace{};
+}
+
 } // namespace
 
 void RegisterUiAnimationProperties()
@@ -163,7 +186,7 @@ void RegisterUiAnimationProperties()
                 graphic->SetAlpha(value);
             }
         },
-        AlphaHeld);
+        AlphaHeld, AlphaHeldAt);
     AnimationProperties::Register(
         "interactable",
         [](GameObject& object, float value) {
@@ -175,10 +198,7 @@ void RegisterUiAnimationProperties()
             }
             WarnMissingOnce("interactable", object, "CanvasGroup");
         },
-        [](GameObject& object, float value) {
-            const CanvasGroup* group = GroupOf(object);
-            return group != nullptr && group->Interactable == (value >= 0.5f);
-        });
+        InteractableHeld, InteractableHeldAt);
     AnimationProperties::Register("fill", [](GameObject& object, float value) {
         if (auto* image = object.GetComponent<Image>())
         {

@@ -830,37 +830,43 @@ std::optional<LevelFile> ReadLevelNamed(std::string_view name, bool report)
     {
         return std::nullopt;
     }
-    // A level is read twice as it is built (its template, then its track animation): the last parse is kept
-    // for a file that still holds the same text.
+    std::string error;
+    auto level = ParseLevelFileKept(*text, std::string(name), error);
+    if (!level && report)
+    {
+        Engine::Log::Error(error);
+    }
+    return level;
+}
+
+} // namespace
+
+std::optional<LevelFile> ParseLevelFileKept(const std::string& text, const std::string& name, std::string& error)
+{
+    // The last parse is kept for a file that still holds the same text; a fault is not kept, so that it is told
+    // every time.
     static std::mutex lastMutex;
     static std::string lastName;
     static std::string lastText;
     static std::optional<LevelFile> lastLevel;
     {
         std::lock_guard lock(lastMutex);
-        if (lastLevel && lastName == name && lastText == *text)
+        if (lastLevel && lastName == name && lastText == text)
         {
             return lastLevel;
         }
     }
-    std::string error;
-    auto level = ParseLevelFile(*text, std::string(name), error);
+    auto level = ParseLevelFile(text, name, error);
     if (!level)
     {
-        if (report)
-        {
-            Engine::Log::Error(error);
-        }
         return level;
     }
     std::lock_guard lock(lastMutex);
     lastName = name;
-    lastText = std::move(*text);
+    lastText = text;
     lastLevel = level;
     return level;
 }
-
-} // namespace
 
 void RegisterLevelSource()
 {

@@ -96,6 +96,9 @@ std::vector<float> HoppingPads(const LevelPiece& piece);
 
 // Reads a level file; a fault gives nothing and sets error to "<file>: <where>: <what>".
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& name, std::string& error);
+// ParseLevelFile, with the last level read kept for the same name and text: a level is read three times as it is
+// first played (its check, its template, its track animation), and parsed once.
+std::optional<LevelFile> ParseLevelFileKept(const std::string& text, const std::string& name, std::string& error);
 
 // The level template (scene-file JSON) that a level file expands into, as text and as a document.
 std::string BuildLevelTemplate(const LevelFile& level);

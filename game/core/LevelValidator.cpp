@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -82,6 +83,34 @@ std::optional<std::vector<std::pair<float, int>>> GamblingZones(const std::strin
     };
     walk(walk, root, 0.0f);
     std::stable_sort(zones.begin(), zones.end());
+    return zones;
+}
+
+// GamblingZones of a template text, parsed once per text: the levels of a set share a handful of runs, and a
+// level is checked as it is first played. Keyed by the text itself, so a file that changed is parsed anew.
+std::optional<std::vector<std::pair<float, int>>> KnownGamblingZones(const std::string& text)
+{
+    using Zones = std::optional<std::vector<std::pair<float, int>>>;
+    constexpr size_t KEPT = 16;
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, Zones>> known;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [seen, zones] : known)
+        {
+            if (seen == text)
+            {
+                return zones;
+            }
+        }
+    }
+    Zones zones = GamblingZones(text);
+    std::lock_guard lock(mutex);
+    if (known.size() >= KEPT)
+    {
+        known.erase(known.begin());
+    }
+    known.emplace_back(text, zones);
     return zones;
 }
 
@@ -415,12 +444,12 @@ std::vector<LevelProblem> ValidateLevel(const LevelFile& level, const std::vecto
         // The tier reached is the last zone entered, so the zones must rise along the run; and a ball carrying
         // every cube must come to a halt before the track runs out under it.
         const std::string base = "templates/gambling/ChunkBase.json";
-        auto zones = GamblingZones(*chunkText);
+        auto zones = KnownGamblingZones(*chunkText);
         if (zones && zones->empty())
         {
             if (auto baseText = Engine::Resources::LoadText(base))
             {
-                zones = GamblingZones(*baseText);
+                zones = KnownGamblingZones(*baseText);
             }
         }
         if (!zones || zones->empty())

@@ -239,7 +239,7 @@ bool LevelsManager::LevelPlayable(const std::string& name)
     // test's source) and a template that is no level are the scene loader's to report.
     std::string error;
     const auto text = Engine::Resources::LoadFileText("levels/" + name + ".json");
-    const auto level = text ? ParseLevelFile(*text, name, error) : std::nullopt;
+    const auto level = text ? ParseLevelFileKept(*text, name, error) : std::nullopt;
     if (level)
     {
         const std::vector<LevelProblem> problems = ValidateLevel(*level, Visuals, BonusVisual);

@@ -691,7 +691,8 @@ float AutoPlayer::ChooseLane() const
     for (const Engine::Collider* collider : nearby)
     {
         const Engine::GameObject& object = collider->GetGameObject();
-        const Engine::Vec3 at = object.GetTransform().Position();
+        // Read without composing the object's whole placement, which nothing here needs (the same position).
+        const Engine::Vec3 at = object.GetTransform().PositionUncached();
         if (at.z < -0.7f || at.z > lookAhead)
         {
             continue;

@@ -383,6 +383,234 @@ TEST_F(AnimatorPlayback, AHeldPoseComesBackAfterOtherCodeChangesIt)
     }
 }
 
+// States whose clip holds one pose (or a clip played to its end, or no clip at all) write nothing on most steps;
+// their time, passes, speeds and exits go on exactly as those of a state that writes every step, and what other
+// code changes is put back exactly where it was before.
+TEST_F(AnimatorPlayback, AStateWritingNothingKeepsItsTimeExitsAndSpeeds)
+{
+    using Frames = std::function<void(int)>;
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Animator&, GameObject&, const Frames&)> Script;
+        const char* ExpectedState;
+        float ExpectedNormalized;
+        float ExpectedY; // the target's local y at the end
+    };
+
+    const auto disturb = [](GameObject& target) {
+        target.GetTransform().SetLocalPosition({0, 9, 0});
+    };
+    const Case cases[] = {
+        {"a held pose before its exit",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Hold");
+             frames(9);
+         },
+         "Hold", 2.25f, 1.0f},
+        {"a held pose's exit, met at the end of a step",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Hold");
+             frames(10);
+         },
+         "After", 0.0f, 0.0f},
+        {"a held pose's exit hands on the rest of the step",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Hold");
+             frames(11);
+         },
+         "After", 0.25f, 0.25f},
+        {"a held pose at twice the speed",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.SetSpeed(2.0f);
+             a.Play("Hold");
+             frames(4);
+         },
+         "Hold", 2.0f, 1.0f},
+        {"a held pose sped up on its way to the exit",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Hold");
+             frames(4);
+             a.SetSpeed(2.0f);
+             frames(4); // 1 + 3 x 0.5 reaches the exit; the fourth step plays After at twice the speed
+         },
+         "After", 0.5f, 0.5f},
+        {"a held pose put back after other code moved it",
+         [disturb](Animator& a, GameObject& target, const Frames& frames) {
+             a.Play("Hold");
+             frames(3);
+             disturb(target);
+             frames(1);
+         },
+         "Hold", 1.0f, 1.0f},
+        {"a clip played to its end",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Done");
+             frames(5);
+         },
+         "Done", 2.5f, 0.75f},
+        {"a clip played to its end leaves what other code changed",
+         [disturb](Animator& a, GameObject& target, const Frames& frames) {
+             a.Play("Done");
+             frames(4);
+             disturb(target);
+             frames(1);
+         },
+         "Done", 2.5f, 9.0f},
+        {"the exit of a clip played to its end",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Done");
+             frames(7);
+         },
+         "After", 0.25f, 0.25f},
+        {"a state without a clip",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Empty");
+             frames(5);
+         },
+         "Empty", 1.25f, 0.0f},
+        {"the exit of a state without a clip",
+         [](Animator& a, GameObject&, const Frames& frames) {
+             a.Play("Empty");
+             frames(7);
+         },
+         "After", 0.25f, 0.25f},
+    };
+    auto hold = std::make_shared<AnimationClip>("Hold", 1.0f, true, "code");
+    ASSERT_TRUE(hold->AddCurve("Target", "localPosition.y",
+                               AnimationCurve{{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}}));
+    auto done = std::make_shared<AnimationClip>("Done", 0.5f, false, "code");
+    ASSERT_TRUE(done->AddCurve("Target", "localPosition.y",
+                               AnimationCurve{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.75f, 0.0f, 0.0f}}));
+    auto after = std::make_shared<AnimationClip>("After", 1.0f, false, "code");
+    ASSERT_TRUE(after->AddCurve("Target", "localPosition.y",
+                                AnimationCurve{{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}));
+    auto controller = std::make_shared<AnimatorController>();
+    controller->Name = "quiet";
+    AnimatorState rest{"Rest", nullptr, 1.0f, std::nullopt};
+    AnimatorState holding{"Hold", hold, 1.0f, ExitTransition{4, 2.5f}};
+    AnimatorState ending{"Done", done, 1.0f, ExitTransition{4, 3.0f}};
+    AnimatorState empty{"Empty", nullptr, 1.0f, ExitTransition{4, 1.5f}};
+    AnimatorState following{"After", after, 1.0f, std::nullopt};
+    controller->Layers.push_back({"Base", 0, {rest, holding, ending, empty, following}, {}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        GameObject* root = world.CreateObject("Root");
+        GameObject* target = world.CreateObject("Target", root);
+        auto* animator = root->AddComponent<Animator>();
+        animator->SetController(controller);
+        c.Script(*animator, *target, [&](int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                world.Frame(QUARTER);
+            }
+        });
+        EXPECT_EQ(animator->CurrentStateName(), c.ExpectedState);
+        EXPECT_FLOAT_EQ(animator->NormalizedTime(), c.ExpectedNormalized);
+        EXPECT_FLOAT_EQ(target->GetTransform().LocalPosition().y, c.ExpectedY);
+    }
+}
+
+// A pose found held is looked for again where its test reads: the group's alpha, or the one image's. When the
+// object gains or loses components, the next test reads where the alpha is now.
+TEST_F(AnimatorPlayback, AHeldPoseIsLookedForWhereItsObjectKeepsItNow)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Group; // the target starts with a canvas group beside its image
+        std::function<void(Runtime&, GameObject&)> Change;
+        int Frames; // after the change
+        std::function<std::vector<float>(GameObject&)> Read;
+        std::vector<float> Expected;
+    };
+
+    const auto images = [](GameObject& o) {
+        std::vector<Image*> found;
+        o.GetComponents(found);
+        std::vector<float> alphas;
+        for (const Image* image : found)
+        {
+            alphas.push_back(image->GetColor().a);
+        }
+        return alphas;
+    };
+    const Case cases[] = {
+        {"a group added fades the whole object",
+         false,
+         [](Runtime&, GameObject& o) { o.AddComponent<CanvasGroup>(); },
+         1,
+         [images](GameObject& o) {
+             auto read = images(o);
+             read.push_back(o.GetComponent<CanvasGroup>()->Alpha);
+             return read;
+         },
+         {0.0f, 0.0f}},
+        {"a group removed leaves the image to hold the alpha",
+         true,
+         [](Runtime& world, GameObject& o) {
+             o.GetComponent<Image>()->SetAlpha(0.25f);
+             world.Destroy(o.GetComponent<CanvasGroup>());
+         },
+         2,
+         images,
+         {0.0f}},
+        {"a second image gets the alpha too",
+         false,
+         [](Runtime&, GameObject& o) { o.AddComponent<Image>(); },
+         1,
+         images,
+         {0.0f, 0.0f}},
+        {"a group's alpha changed by other code",
+         true,
+         [](Runtime&, GameObject& o) { o.GetComponent<CanvasGroup>()->Alpha = 0.75f; },
+         1,
+         [](GameObject& o) { return std::vector<float>{o.GetComponent<CanvasGroup>()->Alpha}; },
+         {0.0f}},
+        {"an image's alpha changed by other code",
+         false,
+         [](Runtime&, GameObject& o) { o.GetComponent<Image>()->SetAlpha(0.75f); },
+         1,
+         images,
+         {0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Runtime world;
+        GameObject* root = world.CreateObject("Root");
+        GameObject* target = world.CreateObject("Target", root);
+        target->AddComponent<Image>();
+        if (c.Group)
+        {
+            target->AddComponent<CanvasGroup>();
+        }
+        auto clip = std::make_shared<AnimationClip>("Idle", 1.0f, true, "code");
+        ASSERT_TRUE(
+            clip->AddCurve("Target", "alpha", AnimationCurve{{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->Name = "idle";
+        AnimatorState idle;
+        idle.Name = "Idle";
+        idle.Clip = clip;
+        controller->Layers.push_back({"Base", 0, {idle}, {}});
+        root->AddComponent<Animator>()->SetController(controller);
+        for (int i = 0; i < 3; ++i)
+        {
+            world.Frame(QUARTER); // written, then found held
+        }
+        c.Change(world, *target);
+        for (int i = 0; i < c.Frames; ++i)
+        {
+            world.Frame(QUARTER);
+        }
+        EXPECT_EQ(c.Read(*target), c.Expected);
+    }
+}
+
 // Curves of one path are added apart from each other, and a clip reaches more objects than a player keeps
 // in place: each value must still land on its own object, before and after the state changes.
 TEST_F(AnimatorPlayback, EveryPathOfAClipReachesItsOwnObject)

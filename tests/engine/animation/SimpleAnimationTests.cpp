@@ -1,8 +1,8 @@
-#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/SimpleAnimation.h"
 
 #include "AnimationTestSupport.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace Engine;
@@ -35,7 +36,9 @@ TEST(ClipTime, LoopingClipsSampleTheRemainderOfTheirPasses)
             times.insert(times.end(), {boundary, std::nextafter(boundary, 0.0), std::nextafter(boundary, 1e300),
                                        boundary + 0.37 * length, boundary + 1.0 / 60.0});
         }
+        times.insert(times.end(), {-1.0, -1e-300, std::numeric_limits<double>::quiet_NaN()});
         double passes = 0.0;
+        double inlinePasses = 0.0;
         for (double time : times)
         {
             const float expected = static_cast<float>(std::fmod(std::max(time, 0.0), static_cast<double>(length)));
@@ -45,8 +48,31 @@ TEST(ClipTime, LoopingClipsSampleTheRemainderOfTheirPasses)
             const float stepped = ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
             ASSERT_EQ(std::memcmp(&stepped, &expected, sizeof stepped), 0)
                 << "time " << time << " after a pass count of " << passes << ": " << stepped << " vs " << expected;
+            // The inline form of a step gives the same, and carries the same pass count on.
+            const float inlined = SteppedClipSampleTime(clip.Length(), clip.Loop(), time, inlinePasses);
+            ASSERT_EQ(std::memcmp(&inlined, &expected, sizeof inlined), 0) << "time " << time << ", inline";
+            ASSERT_EQ(inlinePasses, passes) << "time " << time;
         }
     }
+}
+
+// A clip that does not loop samples at the time clamped to its length, before, within and after it.
+TEST(ClipTime, AClipThatDoesNotLoopSamplesItsTimeClampedToItsLength)
+{
+    const AnimationClip clip("once", 0.45f, false);
+    for (const double time : {-3.0, -0.0, 0.0, 0.1, 0.45f * 1.0, std::nextafter(0.45f * 1.0, 1.0), 2.0, 1e300})
+    {
+        SCOPED_TRACE(time);
+        const float expected = static_cast<float>(std::clamp(time, 0.0, static_cast<double>(0.45f)));
+        double passes = 5.0;
+        const float stepped = ClipSampleTime(clip.Length(), clip.Loop(), time, passes);
+        const float inlined = SteppedClipSampleTime(clip.Length(), clip.Loop(), time, passes);
+        EXPECT_EQ(std::memcmp(&stepped, &expected, sizeof stepped), 0);
+        EXPECT_EQ(std::memcmp(&inlined, &expected, sizeof inlined), 0);
+        EXPECT_EQ(passes, 5.0) << "a clip that does not loop keeps no passes";
+    }
+    double passes = 0.0;
+    EXPECT_EQ(SteppedClipSampleTime(0.0, true, 3.0, passes), 0.0f) << "a clip of no length holds its start";
 }
 
 TEST_F(SimpleAnimationPlayer, PlaysItsClipOnceOrLoopingUntilStopped)

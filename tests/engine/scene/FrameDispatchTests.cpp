@@ -226,6 +226,7 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
     middle->GetTransform().SetLocalEulerAngles(Vec3(-45.0f, 12.5f, 80.1f));
     middle->GetTransform().SetLocalPosition(Vec3(-0.7f, 0.37f, 1.0f / 3.0f));
     leaf->GetTransform().SetLocalScale(Vec3(0.3f, 7.1f, 1.0f / 3.0f));
+    leaf->GetTransform().SetLocalEulerAngles(Vec3(3.0f, -71.0f, 22.2f));
     const Vec3 leafAt[] = {{0.0f, 0.0f, 0.0f}, {1.0f / 7.0f, -2.9f, 1e-3f}, {123.456f, 0.001f, -77.7f}};
     for (const Vec3& at : leafAt)
     {
@@ -236,16 +237,20 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
         Quat placedTurned;
         Vec3 placedScale;
         leaf->GetTransform().PlacementUncached(placedAt, placedTurned, placedScale);
+        const Quat uncachedTurn = leaf->GetTransform().RotationUncached();
         EXPECT_EQ(uncached, leaf->GetTransform().Position());
         EXPECT_EQ(uncachedScale, leaf->GetTransform().LossyScale());
+        EXPECT_EQ(uncachedTurn, leaf->GetTransform().Rotation());
         EXPECT_EQ(placedAt, leaf->GetTransform().Position());
         EXPECT_EQ(placedTurned, leaf->GetTransform().Rotation());
         EXPECT_EQ(placedScale, leaf->GetTransform().LossyScale());
         EXPECT_EQ(leaf->GetTransform().PositionUncached(), uncached) << "and the same once cached";
         EXPECT_EQ(leaf->GetTransform().LossyScaleUncached(), uncachedScale);
+        EXPECT_EQ(leaf->GetTransform().RotationUncached(), uncachedTurn);
     }
     EXPECT_EQ(root->GetTransform().PositionUncached(), root->GetTransform().Position());
     EXPECT_EQ(root->GetTransform().LossyScaleUncached(), root->GetTransform().LossyScale());
+    EXPECT_EQ(root->GetTransform().RotationUncached(), root->GetTransform().Rotation());
 
     // A reader that looked at what lies below a leaf read only uncached still sees every later move as a change.
     below->GetTransform().Position();

@@ -439,3 +439,92 @@ TEST_F(SceneFiles, BackgroundLoadReportsProgressAndSwitchesScene)
     EXPECT_NE(world.Find("Arrived"), nullptr);
     EXPECT_EQ(world.ActiveScene().Name(), "next");
 }
+
+TEST_F(SceneFiles, APrefetchedSceneIsWhatItsFileHoldsWhenItIsLoaded)
+{
+    const std::string first = R"({"objects": [{"name": "First"}]})";
+    const std::string second = R"({"objects": [{"name": "Second"}]})";
+    const std::string broken = R"({"objects": [{"name": )";
+
+    struct Case
+    {
+        const char* Name;
+        const std::string* AtPrefetch; // the file's text when the prefetch starts (null: no file)
+        const std::string* AtLoad;     // and when the scene is loaded
+        const char* Prefetched;        // the scene prefetched
+        const char* Arrived;           // the first object of the loaded scene (null: it does not load)
+        const char* Error;             // the one error line of the load (null: none)
+    };
+
+    const Case cases[] = {
+        {"unchanged", &first, &first, "next", "First", nullptr},
+        {"changed after the prefetch", &first, &second, "next", "Second", nullptr},
+        {"written after the prefetch", nullptr, &first, "next", "First", nullptr},
+        {"gone after the prefetch", &first, nullptr, "next", nullptr, "scene 'next' not found"},
+        {"malformed, reported once", &broken, &broken, "next", nullptr, "scenes/next.json:1:"},
+        {"mended after the prefetch", &broken, &first, "next", "First", nullptr},
+        {"broken after the prefetch", &first, &broken, "next", nullptr, "scenes/next.json:1:"},
+        {"another scene prefetched", &first, &first, "other", "First", nullptr},
+        {"a name outside the folder is not read", &first, &first, "../next", "First", nullptr},
+    };
+    const auto put = [&](const std::string* text) {
+        if (text)
+        {
+            Write("scenes/next.json", *text);
+        }
+        else
+        {
+            std::filesystem::remove(_root / "scenes/next.json");
+        }
+    };
+    // The name of the first object a parse builds.
+    const auto firstObject = [](const SceneAsset& asset) {
+        Runtime world;
+        const auto roots = BuildSceneAsset(asset, world, nullptr, nullptr);
+        return roots.empty() ? std::string() : roots.front()->Name();
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        put(c.AtPrefetch);
+        SceneAssets::Prefetch(c.Prefetched);
+        put(c.AtLoad);
+        LogCapture log;
+        const auto asset = SceneAssets::ReadSceneUncached("next");
+        if (c.Arrived)
+        {
+            ASSERT_TRUE(asset);
+            EXPECT_EQ(firstObject(*asset), c.Arrived);
+        }
+        else
+        {
+            EXPECT_FALSE(asset);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), c.Error ? 1 : 0) << log.Joined();
+        if (c.Error)
+        {
+            EXPECT_TRUE(log.Contains(c.Error)) << log.Joined();
+        }
+        // A prefetch is taken once: the next load reads the file again.
+        put(&second);
+        const auto again = SceneAssets::ReadSceneUncached("next");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(firstObject(*again), "Second");
+        SceneAssets::DropPrefetch();
+    }
+}
+
+TEST_F(SceneFiles, ASceneLoadedInTheBackgroundTakesItsPrefetch)
+{
+    Write("scenes/next.json", R"({"objects": [{"name": "Early"}]})");
+    SceneAssets::Prefetch("next");
+    Write("scenes/next.json", R"({"objects": [{"name": "Late"}]})");
+    SceneAssets::Prefetch("next"); // the second prefetch takes the place of the first
+    Runtime world;
+    auto op = world.LoadSceneAsync("next");
+    op->WaitForParse();
+    world.Frame(0.02f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_NE(world.Find("Late"), nullptr);
+    EXPECT_EQ(world.Find("Early"), nullptr);
+}

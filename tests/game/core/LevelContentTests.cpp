@@ -175,6 +175,64 @@ TEST(LevelContent, ValidatorNamesEachFault)
     }
 }
 
+TEST(LevelContent, AGamblingRunIsCheckedAsItsFileNowReads)
+{
+    // Each check reads the run's zones from the text the file holds at that moment: the same preset checked again
+    // after its file changed is judged by the new zones, and back again by the old.
+    const std::string rising = R"({"name": "Run", "children": [
+        {"name": "A", "position": [0, 0, 1], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier1"}]},
+        {"name": "B", "position": [0, 0, 5], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier3"}]}]})";
+    const std::string falling = R"({"name": "Run", "children": [
+        {"name": "A", "position": [0, 0, 1], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier3"}]},
+        {"name": "B", "position": [0, 0, 5], "components": [{"type": "GamblingRewardTrigger", "Reward": "Tier1"}]}]})";
+    const std::string none = R"({"name": "Run", "children": [{"name": "A", "position": [0, 0, 1]}]})";
+    static const std::string* current = nullptr;
+    Engine::Resources::AddTextSource([](std::string_view path) -> std::optional<std::string> {
+        if (path != "templates/gambling/Chunk_Changing.json" || !current)
+        {
+            return std::nullopt;
+        }
+        return *current;
+    });
+
+    struct Case
+    {
+        const char* Name;
+        const std::string* Text;
+        const char* Expected; // the first problem, or "" for none
+    };
+
+    const Case cases[] = {
+        {"zones rising", &rising, ""},
+        {"the same file, its zones now falling", &falling, "reward zones out of order: a zone of 1 coins"},
+        {"rising again", &rising, ""},
+        {"falling once more", &falling, "reward zones out of order"},
+    };
+    std::string error;
+    const auto level = ParseLevelFile(R"({"target": 1, "preset": "Changing", "pieces": [{"type": "cubes", "z": 5}]})",
+                                      "Level1_meadow", error);
+    ASSERT_TRUE(level) << error;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        current = c.Text;
+        const auto problems = ValidateLevel(*level, {"meadow"});
+        if (*c.Expected == '\0')
+        {
+            EXPECT_TRUE(problems.empty()) << problems.front().What;
+        }
+        else
+        {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_NE(problems.front().What.find(c.Expected), std::string::npos) << problems.front().What;
+        }
+    }
+    // A run with no zones of its own is checked by the base run's zones, which rise.
+    current = &none;
+    EXPECT_TRUE(ValidateLevel(*level, {"meadow"}).empty());
+    current = nullptr;
+}
+
 TEST(LevelContent, CubesArrivingWhileAChapterEndsRemovalRunsAreAFaultUnlessTheLevelMeansIt)
 {
     // At speed 7 (8.4 units a second as played) the removal of the chapter end at 30 starts at 37.6, empties the
@@ -555,6 +613,45 @@ TEST(LevelContent, NewPiecesCarryTheirSettingsIntoTheLevel)
     EXPECT_EQ(copter("Copter2")["RandomPath"], false);
     EXPECT_EQ(copter("Copter2")["SpecifiedPath"], 2);
     EXPECT_EQ(copter("Copter2")["PathesStateNames"].size(), CopterPaths().size());
+}
+
+TEST(LevelContent, ALevelReadAgainIsTheLevelItsTextAndNameMakeNow)
+{
+    // One parse is kept: whatever was read before, each read gives what ParseLevelFile makes of this text under this
+    // name, and a fault is told every time.
+    struct Step
+    {
+        const char* Name;
+        const char* Text;
+        int Target;        // of the level read, or -1 for a fault
+        const char* Fault; // part of the fault told
+    };
+
+    const Step steps[] = {
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+        {"Kept_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Other_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Kept_meadow", R"({"target": "x"})", -1, "levels/Kept_meadow.json"},
+        {"Kept_meadow", R"({"target": "x"})", -1, "'target' must be a whole number"},
+        {"Other_meadow", R"({"target": 4, "length": 40})", 4, ""},
+        {"Kept_meadow", R"({"target": 3, "length": 40})", 3, ""},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.Name) + " " + step.Text);
+        std::string error;
+        const auto level = ParseLevelFileKept(step.Text, step.Name, error);
+        if (step.Target < 0)
+        {
+            EXPECT_FALSE(level);
+            EXPECT_NE(error.find(step.Fault), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(level) << error;
+        EXPECT_EQ(level->Name, step.Name);
+        EXPECT_EQ(level->Target, step.Target);
+    }
 }
 
 TEST(LevelContent, ALevelFileEditedBetweenTwoReadsIsReadAgain)
