@@ -401,8 +401,10 @@ def draw_chart(path, title, groups, cohorts, digits):
         c.line(left, y, width - 20, y, "#e5e5e5")
         label = _number(v, digits)
         c.text(left - 8 - Canvas.text_width(label, 1), y - 3, label, scale=1)
+    # The groups share the plot's width evenly, each centred in its share (one group stands in the middle).
+    share = (width - 20 - left) / max(len(groups), 1)
     for g, (label, rows) in enumerate(groups):
-        x0 = left + gap / 2 + g * (group_width + gap)
+        x0 = left + g * share + (share - group_width) / 2
         for n, row in enumerate(rows):
             colour = COHORT_COLOURS[n % len(COHORT_COLOURS)]
             x = x0 + n * (bar + inner)
