@@ -5,15 +5,17 @@ measured alternately (so a busy moment of the machine falls on both), with the m
     python3 bench/autoplay_speed.py --against c39994a            # builds that commit once, then compares
     python3 bench/autoplay_speed.py --base OTHER_BINARY --runs 9 --levels 48 --seed 1
 
-Each run is `BINARY --headless --autoplay LEVELS --seed SEED` on a fresh data directory. Two figures a build: the
+Each run is `BINARY --headless --autoplay LEVELS --seed SEED` on a fresh data directory. Three figures a build: the
 run's own (its summary line's sim_seconds over wall_seconds, the clock around the levels) and the whole process
-(start to exit, as a person timing the command sees it). The runs must agree on every JSON line but wall_seconds;
+(start to exit, as a person timing the command sees it), and the processor time of all its threads (what a
+machine full of simulated players pays for one). The runs must agree on every JSON line but wall_seconds;
 when they do not, it says so, since a faster build that plays differently is not the same game.
 """
 import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -52,17 +54,20 @@ def build_commit(rev):
 def run_once(binary, levels, seed):
     data = tempfile.mkdtemp(prefix="autoplay-speed-")
     try:
+        cpu_before = resource.getrusage(resource.RUSAGE_CHILDREN)
         started = time.perf_counter()
         done = subprocess.run([binary, "--headless", "--autoplay", str(levels), "--seed", str(seed), "--data-dir",
                                data], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         whole = time.perf_counter() - started
+        cpu_after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (cpu_after.ru_utime - cpu_before.ru_utime) + (cpu_after.ru_stime - cpu_before.ru_stime)
     finally:
         shutil.rmtree(data, ignore_errors=True)
     lines = done.stdout.strip().splitlines()
     if done.returncode != 0 or not lines:
         sys.exit("%s exited %d without its summary" % (binary, done.returncode))
     summary = json.loads(lines[-1])["summary"]
-    return summary["sim_seconds"], summary["wall_seconds"], whole, WALL.sub("", done.stdout)
+    return summary["sim_seconds"], summary["wall_seconds"], whole, cpu, WALL.sub("", done.stdout)
 
 
 def main():
@@ -82,8 +87,8 @@ def main():
     outputs = {}
     for _ in range(args.runs):
         for name, binary in builds:
-            sim, wall, whole, text = run_once(binary, args.levels, args.seed)
-            results[name].append((sim, wall, whole))
+            sim, wall, whole, cpu, text = run_once(binary, args.levels, args.seed)
+            results[name].append((sim, wall, whole, cpu))
             outputs.setdefault(name, text)
     print("--headless --autoplay %d --seed %d, %d runs each, alternating (medians)" % (args.levels, args.seed,
                                                                                        args.runs))
@@ -93,11 +98,15 @@ def main():
         sim = rows[0][0]
         wall = statistics.median(r[1] for r in rows)
         whole = statistics.median(r[2] for r in rows)
-        ratios[name] = (sim / wall if wall > 0 else float("inf"), sim / whole)
-        print("  %-4s %s\n       %.1f simulated s; the run's clock %.2f s = %.0fx; whole process %.1f ms = %.0fx" % (
-            name, binary, sim, wall, ratios[name][0], whole * 1000, ratios[name][1]))
-    print("  this / base: %.2fx by the run's clock, %.2fx by the whole process" % (
-        ratios["this"][0] / ratios["base"][0], ratios["this"][1] / ratios["base"][1]))
+        cpu = statistics.median(r[3] for r in rows)
+        ratios[name] = (sim / wall if wall > 0 else float("inf"), sim / whole, sim / cpu)
+        print("  %-4s %s\n       %.1f simulated s; the run's clock %.2f s = %.0fx; whole process %.1f ms = %.0fx;"
+              " processor time (all threads) %.1f ms = %.0fx" % (
+                  name, binary, sim, wall, ratios[name][0], whole * 1000, ratios[name][1], cpu * 1000,
+                  ratios[name][2]))
+    print("  this / base: %.2fx by the run's clock, %.2fx by the whole process, %.2fx by processor time" % (
+        ratios["this"][0] / ratios["base"][0], ratios["this"][1] / ratios["base"][1],
+        ratios["this"][2] / ratios["base"][2]))
     if outputs["this"] != outputs["base"]:
         print("  the two builds played differently: their JSON lines differ (as they must where they ship other levels)")
 
