@@ -54,9 +54,10 @@ struct ColliderRef
 // units: more than anything travels in one step. Nearer than this a collider may meet a body within the step.
 constexpr float NEAR_MARGIN = 1.5f;
 // A stale collider (out of Bullet's world) is looked at again after as many steps as it lies margins beyond the
-// near region, every fourth step at most: nothing on a track comes a margin nearer in one step, so it is back in
-// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once.
-constexpr int STALE_RECHECK_STEPS = 4;
+// near region, every sixteenth step at most: nothing on a track comes a margin nearer in one step, so it is back in
+// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once. Most of a long
+// track lies many margins away, and looking at it every fourth step was a sixth of the sync's work.
+constexpr int STALE_RECHECK_STEPS = 16;
 
 struct Actor
 {

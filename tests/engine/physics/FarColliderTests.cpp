@@ -93,14 +93,21 @@ TEST(FarColliders, TriggerArrivingFastFiresOnceAtEverySpeedATrackReaches)
     {
         const char* Name;
         float Speed; // units a second
+        float From;  // where the gate starts down the track
     };
 
-    const Case cases[] = {{"slow", 5.0f}, {"track", 12.0f}, {"catapult", 40.0f}, {"near the limit", 70.0f}};
+    // From far down the track a gate goes unexamined for many steps at a time, and comes in at the same speed.
+    const Case cases[] = {{"slow", 5.0f, 60.0f},
+                          {"track", 12.0f, 60.0f},
+                          {"catapult", 40.0f, 60.0f},
+                          {"near the limit", 70.0f, 60.0f},
+                          {"track, from afar", 12.0f, 400.0f},
+                          {"near the limit, from afar", 70.0f, 400.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        GateComing g({0, 0.5f, 60}, {2, 1, 2}, c.Speed);
-        g.s.Run(static_cast<int>(100.0f / c.Speed / 0.02f) + 20); // until well past the ball
+        GateComing g({0, 0.5f, c.From}, {2, 1, 2}, c.Speed);
+        g.s.Run(static_cast<int>((c.From + 40.0f) / c.Speed / 0.02f) + 20); // until well past the ball
         EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
     }
 }
