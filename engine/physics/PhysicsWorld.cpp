@@ -262,6 +262,9 @@ struct PhysicsWorld::Impl
     struct SlotSummary
     {
         int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
+        // Steps after those in which only where Bullet has it is looked at, from its actor: the collider itself is
+        // far enough for them, and Bullet's pose needs no more than the region to be told near.
+        int WatchSteps = 0;
     };
     std::vector<SlotSummary> Slots; // as long as Actors
     // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
@@ -650,6 +653,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
     };
 
+    // A parked collider is not looked at for as many steps as the nearer of it and Bullet's pose of it allows, and
+    // then for as many as it allows itself, Bullet's pose being looked at on its own.
+    auto park = [&skipFor](SlotSummary& summary, float standGap, float syncedGap) {
+        summary.StaleSkip = skipFor(std::min(standGap, syncedGap));
+        summary.WatchSteps = std::max(skipFor(standGap) - summary.StaleSkip, 0);
+    };
+
     const bool maySkip = !RecheckStale && !coverMin;
     for (const int slot : LiveSlots)
     {
@@ -661,6 +671,17 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             continue;
         }
         Actor* actor = Actors[static_cast<size_t>(slot)].get();
+        if (summary.WatchSteps > 0 && maySkip)
+        {
+            // A collider the ball has left behind: Bullet has it just beyond the region while it moves ever farther
+            // away. Looked at in full once the region reaches where Bullet has it, as when it is looked at each step.
+            if (haveRegion && CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax) > 0.0f)
+            {
+                --summary.WatchSteps;
+                continue;
+            }
+            summary.WatchSteps = 0;
+        }
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -695,10 +716,11 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Vec3 at;
                 Vec3 atScale;
                 transform.PositionAndScaleUncached(at, atScale);
-                const float gap = std::min(CubeGap(at, actor->Bound, regionMin, regionMax), syncedGap);
+                const float standGap = CubeGap(at, actor->Bound, regionMin, regionMax);
+                const float gap = std::min(standGap, syncedGap);
                 if (gap > 0.0f && atScale == actor->Scale)
                 {
-                    summary.StaleSkip = skipFor(gap);
+                    park(summary, standGap, syncedGap);
                     continue;
                 }
             }
@@ -720,10 +742,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        const float gap = actor->Kind == ActorKind::Static && haveRegion
-                              ? std::min(CubeGap(position, actor->Bound, regionMin, regionMax),
-                                         CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
-                              : 0.0f;
+        const float standGap = actor->Kind == ActorKind::Static && haveRegion
+                                   ? CubeGap(position, actor->Bound, regionMin, regionMax)
+                                   : 0.0f;
+        const float syncedGap = actor->Kind == ActorKind::Static && haveRegion
+                                    ? CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax)
+                                    : 0.0f;
+        const float gap = std::min(standGap, syncedGap);
         if (gap > 0.0f)
         {
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
@@ -734,7 +759,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            summary.StaleSkip = skipFor(gap);
+            park(summary, standGap, syncedGap);
             continue;
         }
         actor->Version = version;
@@ -744,6 +769,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             // Coming near again: placed without the velocity a jump from its old pose would give it.
             actor->Stale = false;
             summary.StaleSkip = 0;
+            summary.WatchSteps = 0;
             Bullet.TeleportBody(slot, position, rotation, refreshBounds);
         }
         else
