@@ -168,6 +168,13 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
            p.z - r > max.z;
 }
 
+// Whether the cube of half size r about p lies wholly inside the box [min, max] (false where anything is NaN).
+bool CubeInside(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    return p.x - r >= min.x && p.y - r >= min.y && p.z - r >= min.z && p.x + r <= max.x && p.y + r <= max.y &&
+           p.z + r <= max.z;
+}
+
 // How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
 // above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
 float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
@@ -914,7 +921,10 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need,
         // and turned only when it is near.
+        // The shapes' bounds at any turn lie within the bounding radius, and the contact threshold within the 0.1
+        // added to it: a cube wholly inside the box overlaps it however the body is turned, as most near ones do.
         auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
+        auto inside = [&](Vec3 p) { return CubeInside(p, actor->Bound + 0.1f, min, max); };
         Vec3 position;
         Quat rotation;
         if (actor->Centred)
@@ -922,6 +932,14 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             position = transform.PositionUncached();
             if (far(position))
             {
+                continue;
+            }
+            if (inside(position))
+            {
+                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
+                {
+                    slots.push_back(slot);
+                }
                 continue;
             }
             rotation = transform.RotationUncached();
@@ -933,6 +951,14 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             position += rotation * actor->Offset;
             if (far(position))
             {
+                continue;
+            }
+            if (inside(position))
+            {
+                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
+                {
+                    slots.push_back(slot);
+                }
                 continue;
             }
         }
