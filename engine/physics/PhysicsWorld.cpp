@@ -929,6 +929,13 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         Quat rotation;
         if (actor->Centred)
         {
+            // Most far ones are behind the box or beyond its end: one coordinate tells them, as CubeOutside would.
+            const float z = transform.PositionZUncached();
+            const float reach = actor->Bound + 0.1f;
+            if (z + reach < min.z || z - reach > max.z)
+            {
+                continue;
+            }
             position = transform.PositionUncached();
             if (far(position))
             {
