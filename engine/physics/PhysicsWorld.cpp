@@ -89,11 +89,13 @@ struct Actor
     Vec3 SyncedLow{0.0f};
     Vec3 SyncedHigh{0.0f};
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
+    float OffsetReach = 0.0f; // more than Offset's length however it is turned, with room for rounding
 
     void SetOffset(Vec3 offset)
     {
         Offset = offset;
         Centred = offset == Vec3(0.0f);
+        OffsetReach = glm::length(offset) * 1.001f + 1e-3f;
     }
 
     // Where Bullet now has the body, or the bound about it changed.
@@ -953,6 +955,15 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         }
         else
         {
+            // The shape's centre lies within OffsetReach of the object's position however it is turned: one
+            // coordinate of that tells most far ones, with room for the sums' rounding at that distance.
+            const float z = transform.PositionZUncached();
+            const float reach = actor->Bound + 0.1f + actor->OffsetReach;
+            const float slack = 1e-5f * (std::abs(z) + reach);
+            if (z + reach + slack < min.z || z - reach - slack > max.z)
+            {
+                continue;
+            }
             Vec3 scale;
             transform.PlacementUncached(position, rotation, scale);
             position += rotation * actor->Offset;

@@ -224,6 +224,10 @@ TEST(PhysicsQueries, OverlapBoundsTellsEachBodyByItsBoundsWhereItStandsNow)
     coin->SetLayer(9);
     s.Box("Shifted", {0, 0, -5}, {0.5f, 0.5f, 0.5f})->GetComponent<BoxCollider>()->SetCenter({0, 0, 10});
     s.Box("ShiftedAway", {0, 0, 2}, {0.5f, 0.5f, 0.5f})->GetComponent<BoxCollider>()->SetCenter({0, 0, 20});
+    // Its centre 20 along its own x, which the turn points along the track: from z -16 to 4.
+    GameObject* turnedShift = s.Box("TurnedShift", {0, 0, -16}, {0.5f, 0.5f, 0.5f});
+    turnedShift->GetComponent<BoxCollider>()->SetCenter({20, 0, 0});
+    turnedShift->GetTransform().SetLocalEulerAngles({0, -90, 0});
     // A body whose origin is in the box while both its shapes lie beyond it.
     GameObject* dumbbell = s.World.CreateObject("Dumbbell");
     dumbbell->GetTransform().SetPosition({0, 0, 4});
@@ -247,8 +251,11 @@ TEST(PhysicsQueries, OverlapBoundsTellsEachBodyByItsBoundsWhereItStandsNow)
     };
 
     const Case cases[] = {
-        {"everything", Physics::ALL_LAYERS, true, {"Ball", "Inside", "Edge", "Turned", "Coin", "Shifted"}},
-        {"no triggers", Physics::ALL_LAYERS, false, {"Ball", "Inside", "Edge", "Turned", "Shifted"}},
+        {"everything",
+         Physics::ALL_LAYERS,
+         true,
+         {"Ball", "Inside", "Edge", "Turned", "Coin", "Shifted", "TurnedShift"}},
+        {"no triggers", Physics::ALL_LAYERS, false, {"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}},
         {"collectibles", Mask({9}), true, {"Coin"}},
         {"collectibles without triggers", Mask({9}), false, {}},
     };
@@ -262,12 +269,12 @@ TEST(PhysicsQueries, OverlapBoundsTellsEachBodyByItsBoundsWhereItStandsNow)
     // comes into the box, and no longer once it has gone through.
     s.Run(80); // 32 units: z 8
     EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
-              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted"}));
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}));
     s.Run(5);                                         // z 6
     carrier->GetTransform().SetPosition({0, 0, -36}); // z 4, moved by game code after the last step
     EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
-              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "Carried"}));
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift", "Carried"}));
     s.Run(40); // z -12
     EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
-              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted"}));
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}));
 }
