@@ -1,7 +1,8 @@
 // Cost of the physics step.
 //
-// `PhysicsBench` runs the Google Benchmark cases: one step of a track carrying 2,000 collectibles past the ball, and
-// one of a track carrying trigger zones through the ball.
+// `PhysicsBench` runs the Google Benchmark cases: one step of a track carrying 2,000 collectibles past the ball, the
+// same step with a box query in front of the ball after it, and one of a track carrying trigger zones through the
+// ball.
 // `PhysicsBench shed400` runs the cube-shedding scenario through the engine and against raw Bullet, five times
 // each, and prints the medians. The scenario is the gambling run's: cubes drop out of the ball's sphere onto the
 // moving track, on a layer the ball's ignores. The engine sheds them as the game does, each with the game's
@@ -77,9 +78,9 @@ public:
     void OnTriggerEnter(Collider&) override { ++Entries; }
 };
 
-void BM_StepWith2000TriggersOnAMovingTrack(benchmark::State& state)
+// The track with its collectibles and the ball on it, settled for ten steps; returns the ball's entry counter.
+EntryCounter* BuildCollectibleTrack(Runtime& world)
 {
-    Runtime world;
     GameObject* track = world.CreateObject("Track");
     track->GetTransform().SetPosition(TRACK_START);
     track->AddComponent<BoxCollider>()->SetSize(TRACK_SIZE);
@@ -108,6 +109,13 @@ void BM_StepWith2000TriggersOnAMovingTrack(benchmark::State& state)
     {
         world.Frame(STEP);
     }
+    return counter;
+}
+
+void BM_StepWith2000TriggersOnAMovingTrack(benchmark::State& state)
+{
+    Runtime world;
+    EntryCounter* counter = BuildCollectibleTrack(world);
     for (auto _ : state)
     {
         world.Frame(STEP);
@@ -117,6 +125,25 @@ void BM_StepWith2000TriggersOnAMovingTrack(benchmark::State& state)
 }
 
 BENCHMARK(BM_StepWith2000TriggersOnAMovingTrack)->Unit(benchmark::kMillisecond);
+
+// The built-in player's look along the track: a box query in front of the ball after each step of the same track,
+// most of whose collectibles are far behind or far ahead of it.
+void BM_LookAheadQueryOnAMovingTrack(benchmark::State& state)
+{
+    Runtime world;
+    BuildCollectibleTrack(world);
+    std::vector<Collider*> nearby;
+    size_t seen = 0;
+    for (auto _ : state)
+    {
+        world.Frame(STEP);
+        world.System<PhysicsWorld>().OverlapBounds(Vec3(-2.0f, -0.5f, -0.7f), Vec3(2.0f, 1.5f, 6.0f), nearby);
+        seen += nearby.size();
+    }
+    state.counters["seen/query"] = benchmark::Counter(static_cast<double>(seen), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_LookAheadQueryOnAMovingTrack)->Unit(benchmark::kMillisecond);
 
 // One step with the ball inside the zones of a gambling run: a row of long trigger boxes across the track that
 // the track carries past the ball, so that the ball is always deep inside one of them.

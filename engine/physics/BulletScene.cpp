@@ -722,15 +722,20 @@ void BulletScene::TeleportBody(int slot, Vec3 position, Quat rotation, bool refr
     }
 }
 
+bool BulletScene::CountsInBounds(int slot, bool includeTriggers) const
+{
+    const int group = _impl->BodyAt(slot).Group;
+    return !((group & GROUP_EMPTY) || ((group & GROUP_TRIGGER) && !includeTriggers));
+}
+
 bool BulletScene::BoundsOverlapAt(int slot, Vec3 position, Quat rotation, Vec3 min, Vec3 max,
                                   bool includeTriggers) const
 {
-    const Body& body = _impl->BodyAt(slot);
-    const int group = body.Group;
-    if ((group & GROUP_EMPTY) || ((group & GROUP_TRIGGER) && !includeTriggers))
+    if (!CountsInBounds(slot, includeTriggers))
     {
         return false;
     }
+    const Body& body = _impl->BodyAt(slot);
     btVector3 low;
     btVector3 high;
     body.Shape()->getAabb(btTransform(ToBullet(rotation), ToBullet(position)), low, high);

@@ -97,6 +97,10 @@ public:
     // by Bullet's contact threshold as its own bounds are; false for a body of nothing, and for a trigger unless
     // includeTriggers. Nothing in Bullet changes.
     bool BoundsOverlapAt(int slot, Vec3 position, Quat rotation, Vec3 min, Vec3 max, bool includeTriggers) const;
+    // Whether BoundsOverlapAt can hold for the body at all: false for a body of nothing, and for a trigger unless
+    // includeTriggers. Where the cube of half size BoundingRadius() plus the threshold about the pose lies inside
+    // the box, this is BoundsOverlapAt's answer at any rotation.
+    bool CountsInBounds(int slot, bool includeTriggers) const;
     // Radius of a sphere about the body's pose that holds all its shapes.
     float BoundingRadius(int slot) const;
     void GetPose(int slot, Vec3& position, Quat& rotation) const;

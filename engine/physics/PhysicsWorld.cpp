@@ -54,9 +54,10 @@ struct ColliderRef
 // units: more than anything travels in one step. Nearer than this a collider may meet a body within the step.
 constexpr float NEAR_MARGIN = 1.5f;
 // A stale collider (out of Bullet's world) is looked at again after as many steps as it lies margins beyond the
-// near region, every fourth step at most: nothing on a track comes a margin nearer in one step, so it is back in
-// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once.
-constexpr int STALE_RECHECK_STEPS = 4;
+// near region, every sixteenth step at most: nothing on a track comes a margin nearer in one step, so it is back in
+// Bullet before it can touch anything. A new Rigidbody, or a query, looks at all of them at once. Most of a long
+// track lies many margins away, and looking at it every fourth step was a sixth of the sync's work.
+constexpr int STALE_RECHECK_STEPS = 16;
 
 struct Actor
 {
@@ -88,11 +89,13 @@ struct Actor
     Vec3 SyncedLow{0.0f};
     Vec3 SyncedHigh{0.0f};
     Vec3 Offset{0.0f};    // scaled centre of a single shape that Bullet carries in the body's pose
+    float OffsetReach = 0.0f; // more than Offset's length however it is turned, with room for rounding
 
     void SetOffset(Vec3 offset)
     {
         Offset = offset;
         Centred = offset == Vec3(0.0f);
+        OffsetReach = glm::length(offset) * 1.001f + 1e-3f;
     }
 
     // Where Bullet now has the body, or the bound about it changed.
@@ -165,6 +168,13 @@ bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
 {
     return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
            p.z - r > max.z;
+}
+
+// Whether the cube of half size r about p lies wholly inside the box [min, max] (false where anything is NaN).
+bool CubeInside(Vec3 p, float r, Vec3 min, Vec3 max)
+{
+    return p.x - r >= min.x && p.y - r >= min.y && p.z - r >= min.z && p.x + r <= max.x && p.y + r <= max.y &&
+           p.z + r <= max.z;
 }
 
 // How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
@@ -266,6 +276,9 @@ struct PhysicsWorld::Impl
     struct SlotSummary
     {
         int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
+        // Steps after those in which only where Bullet has it is looked at, from its actor: the collider itself is
+        // far enough for them, and Bullet's pose needs no more than the region to be told near.
+        int WatchSteps = 0;
     };
     std::vector<SlotSummary> Slots; // as long as Actors
     // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
@@ -654,6 +667,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         return static_cast<int>(std::min(gap / NEAR_MARGIN, static_cast<float>(STALE_RECHECK_STEPS - 1)));
     };
 
+    // A parked collider is not looked at for as many steps as the nearer of it and Bullet's pose of it allows, and
+    // then for as many as it allows itself, Bullet's pose being looked at on its own.
+    auto park = [&skipFor](SlotSummary& summary, float standGap, float syncedGap) {
+        summary.StaleSkip = skipFor(std::min(standGap, syncedGap));
+        summary.WatchSteps = std::max(skipFor(standGap) - summary.StaleSkip, 0);
+    };
+
     const bool maySkip = !RecheckStale && !coverMin;
     for (const int slot : LiveSlots)
     {
@@ -665,6 +685,17 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             continue;
         }
         Actor* actor = Actors[static_cast<size_t>(slot)].get();
+        if (summary.WatchSteps > 0 && maySkip)
+        {
+            // A collider the ball has left behind: Bullet has it just beyond the region while it moves ever farther
+            // away. Looked at in full once the region reaches where Bullet has it, as when it is looked at each step.
+            if (haveRegion && CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax) > 0.0f)
+            {
+                --summary.WatchSteps;
+                continue;
+            }
+            summary.WatchSteps = 0;
+        }
         GameObject* object = actor->Object.Get();
         if (!object)
         {
@@ -699,10 +730,11 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Vec3 at;
                 Vec3 atScale;
                 transform.PositionAndScaleUncached(at, atScale);
-                const float gap = std::min(CubeGap(at, actor->Bound, regionMin, regionMax), syncedGap);
+                const float standGap = CubeGap(at, actor->Bound, regionMin, regionMax);
+                const float gap = std::min(standGap, syncedGap);
                 if (gap > 0.0f && atScale == actor->Scale)
                 {
-                    summary.StaleSkip = skipFor(gap);
+                    park(summary, standGap, syncedGap);
                     continue;
                 }
             }
@@ -724,10 +756,13 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        const float gap = actor->Kind == ActorKind::Static && haveRegion
-                              ? std::min(CubeGap(position, actor->Bound, regionMin, regionMax),
-                                         CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
-                              : 0.0f;
+        const float standGap = actor->Kind == ActorKind::Static && haveRegion
+                                   ? CubeGap(position, actor->Bound, regionMin, regionMax)
+                                   : 0.0f;
+        const float syncedGap = actor->Kind == ActorKind::Static && haveRegion
+                                    ? CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax)
+                                    : 0.0f;
+        const float gap = std::min(standGap, syncedGap);
         if (gap > 0.0f)
         {
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
@@ -738,7 +773,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
                 Bullet.Sleep(slot);
                 Bullet.Park(slot);
             }
-            summary.StaleSkip = skipFor(gap);
+            park(summary, standGap, syncedGap);
             continue;
         }
         actor->Version = version;
@@ -748,6 +783,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
             // Coming near again: placed without the velocity a jump from its old pose would give it.
             actor->Stale = false;
             summary.StaleSkip = 0;
+            summary.WatchSteps = 0;
             Bullet.TeleportBody(slot, position, rotation, refreshBounds);
         }
         else
@@ -892,25 +928,60 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         // Most bodies are nowhere near the box: their bounding spheres say so before Bullet's shapes are asked. A
         // centred one is placed for that without a full update of its transform, which most of them never need,
         // and turned only when it is near.
+        // The shapes' bounds at any turn lie within the bounding radius, and the contact threshold within the 0.1
+        // added to it: a cube wholly inside the box overlaps it however the body is turned, as most near ones do.
         auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
+        auto inside = [&](Vec3 p) { return CubeInside(p, actor->Bound + 0.1f, min, max); };
         Vec3 position;
         Quat rotation;
         if (actor->Centred)
         {
+            // Most far ones are behind the box or beyond its end: one coordinate tells them, as CubeOutside would.
+            const float z = transform.PositionZUncached();
+            const float reach = actor->Bound + 0.1f;
+            if (z + reach < min.z || z - reach > max.z)
+            {
+                continue;
+            }
             position = transform.PositionUncached();
             if (far(position))
             {
+                continue;
+            }
+            if (inside(position))
+            {
+                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
+                {
+                    slots.push_back(slot);
+                }
                 continue;
             }
             rotation = transform.RotationUncached();
         }
         else
         {
+            // The shape's centre lies within OffsetReach of the object's position however it is turned: one
+            // coordinate of that tells most far ones, with room for the sums' rounding at that distance.
+            const float z = transform.PositionZUncached();
+            const float reach = actor->Bound + 0.1f + actor->OffsetReach;
+            const float slack = 1e-5f * (std::abs(z) + reach);
+            if (z + reach + slack < min.z || z - reach - slack > max.z)
+            {
+                continue;
+            }
             Vec3 scale;
             transform.PlacementUncached(position, rotation, scale);
             position += rotation * actor->Offset;
             if (far(position))
             {
+                continue;
+            }
+            if (inside(position))
+            {
+                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
+                {
+                    slots.push_back(slot);
+                }
                 continue;
             }
         }

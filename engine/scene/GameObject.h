@@ -214,6 +214,24 @@ inline Vec3 Transform::PositionUncached() const
     return Vec3(p);
 }
 
+inline float Transform::PositionZUncached() const
+{
+    if (!_dirty)
+    {
+        return _localToWorld[3].z;
+    }
+    const GameObject* parentObject = _owner->Parent();
+    if (!parentObject)
+    {
+        return _localPosition.z;
+    }
+    const Transform& parent = parentObject->GetTransform();
+    parent.UpdateWorld();
+    // PositionUncached's sum for this one coordinate, term by term in its order.
+    const Mat4& m = parent._localToWorld;
+    return m[0].z * _localPosition.x + m[1].z * _localPosition.y + m[2].z * _localPosition.z + m[3].z * 1.0f;
+}
+
 inline Quat Transform::RotationUncached() const
 {
     if (!_dirty)

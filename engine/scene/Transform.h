@@ -47,6 +47,8 @@ public:
     // Position() to the bit, leaving this transform's own cached placement as it is (the parent's is brought up
     // to date): for a query that looks at many objects and keeps few.
     Vec3 PositionUncached() const;
+    // PositionUncached().z to the bit, and no more: for a query that tells most objects far along z alone.
+    float PositionZUncached() const;
     Quat Rotation() const;
     // World scale, ignoring shear from rotated non-uniform parents.
     Vec3 LossyScale() const;

@@ -93,14 +93,50 @@ TEST(FarColliders, TriggerArrivingFastFiresOnceAtEverySpeedATrackReaches)
     {
         const char* Name;
         float Speed; // units a second
+        float From;  // where the gate starts down the track
     };
 
-    const Case cases[] = {{"slow", 5.0f}, {"track", 12.0f}, {"catapult", 40.0f}, {"near the limit", 70.0f}};
+    // From far down the track a gate goes unexamined for many steps at a time, and comes in at the same speed.
+    const Case cases[] = {{"slow", 5.0f, 60.0f},
+                          {"track", 12.0f, 60.0f},
+                          {"catapult", 40.0f, 60.0f},
+                          {"near the limit", 70.0f, 60.0f},
+                          {"track, from afar", 12.0f, 400.0f},
+                          {"near the limit, from afar", 70.0f, 400.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        GateComing g({0, 0.5f, 60}, {2, 1, 2}, c.Speed);
-        g.s.Run(static_cast<int>(100.0f / c.Speed / 0.02f) + 20); // until well past the ball
+        GateComing g({0, 0.5f, c.From}, {2, 1, 2}, c.Speed);
+        g.s.Run(static_cast<int>((c.From + 40.0f) / c.Speed / 0.02f) + 20); // until well past the ball
         EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
+    }
+}
+
+TEST(FarColliders, TriggerLeftBehindThatTurnsBackFiresAgainOnItsReturn)
+{
+    // Parked once it has passed the ball, where Bullet keeps it just beyond the ball's reach while it moves away;
+    // then the track turns back and brings it in again, from near and from far.
+    struct Case
+    {
+        const char* Name;
+        float Speed;    // units a second, both ways
+        float BehindBy; // how far past the ball it goes before it turns
+    };
+
+    const Case cases[] = {{"just past", 12.0f, 4.0f},
+                          {"past", 12.0f, 15.0f},
+                          {"far past", 12.0f, 80.0f},
+                          {"far past, near the limit", 70.0f, 300.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        GateComing g({0, 0.5f, 20}, {2, 1, 0.3f}, c.Speed);
+        g.s.Run(static_cast<int>((20.0f + c.BehindBy) / c.Speed / 0.02f));
+        ASSERT_EQ(g.log, (std::vector<std::string>{"Gate<Ball"}));
+        ASSERT_LT(g.gate->GetTransform().Position().z, -c.BehindBy + 1.0f);
+        g.gate->GetTransform().Parent()->GetGameObject().GetComponent<Mover>()->Velocity = Vec3(0, 0, c.Speed);
+        g.s.Run(static_cast<int>((c.BehindBy + 20.0f) / c.Speed / 0.02f) + 20);
+        EXPECT_EQ(g.log, (std::vector<std::string>{"Gate<Ball", "Gate<Ball"}));
+        EXPECT_GT(g.gate->GetTransform().Position().z, 5.0f) << "it went back past the ball";
     }
 }

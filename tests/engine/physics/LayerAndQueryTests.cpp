@@ -208,3 +208,77 @@ TEST(PhysicsQueries, EachColliderOfACompoundBodyIsFoundByItself)
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f), std::vector<Collider*>{});
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5.0f), (std::vector<Collider*>{left, right}));
 }
+
+TEST(PhysicsQueries, OverlapBoundsTellsEachBodyByItsBoundsWhereItStandsNow)
+{
+    // The box the built-in player looks along the track with; the bounds are Bullet's, widened by its contact
+    // threshold (0.02), at the pose each object has now.
+    const Vec3 low(-2.0f, -1.0f, -2.0f);
+    const Vec3 high(2.0f, 1.0f, 6.0f);
+    PhysicsScene s;
+    s.Ball("Ball", {0, 0, 0}, 0.5f)->SetUseGravity(false);
+    s.Box("Inside", {0, 0, 2}, {0.2f, 0.2f, 0.2f});
+    s.Box("Far", {0, 0, 30}, {1, 1, 1});
+    s.Box("Edge", {2.4f, 0, 0}, {1, 1, 1}); // reaches x 1.9
+    // A unit cube 2.6 away reaches x 2.08 square on, and 1.89 turned by 45 degrees.
+    s.Box("Turned", {2.6f, 0, 1}, {1, 1, 1})->GetTransform().SetLocalEulerAngles({0, 45, 0});
+    s.Box("Square", {2.6f, 0, 3}, {1, 1, 1});
+    GameObject* coin = s.Sphere("Coin", {0, 0, 4}, 0.3f);
+    coin->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    coin->SetLayer(9);
+    s.Box("Shifted", {0, 0, -5}, {0.5f, 0.5f, 0.5f})->GetComponent<BoxCollider>()->SetCenter({0, 0, 10});
+    s.Box("ShiftedAway", {0, 0, 2}, {0.5f, 0.5f, 0.5f})->GetComponent<BoxCollider>()->SetCenter({0, 0, 20});
+    // Its centre 20 along its own x, which the turn points along the track: from z -16 to 4.
+    GameObject* turnedShift = s.Box("TurnedShift", {0, 0, -16}, {0.5f, 0.5f, 0.5f});
+    turnedShift->GetComponent<BoxCollider>()->SetCenter({20, 0, 0});
+    turnedShift->GetTransform().SetLocalEulerAngles({0, -90, 0});
+    // A body whose origin is in the box while both its shapes lie beyond it.
+    GameObject* dumbbell = s.World.CreateObject("Dumbbell");
+    dumbbell->GetTransform().SetPosition({0, 0, 4});
+    for (const float along : {3.0f, 4.0f})
+    {
+        auto* part = dumbbell->AddComponent<SphereCollider>();
+        part->SetCenter({0, 0, along});
+        part->SetRadius(0.2f);
+    }
+    dumbbell->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* carrier = s.World.CreateObject("Carrier");
+    carrier->AddComponent<Mover>(Vec3(0, 0, -20));
+    s.Box("Carried", {-1, 0, 40}, {0.5f, 0.5f, 0.5f}, carrier);
+
+    struct Case
+    {
+        const char* Name;
+        uint32_t LayerMask;
+        bool IncludeTriggers;
+        Names Expected;
+    };
+
+    const Case cases[] = {
+        {"everything",
+         Physics::ALL_LAYERS,
+         true,
+         {"Ball", "Inside", "Edge", "Turned", "Coin", "Shifted", "TurnedShift"}},
+        {"no triggers", Physics::ALL_LAYERS, false, {"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}},
+        {"collectibles", Mask({9}), true, {"Coin"}},
+        {"collectibles without triggers", Mask({9}), false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, c.LayerMask, c.IncludeTriggers)), c.Expected);
+    }
+
+    // The carried box was far while the steps left it out of Bullet's world; it is seen where it stands once it
+    // comes into the box, and no longer once it has gone through.
+    s.Run(80); // 32 units: z 8
+    EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}));
+    s.Run(5);                                         // z 6
+    carrier->GetTransform().SetPosition({0, 0, -36}); // z 4, moved by game code after the last step
+    EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift", "Carried"}));
+    s.Run(40); // z -12
+    EXPECT_EQ(NamesOf(Physics::OverlapBounds(low, high, Mask({0}), false)),
+              (Names{"Ball", "Inside", "Edge", "Turned", "Shifted", "TurnedShift"}));
+}

@@ -232,6 +232,7 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
     {
         leaf->GetTransform().SetLocalPosition(at);
         const Vec3 uncached = leaf->GetTransform().PositionUncached();
+        const float uncachedZ = leaf->GetTransform().PositionZUncached();
         const Vec3 uncachedScale = leaf->GetTransform().LossyScaleUncached();
         Vec3 placedAt;
         Quat placedTurned;
@@ -239,6 +240,7 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
         leaf->GetTransform().PlacementUncached(placedAt, placedTurned, placedScale);
         const Quat uncachedTurn = leaf->GetTransform().RotationUncached();
         EXPECT_EQ(uncached, leaf->GetTransform().Position());
+        EXPECT_EQ(uncachedZ, leaf->GetTransform().Position().z);
         EXPECT_EQ(uncachedScale, leaf->GetTransform().LossyScale());
         EXPECT_EQ(uncachedTurn, leaf->GetTransform().Rotation());
         EXPECT_EQ(placedAt, leaf->GetTransform().Position());
@@ -249,6 +251,7 @@ TEST_F(FrameDispatch, AnUncachedPositionAndScaleAreTheCachedOnesToTheBitAndLater
         EXPECT_EQ(leaf->GetTransform().RotationUncached(), uncachedTurn);
     }
     EXPECT_EQ(root->GetTransform().PositionUncached(), root->GetTransform().Position());
+    EXPECT_EQ(root->GetTransform().PositionZUncached(), root->GetTransform().Position().z);
     EXPECT_EQ(root->GetTransform().LossyScaleUncached(), root->GetTransform().LossyScale());
     EXPECT_EQ(root->GetTransform().RotationUncached(), root->GetTransform().Rotation());
 
