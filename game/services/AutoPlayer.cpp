@@ -113,57 +113,70 @@ struct Sighting
     float Dz;
     float HalfWidth;
     int Cubes = 0; // a hop pad: the cubes it would make jump away
-    // What it is worth to a lane passing closer than Reach across the track (nothing farther off), for a ball of
-    // the radius Judge was given; Judge leaves Counts false for a thing worth nothing to any lane.
-    bool Counts = false;
-    float Reach = 0.0f;
-    float Value = 0.0f;
-    // How far across the ball gets in time for it.
-    float InTimeAcross = 0.0f;
 
     // The part of its worth that does not depend on the lane, for a ball of the given radius (it grows with the
-    // player root's size pulses).
-    void Judge(float radius)
+    // player root's size pulses); false for a thing worth nothing to any lane.
+    bool Judge(float radius, AutoPlayer::LaneMark& mark) const
     {
         const float dz = Dz;
-        InTimeAcross = dz * 0.35f + 0.2f;
+        mark.HopPad = What == Kind::HopPad;
+        mark.X = X;
+        mark.Dz = dz;
+        mark.InTimeAcross = dz * 0.35f + 0.2f;
         if (What == Kind::Wall)
         {
             // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
-            Counts = dz < 7.0f;
-            Reach = HalfWidth + radius + 0.08f;
-            Value = -100.0f * (8.0f - std::max(dz, 0.0f));
-            return;
+            mark.Reach = HalfWidth + radius + 0.08f;
+            mark.Value = -100.0f * (8.0f - std::max(dz, 0.0f));
+            return dz < 7.0f;
         }
         if (What == Kind::HopPad)
         {
             // Rolling over it makes its cubes jump out of reach just as the ball comes: go round it, and cut in
             // only once the ball is clear of it (the pad's half depth and the ball's radius behind).
-            Counts = dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) && dz < 6.0f;
-            Reach = HalfWidth + radius + 0.05f;
-            Value = -static_cast<float>(Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f));
-            return;
+            mark.Reach = HalfWidth + radius + 0.05f;
+            mark.Value = -static_cast<float>(Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f));
+            return dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) && dz < 6.0f;
         }
-        Counts = !(dz < 0.2f); // passing it already: too late to reach
         const float nearness = 1.0f / (1.0f + 0.25f * dz);
         switch (What)
         {
             case Kind::Cube:
-                Reach = radius + HALF_CUBE;
-                Value = nearness;
-                return;
+                mark.Reach = radius + HALF_CUBE;
+                mark.Value = nearness;
+                break;
             case Kind::Magnet:
                 // A magnet brings in the cubes around it: worth a few cubes.
-                Reach = radius + 0.2f;
-                Value = 3.0f * nearness;
-                return;
+                mark.Reach = radius + 0.2f;
+                mark.Value = 3.0f * nearness;
+                break;
             default:
-                Reach = 0.45f;
-                Value = 0.6f * nearness;
-                return;
+                mark.Reach = 0.45f;
+                mark.Value = 0.6f * nearness;
+                break;
         }
+        return !(dz < 0.2f); // passing it already: too late to reach
     }
 };
+
+// The first lane at or after from (lanes rising from left to right) for which before(lane) no longer holds, where
+// before holds for a run of lanes from the left and then for none; from is only where the search starts.
+template <class Before>
+size_t FirstLaneNotBefore(const std::vector<float>& lanes, float from, Before&& before)
+{
+    const size_t count = lanes.size();
+    // Not a number, or to the left of every lane: the search starts at the first.
+    size_t l = from > 0.0f ? (from < static_cast<float>(count) ? static_cast<size_t>(from) : count) : 0;
+    while (l > 0 && !before(lanes[l - 1]))
+    {
+        --l;
+    }
+    while (l < count && before(lanes[l]))
+    {
+        ++l;
+    }
+    return l;
+}
 
 // Where a touch can land: the root canvases a raycast walks now, and the objects above them. A touch's receiver
 // is the object it hits or one above that, so a button anywhere else is never the receiver of a touch: the search
@@ -738,18 +751,23 @@ float AutoPlayer::ChooseLane() const
 
     // What does not depend on the lane is worked out once; things worth nothing to any lane are left out (they
     // would add nothing to any lane's score).
-    size_t counted = 0;
-    for (Sighting& s : seen)
+    static thread_local std::vector<LaneMark> marks;
+    marks.clear();
+    for (const Sighting& s : seen)
     {
-        s.Judge(radius);
-        if (s.Counts)
+        LaneMark mark;
+        if (s.Judge(radius, mark))
         {
-            seen[counted++] = s;
+            marks.push_back(mark);
         }
     }
-    seen.resize(counted);
+    return BestLane(marks, left, right, current);
+}
 
-    // Every lane is scored at once, sighting by sighting: each lane still adds its sightings up in their order.
+float AutoPlayer::BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
+                           std::vector<float>* scoresOut)
+{
+    // Every lane is scored at once, mark by mark: each lane still adds its marks up in their order.
     static thread_local std::vector<float> lanes;
     static thread_local std::vector<float> scores;
     lanes.clear();
@@ -760,9 +778,9 @@ float AutoPlayer::ChooseLane() const
         scores.push_back(-0.15f * std::abs(lane - current)); // moving costs a little: no dithering
     }
     const size_t laneCount = lanes.size();
-    for (const Sighting& s : seen)
+    for (const LaneMark& s : marks)
     {
-        if (s.What == Sighting::Kind::HopPad)
+        if (s.HopPad)
         {
             for (size_t l = 0; l < laneCount; ++l)
             {
@@ -782,15 +800,23 @@ float AutoPlayer::ChooseLane() const
             }
             continue;
         }
-        for (size_t l = 0; l < laneCount; ++l)
+        // Only the lanes closer across than its reach gain from it, and they lie side by side: X - lane only falls
+        // from one lane to the next, so the lanes with X - lane < Reach follow those without, and the lanes with
+        // X - lane > -Reach come before those without. Both ends are looked for from about where they are. The
+        // other lanes are left as they are (adding nothing to one could only turn a score of -0 into +0, which
+        // compares the same).
+        const float x = s.X;
+        const float reach = s.Reach;
+        const size_t first = FirstLaneNotBefore(lanes, (x - reach - left) * (1.0f / LANE_STEP),
+                                                [&](float lane) { return !(x - lane < reach); });
+        const size_t end = FirstLaneNotBefore(lanes, (x + reach - left) * (1.0f / LANE_STEP) + 1.0f,
+                                              [&](float lane) { return x - lane > -reach; });
+        for (size_t l = first; l < end; ++l)
         {
-            // The ball needs time to get across: far lanes count less for things close ahead. A lane out of its
-            // reach gets nothing from it.
+            // The ball needs time to get across: far lanes count less for things close ahead.
             const float lane = lanes[l];
-            // Adding nothing rather than skipping the lane keeps the loop free of branches; it can only turn a
-            // score of -0 into +0, which compares the same.
             const float reachable = std::abs(lane - current) < s.InTimeAcross ? 1.0f : 0.3f;
-            scores[l] += std::abs(s.X - lane) < s.Reach ? reachable * s.Value : 0.0f;
+            scores[l] += reachable * s.Value;
         }
     }
     float bestLane = current;
@@ -802,6 +828,10 @@ float AutoPlayer::ChooseLane() const
             bestScore = scores[l];
             bestLane = lanes[l];
         }
+    }
+    if (scoresOut)
+    {
+        *scoresOut = scores;
     }
     return bestLane;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Engine
 {
@@ -81,6 +82,26 @@ public:
     // Whether a person could press the button now: shown in full, interactable, and not behind a group that
     // takes no input.
     static bool CanPress(const Engine::Button& button);
+
+    // A thing on the track as the lanes are scored, once judged: where it lies across (X) and ahead (Dz), how close
+    // across a lane must pass for it to count (Reach: nothing farther off), what it adds to that lane (Value) and
+    // how far across the ball gets in time for it (InTimeAcross: a lane farther off gets less of a thing close
+    // ahead). A hop pad counts in full, where the ball's way across to the lane comes nearest to it when it cannot
+    // get past it in time.
+    struct LaneMark
+    {
+        bool HopPad = false;
+        float X = 0.0f;
+        float Dz = 0.0f;
+        float Reach = 0.0f;
+        float Value = 0.0f;
+        float InTimeAcross = 0.0f;
+    };
+
+    // The lane the player steers for, between left and right (lanes a tenth apart from left) with the ball at
+    // current: the one scoring best, moving costing a little. Each lane's score goes to scores when asked.
+    static float BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
+                          std::vector<float>* scores = nullptr);
 
 protected:
     // After every other component has updated: the player sees the frame as it ends, as a person sees the
