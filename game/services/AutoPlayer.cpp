@@ -35,6 +35,7 @@
 #include "sdk/ads/AdMediation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -176,6 +177,41 @@ size_t FirstLaneNotBefore(const std::vector<float>& lanes, float from, Before&& 
         ++l;
     }
     return l;
+}
+
+// What a collider's object is to the player: the components that make it a thing to steer for or away from, first
+// found in this order. They stay the same while the collider lives and its object keeps the same components, so
+// they are looked up once a collider and kept by its handle (a slot for each of the few hundred colliders that can
+// be in front of the ball at a time; two sharing a slot take turns). What they say now (a magnet used, a wall
+// that ends the level) is read from them at each look.
+struct TrackThing
+{
+    Engine::HandleId Collider;
+    uint32_t ComponentsVersion = 0;
+    bool Cube = false;
+    bool Coin = false;
+    const Casual::Ball::CollectibleMagneticsComponent* Magnet = nullptr;
+    const Casual::Ball::MultipleCollectibleTrigger* Hop = nullptr;
+    const Casual::SDK::GameEndHelper* End = nullptr;
+};
+
+const TrackThing& ThingOf(const Engine::Collider& collider)
+{
+    static thread_local std::array<TrackThing, 512> kept;
+    const Engine::GameObject& object = collider.GetGameObject();
+    const Engine::HandleId id = collider.GetHandleId();
+    TrackThing& thing = kept[id.Index % kept.size()];
+    if (thing.Collider != id || thing.ComponentsVersion != object.ComponentsVersion())
+    {
+        thing.Collider = id;
+        thing.ComponentsVersion = object.ComponentsVersion();
+        thing.Cube = object.GetComponent<Casual::Ball::CollectibleController>() != nullptr;
+        thing.Coin = object.GetComponent<Casual::Ball::CollectibleItemTrigger>() != nullptr;
+        thing.Magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
+        thing.Hop = object.GetComponent<Casual::Ball::MultipleCollectibleTrigger>();
+        thing.End = object.GetComponent<Casual::SDK::GameEndHelper>();
+    }
+    return thing;
 }
 
 // Where a touch can land: the root canvases a raycast walks now, and the objects above them. A touch's receiver
@@ -684,6 +720,15 @@ float AutoPlayer::ChooseLane() const
     const float left = mover ? mover->CurrentLeftLimit : -0.85f;
     const float right = mover ? mover->CurrentRightLimit : 0.85f;
     const float current = mover ? mover->GetTransform().Position().x : 0.0f;
+    // Kept between frames, as the lists below, so steering allocates nothing once they have grown.
+    static thread_local std::vector<LaneMark> marks;
+    SeeTrack(marks);
+    return BestLane(marks, left, right, current);
+}
+
+void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
+{
+    const auto* mover = Casual::Ball::NewMover::Instance();
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
     // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
@@ -714,31 +759,30 @@ float AutoPlayer::ChooseLane() const
                              Unit(Hash({group->Name(), "/", std::string_view(object.Name()).substr(0, 4)}, Seed))
                        : 0.0f;
         };
-        if (object.GetComponent<Casual::Ball::CollectibleController>())
+        const TrackThing& thing = ThingOf(*collider);
+        if (thing.Cube)
         {
             const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash({group->Name()}, Seed)) : 0.0f;
             seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
-        else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
+        else if (thing.Coin)
         {
             seen.push_back({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
         }
-        else if (const auto* magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
-                 magnet && !magnet->alreadyUsed)
+        else if (thing.Magnet && !thing.Magnet->alreadyUsed)
         {
             seen.push_back({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
         }
-        else if (const auto* hop = object.GetComponent<Casual::Ball::MultipleCollectibleTrigger>();
-                 hop && hop->CollectibleAnimator)
+        else if (thing.Hop && thing.Hop->CollectibleAnimator)
         {
             // The cubes still in its group are those it would send away.
-            const Engine::GameObject& cubes = hop->CollectibleAnimator->GetGameObject();
+            const Engine::GameObject& cubes = thing.Hop->CollectibleAnimator->GetGameObject();
             const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider);
             const float halfWidth = 0.5f * (box ? box->Size().x : 0.6f) * object.GetTransform().LossyScale().x;
             seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
                             static_cast<int>(cubes.ChildCount())});
         }
-        else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
+        else if (thing.End && thing.End->isFailed)
         {
             float halfWidth = 0.3f;
             if (const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider))
@@ -751,7 +795,6 @@ float AutoPlayer::ChooseLane() const
 
     // What does not depend on the lane is worked out once; things worth nothing to any lane are left out (they
     // would add nothing to any lane's score).
-    static thread_local std::vector<LaneMark> marks;
     marks.clear();
     for (const Sighting& s : seen)
     {
@@ -761,7 +804,6 @@ float AutoPlayer::ChooseLane() const
             marks.push_back(mark);
         }
     }
-    return BestLane(marks, left, right, current);
 }
 
 float AutoPlayer::BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,

@@ -102,6 +102,9 @@ public:
     // current: the one scoring best, moving costing a little. Each lane's score goes to scores when asked.
     static float BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
                           std::vector<float>* scores = nullptr);
+    // What the player makes of the track in front of the ball now (and of walls still alongside it, until they
+    // have passed): a mark for each thing worth something to a lane.
+    void SeeTrack(std::vector<LaneMark>& marks) const;
 
 protected:
     // After every other component has updated: the player sees the frame as it ends, as a person sees the

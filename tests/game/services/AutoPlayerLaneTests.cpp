@@ -1,9 +1,18 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+#include "game/core/GameComponents.h"
+#include "game/core/GameStartHelper.h"
+#include "game/mechanics/CollectibleController.h"
+#include "game/mechanics/CollectibleMagneticsComponent.h"
 #include "game/services/AutoPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,5 +204,99 @@ TEST(AutoPlayerLanes, RandomTracksScoreAsThePlainRule)
         }
         SCOPED_TRACE("track " + std::to_string(track));
         ExpectAsThePlainRule(marks, left, right, current);
+    }
+}
+
+namespace
+{
+
+// A bare world with the built-in player and one thing at a time on the track in front of it.
+class TrackAhead : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Brindlemoss::RegisterGameComponents();
+        player = world.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    }
+
+    Engine::GameObject* Thing(Engine::Vec3 at)
+    {
+        Engine::GameObject* thing = world.CreateObject("Thing");
+        thing->GetTransform().SetPosition(at);
+        thing->AddComponent<Engine::BoxCollider>()->SetSize(Engine::Vec3(0.4f));
+        return thing;
+    }
+
+    // The reach of each mark the player sees now, after a frame for the changes to settle.
+    std::vector<float> Reaches()
+    {
+        world.Frame(1.0f / 60.0f);
+        std::vector<AutoPlayer::LaneMark> marks;
+        player->SeeTrack(marks);
+        std::vector<float> reaches;
+        for (const AutoPlayer::LaneMark& m : marks)
+        {
+            reaches.push_back(std::round(m.Reach * 100.0f) / 100.0f);
+        }
+        return reaches;
+    }
+
+    Engine::Runtime world;
+    AutoPlayer* player = nullptr;
+};
+
+} // namespace
+
+// What the player makes of a thing follows the components its object has now and what they say, whether the same
+// collider was seen before or another one comes in its place.
+TEST_F(TrackAhead, AThingIsSeenAsWhatItsComponentsMakeItNow)
+{
+    using namespace Brindlemoss::Casual;
+    Engine::GameObject* thing = Thing({0.3f, 0.5f, 3.0f});
+    thing->AddComponent<Ball::CollectibleController>();
+    SDK::GameEndHelper* end = nullptr;
+    Ball::CollectibleMagneticsComponent* magnet = nullptr;
+
+    struct Step
+    {
+        std::string Name;
+        std::function<void()> Change;
+        std::vector<float> Reaches; // a cube 0.36, a coin 0.45, a magnet 0.5, this wall 0.58
+    };
+
+    const std::vector<Step> steps = {
+        {"a cube", [] {}, {0.36f}},
+        {"still a cube when looked at again", [] {}, {0.36f}},
+        {"its cube taken off and a failing end put on: a wall",
+         [&] {
+             world.Destroy(thing->GetComponent<Ball::CollectibleController>());
+             end = thing->AddComponent<SDK::GameEndHelper>();
+             end->isFailed = true;
+         },
+         {0.58f}},
+        {"an end that no longer fails is nothing to steer by", [&] { end->isFailed = false; }, {}},
+        {"and a wall again once it fails", [&] { end->isFailed = true; }, {0.58f}},
+        {"gone, and a coin in its place",
+         [&] {
+             world.Destroy(thing);
+             world.Frame(1.0f / 60.0f);
+             thing = Thing({0.3f, 0.5f, 3.0f});
+             thing->AddComponent<Ball::CollectibleItemTrigger>();
+         },
+         {0.45f}},
+        {"a magnet put on beside the coin: still the coin, found first",
+         [&] { magnet = thing->AddComponent<Ball::CollectibleMagneticsComponent>(); },
+         {0.45f}},
+        {"the coin taken off: the magnet",
+         [&] { world.Destroy(thing->GetComponent<Ball::CollectibleItemTrigger>()); },
+         {0.5f}},
+        {"a used magnet is nothing to steer by", [&] { magnet->alreadyUsed = true; }, {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        EXPECT_EQ(Reaches(), step.Reaches);
     }
 }
