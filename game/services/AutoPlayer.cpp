@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -167,7 +168,8 @@ size_t FirstLaneNotBefore(const std::vector<float>& lanes, float from, Before&& 
 {
     const size_t count = lanes.size();
     // Not a number, or to the left of every lane: the search starts at the first.
-    size_t l = from > 0.0f ? (from < static_cast<float>(count) ? static_cast<size_t>(from) : count) : 0;
+    size_t l =
+        from > 0.0f ? (from < static_cast<float>(count) ? static_cast<size_t>(static_cast<int>(from)) : count) : 0;
     while (l > 0 && !before(lanes[l - 1]))
     {
         --l;
@@ -809,17 +811,28 @@ void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
 float AutoPlayer::BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
                            std::vector<float>* scoresOut)
 {
-    // Every lane is scored at once, mark by mark: each lane still adds its marks up in their order.
+    // Every lane is scored at once, mark by mark: each lane still adds its marks up in their order. The lanes
+    // are laid out again only when the track's limits change.
     static thread_local std::vector<float> lanes;
+    static thread_local float lanesLeft = std::numeric_limits<float>::quiet_NaN();
+    static thread_local float lanesRight = std::numeric_limits<float>::quiet_NaN();
     static thread_local std::vector<float> scores;
-    lanes.clear();
-    scores.clear();
-    for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
+    if (!(left == lanesLeft && right == lanesRight))
     {
-        lanes.push_back(lane);
-        scores.push_back(-0.15f * std::abs(lane - current)); // moving costs a little: no dithering
+        lanes.clear();
+        for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
+        {
+            lanes.push_back(lane);
+        }
+        lanesLeft = left;
+        lanesRight = right;
     }
     const size_t laneCount = lanes.size();
+    scores.resize(laneCount);
+    for (size_t l = 0; l < laneCount; ++l)
+    {
+        scores[l] = -0.15f * std::abs(lanes[l] - current); // moving costs a little: no dithering
+    }
     for (const LaneMark& s : marks)
     {
         if (s.HopPad)

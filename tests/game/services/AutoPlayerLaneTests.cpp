@@ -181,6 +181,26 @@ TEST(AutoPlayerLanes, AMarkAtTheVeryEdgeOfItsReachCountsExactlyAsThePlainRule)
     }
 }
 
+// The track's limits change as it narrows and widens: each look scores the lanes between the limits of that look,
+// one limit changing or both, and back again.
+TEST(AutoPlayerLanes, LanesFollowTheLimitsOfEachLook)
+{
+    struct Limits
+    {
+        float Left;
+        float Right;
+    };
+
+    const std::vector<Limits> looks = {{-0.85f, 0.85f}, {-0.85f, 0.45f}, {-0.35f, 0.45f}, {-0.35f, 0.45f},
+                                       {-0.35f, 0.85f}, {-0.85f, 0.85f}, {-0.6f, 0.6f},   {-0.85f, 0.85f}};
+    const std::vector<Mark> marks = {Cube(0.7f, 3.0f), Cube(-0.7f, 3.5f, 1.2f), Wall(0.0f, 5.0f, 0.5f)};
+    for (size_t i = 0; i < looks.size(); ++i)
+    {
+        SCOPED_TRACE("look " + std::to_string(i));
+        ExpectAsThePlainRule(marks, looks[i].Left, looks[i].Right, 0.1f);
+    }
+}
+
 // Many tracks drawn at random, with narrower lane limits as the track allows: the same scores as the plain rule.
 TEST(AutoPlayerLanes, RandomTracksScoreAsThePlainRule)
 {
