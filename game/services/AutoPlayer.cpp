@@ -224,10 +224,23 @@ struct TouchableTrees
     std::vector<const Engine::GameObject*> Canvases;
     std::vector<const Engine::GameObject*> Above;
 
+    // The objects a search for buttons under one root (nullptr: every scene's roots) reads the names of, depth
+    // first: those active and where a touch can land. Nothing on screen changes within an update (touches only
+    // queue up until the next frame), so another search under the same root in the same update reads them here.
+    struct Searched
+    {
+        const Engine::GameObject* Root = nullptr;
+        std::vector<const Engine::GameObject*> Objects;
+    };
+
+    std::vector<Searched> Searches;
+    size_t SearchCount = 0;
+
     void Gather(const Engine::Runtime& runtime)
     {
         Canvases.clear();
         Above.clear();
+        SearchCount = 0;
         for (const Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(runtime))
         {
             Canvases.push_back(&canvas->GetGameObject());
@@ -260,32 +273,61 @@ struct TouchableTrees
         }
         return false;
     }
-};
 
-// The buttons on the active objects of that name under object (itself included) that a touch could reach, depth
-// first: the names are compared first, as a person reads a label before reaching for it, so most objects are
-// passed over at once. inCanvas: object's parent lies inside one of the trees' canvases.
-void NamedButtons(const Engine::GameObject& object, const std::string& name, const TouchableTrees& trees, bool inCanvas,
-                  std::vector<Engine::Button*>& out)
-{
-    if (!object.ActiveInHierarchy())
+    // The objects a search under root reads, found the first time it is searched in this update.
+    const std::vector<const Engine::GameObject*>& Under(const Engine::Runtime& runtime, const Engine::GameObject* root)
     {
-        return;
+        for (size_t i = 0; i < SearchCount; ++i)
+        {
+            if (Searches[i].Root == root)
+            {
+                return Searches[i].Objects;
+            }
+        }
+        if (SearchCount == Searches.size())
+        {
+            Searches.emplace_back();
+        }
+        Searched& search = Searches[SearchCount++];
+        search.Root = root;
+        search.Objects.clear();
+        if (root)
+        {
+            Reach(*root, root->Parent() && Contains(*root->Parent()), search.Objects);
+        }
+        else
+        {
+            for (const auto& scene : runtime.Scenes())
+            {
+                for (size_t i = 0; i < scene->RootCount(); ++i)
+                {
+                    Reach(scene->Root(i), false, search.Objects);
+                }
+            }
+        }
+        return search.Objects;
     }
-    inCanvas = inCanvas || trees.IsCanvas(object);
-    if (!inCanvas && !trees.IsAbove(object))
+
+    // The active objects under object (itself included) that a touch could reach, depth first. inCanvas: object's
+    // parent lies inside one of the canvases.
+    void Reach(const Engine::GameObject& object, bool inCanvas, std::vector<const Engine::GameObject*>& out) const
     {
-        return;
+        if (!object.ActiveInHierarchy())
+        {
+            return;
+        }
+        inCanvas = inCanvas || IsCanvas(object);
+        if (!inCanvas && !IsAbove(object))
+        {
+            return;
+        }
+        out.push_back(&object);
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+        {
+            Reach(object.Child(i), inCanvas, out);
+        }
     }
-    if (object.Name() == name)
-    {
-        object.GetComponents(out);
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-    {
-        NamedButtons(object.Child(i), name, trees, inCanvas, out);
-    }
-}
+};
 
 // The window of that type if it is up (its object active), as a walk over the active objects would find it. It is
 // looked for once, inactive or not, and again only when it is gone: the walk would pass the whole level every
@@ -598,19 +640,14 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
         trees.Gather(GetRuntime());
         _touchableTreesGathered = true;
     }
+    // The buttons on the objects of that name, in the order the search reads them: the names are compared first,
+    // as a person reads a label before reaching for it, so most objects are passed over at once.
     buttons.clear();
-    if (root)
+    for (const Engine::GameObject* object : trees.Under(GetRuntime(), root))
     {
-        NamedButtons(*root, name, trees, root->Parent() && trees.Contains(*root->Parent()), buttons);
-    }
-    else
-    {
-        for (const auto& scene : GetRuntime().Scenes())
+        if (object->Name() == name)
         {
-            for (size_t i = 0; i < scene->RootCount(); ++i)
-            {
-                NamedButtons(scene->Root(i), name, trees, false, buttons);
-            }
+            object->GetComponents(buttons);
         }
     }
     for (Engine::Button* button : buttons)

@@ -102,6 +102,10 @@ public:
     // current: the one scoring best, moving costing a little. Each lane's score goes to scores when asked.
     static float BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
                           std::vector<float>* scores = nullptr);
+    // Taps the named button (under root, or anywhere) if it is on screen and pressable, the first found depth first
+    // where several are; true when tapped. The tap reaches the game at the next frame: what is on screen holds for
+    // the rest of this update.
+    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
     // What the player makes of the track in front of the ball now (and of walls still alongside it, until they
     // have passed): a mark for each thing worth something to a lane.
     void SeeTrack(std::vector<LaneMark>& marks) const;
@@ -129,8 +133,6 @@ private:
     float Wobble(float dt);
     float NextUniform(); // -1 .. 1, from the player's own generator
     void ReleaseFinger();
-    // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
-    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
     // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
     bool AnswerConsent();
     void FinishLevel();
