@@ -309,22 +309,32 @@ struct TouchableTrees
     }
 
     // The active objects under object (itself included) that a touch could reach, depth first. inCanvas: object's
-    // parent lies inside one of the canvases.
+    // parent lies inside one of the canvases. An inactive object, and everything under it, is passed over before
+    // it is entered.
     void Reach(const Engine::GameObject& object, bool inCanvas, std::vector<const Engine::GameObject*>& out) const
     {
-        if (!object.ActiveInHierarchy())
+        if (object.ActiveInHierarchy())
         {
-            return;
+            ReachActive(object, inCanvas, out);
         }
+    }
+
+    void ReachActive(const Engine::GameObject& object, bool inCanvas, std::vector<const Engine::GameObject*>& out) const
+    {
         inCanvas = inCanvas || IsCanvas(object);
         if (!inCanvas && !IsAbove(object))
         {
             return;
         }
         out.push_back(&object);
-        for (size_t i = 0; i < object.ChildCount(); ++i)
+        const size_t children = object.ChildCount();
+        for (size_t i = 0; i < children; ++i)
         {
-            Reach(object.Child(i), inCanvas, out);
+            const Engine::GameObject& child = object.Child(i);
+            if (child.ActiveInHierarchy())
+            {
+                ReachActive(child, inCanvas, out);
+            }
         }
     }
 };
