@@ -780,11 +780,19 @@ void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
     const auto* mover = Casual::Ball::NewMover::Instance();
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
-    // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
-    // Both lists are kept between frames, so steering allocates nothing once they have grown.
-    static thread_local std::vector<Sighting> seen;
+    // What lies on the track in front of the ball (and walls still alongside it, until they have passed). The
+    // list is kept between frames, so steering allocates nothing once it has grown.
     static thread_local std::vector<Engine::Collider*> nearby;
-    seen.clear();
+    marks.clear();
+    // What does not depend on the lane is worked out as each thing is seen; things worth nothing to any lane are
+    // left out (they would add nothing to any lane's score).
+    const auto seen = [&](const Sighting& sighting) {
+        LaneMark mark;
+        if (sighting.Judge(radius, mark))
+        {
+            marks.push_back(mark);
+        }
+    };
     const float skill = std::clamp(Skill, 0.0f, 1.0f);
     const float lookAhead = LookAhead * (NEAREST_LOOK_FRACTION + (1.0f - NEAREST_LOOK_FRACTION) * skill);
     const float misjudgement = WIDEST_MISJUDGEMENT * (1.0f - skill);
@@ -812,15 +820,15 @@ void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
         if (thing.Cube)
         {
             const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash({group->Name()}, Seed)) : 0.0f;
-            seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
+            seen({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
         else if (thing.Coin)
         {
-            seen.push_back({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
+            seen({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
         }
         else if (thing.Magnet && !thing.Magnet->alreadyUsed)
         {
-            seen.push_back({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
+            seen({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
         }
         else if (thing.Hop && thing.Hop->CollectibleAnimator)
         {
@@ -828,8 +836,8 @@ void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
             const Engine::GameObject& cubes = thing.Hop->CollectibleAnimator->GetGameObject();
             const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider);
             const float halfWidth = 0.5f * (box ? box->Size().x : 0.6f) * object.GetTransform().LossyScale().x;
-            seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
-                            static_cast<int>(cubes.ChildCount())});
+            seen({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
+                  static_cast<int>(cubes.ChildCount())});
         }
         else if (thing.End && thing.End->isFailed)
         {
@@ -838,19 +846,7 @@ void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
             {
                 halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
             }
-            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudgedBy(), at.z, halfWidth});
-        }
-    }
-
-    // What does not depend on the lane is worked out once; things worth nothing to any lane are left out (they
-    // would add nothing to any lane's score).
-    marks.clear();
-    for (const Sighting& s : seen)
-    {
-        LaneMark mark;
-        if (s.Judge(radius, mark))
-        {
-            marks.push_back(mark);
+            seen({Sighting::Kind::Wall, at.x + 0.5f * misjudgedBy(), at.z, halfWidth});
         }
     }
 }

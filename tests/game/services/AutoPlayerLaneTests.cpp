@@ -248,11 +248,11 @@ protected:
         return thing;
     }
 
-    // The reach of each mark the player sees now, after a frame for the changes to settle.
+    // The reach of each mark the player sees now, after a frame for the changes to settle. The list of marks is
+    // kept from one look to the next, as the player keeps its own.
     std::vector<float> Reaches()
     {
         world.Frame(1.0f / 60.0f);
-        std::vector<AutoPlayer::LaneMark> marks;
         player->SeeTrack(marks);
         std::vector<float> reaches;
         for (const AutoPlayer::LaneMark& m : marks)
@@ -264,6 +264,7 @@ protected:
 
     Engine::Runtime world;
     AutoPlayer* player = nullptr;
+    std::vector<AutoPlayer::LaneMark> marks;
 };
 
 } // namespace
@@ -288,6 +289,16 @@ TEST_F(TrackAhead, AThingIsSeenAsWhatItsComponentsMakeItNow)
     const std::vector<Step> steps = {
         {"a cube", [] {}, {0.36f}},
         {"still a cube when looked at again", [] {}, {0.36f}},
+        {"a cube the ball is passing is too late to reach",
+         [&] {
+             thing->GetTransform().SetPosition({0.3f, 0.5f, 0.1f});
+         },
+         {}},
+        {"and one ahead again counts",
+         [&] {
+             thing->GetTransform().SetPosition({0.3f, 0.5f, 3.0f});
+         },
+         {0.36f}},
         {"its cube taken off and a failing end put on: a wall",
          [&] {
              world.Destroy(thing->GetComponent<Ball::CollectibleController>());
