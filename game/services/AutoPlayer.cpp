@@ -35,9 +35,11 @@
 #include "sdk/ads/AdMediation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -113,57 +115,106 @@ struct Sighting
     float Dz;
     float HalfWidth;
     int Cubes = 0; // a hop pad: the cubes it would make jump away
-    // What it is worth to a lane passing closer than Reach across the track (nothing farther off), for a ball of
-    // the radius Judge was given; Judge leaves Counts false for a thing worth nothing to any lane.
-    bool Counts = false;
-    float Reach = 0.0f;
-    float Value = 0.0f;
-    // How far across the ball gets in time for it.
-    float InTimeAcross = 0.0f;
 
     // The part of its worth that does not depend on the lane, for a ball of the given radius (it grows with the
-    // player root's size pulses).
-    void Judge(float radius)
+    // player root's size pulses); false for a thing worth nothing to any lane.
+    bool Judge(float radius, AutoPlayer::LaneMark& mark) const
     {
         const float dz = Dz;
-        InTimeAcross = dz * 0.35f + 0.2f;
+        mark.HopPad = What == Kind::HopPad;
+        mark.X = X;
+        mark.Dz = dz;
+        mark.InTimeAcross = dz * 0.35f + 0.2f;
         if (What == Kind::Wall)
         {
             // The nearest wall matters most: with two walls ahead the lane that clears the first one wins.
-            Counts = dz < 7.0f;
-            Reach = HalfWidth + radius + 0.08f;
-            Value = -100.0f * (8.0f - std::max(dz, 0.0f));
-            return;
+            mark.Reach = HalfWidth + radius + 0.08f;
+            mark.Value = -100.0f * (8.0f - std::max(dz, 0.0f));
+            return dz < 7.0f;
         }
         if (What == Kind::HopPad)
         {
             // Rolling over it makes its cubes jump out of reach just as the ball comes: go round it, and cut in
             // only once the ball is clear of it (the pad's half depth and the ball's radius behind).
-            Counts = dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) && dz < 6.0f;
-            Reach = HalfWidth + radius + 0.05f;
-            Value = -static_cast<float>(Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f));
-            return;
+            mark.Reach = HalfWidth + radius + 0.05f;
+            mark.Value = -static_cast<float>(Cubes) / (1.0f + 0.25f * std::max(dz, 0.0f));
+            return dz > -(HOP_PAD_HALF_DEPTH + radius + 0.05f) && dz < 6.0f;
         }
-        Counts = !(dz < 0.2f); // passing it already: too late to reach
         const float nearness = 1.0f / (1.0f + 0.25f * dz);
         switch (What)
         {
             case Kind::Cube:
-                Reach = radius + HALF_CUBE;
-                Value = nearness;
-                return;
+                mark.Reach = radius + HALF_CUBE;
+                mark.Value = nearness;
+                break;
             case Kind::Magnet:
                 // A magnet brings in the cubes around it: worth a few cubes.
-                Reach = radius + 0.2f;
-                Value = 3.0f * nearness;
-                return;
+                mark.Reach = radius + 0.2f;
+                mark.Value = 3.0f * nearness;
+                break;
             default:
-                Reach = 0.45f;
-                Value = 0.6f * nearness;
-                return;
+                mark.Reach = 0.45f;
+                mark.Value = 0.6f * nearness;
+                break;
         }
+        return !(dz < 0.2f); // passing it already: too late to reach
     }
 };
+
+// The first lane at or after from (lanes rising from left to right) for which before(lane) no longer holds, where
+// before holds for a run of lanes from the left and then for none; from is only where the search starts.
+template <class Before>
+size_t FirstLaneNotBefore(const std::vector<float>& lanes, float from, Before&& before)
+{
+    const size_t count = lanes.size();
+    // Not a number, or to the left of every lane: the search starts at the first.
+    size_t l =
+        from > 0.0f ? (from < static_cast<float>(count) ? static_cast<size_t>(static_cast<int>(from)) : count) : 0;
+    while (l > 0 && !before(lanes[l - 1]))
+    {
+        --l;
+    }
+    while (l < count && before(lanes[l]))
+    {
+        ++l;
+    }
+    return l;
+}
+
+// What a collider's object is to the player: the components that make it a thing to steer for or away from, first
+// found in this order. They stay the same while the collider lives and its object keeps the same components, so
+// they are looked up once a collider and kept by its handle (a slot for each of the few hundred colliders that can
+// be in front of the ball at a time; two sharing a slot take turns). What they say now (a magnet used, a wall
+// that ends the level) is read from them at each look.
+struct TrackThing
+{
+    Engine::HandleId Collider;
+    uint32_t ComponentsVersion = 0;
+    bool Cube = false;
+    bool Coin = false;
+    const Casual::Ball::CollectibleMagneticsComponent* Magnet = nullptr;
+    const Casual::Ball::MultipleCollectibleTrigger* Hop = nullptr;
+    const Casual::SDK::GameEndHelper* End = nullptr;
+};
+
+const TrackThing& ThingOf(const Engine::Collider& collider)
+{
+    static thread_local std::array<TrackThing, 512> kept;
+    const Engine::GameObject& object = collider.GetGameObject();
+    const Engine::HandleId id = collider.GetHandleId();
+    TrackThing& thing = kept[id.Index % kept.size()];
+    if (thing.Collider != id || thing.ComponentsVersion != object.ComponentsVersion())
+    {
+        thing.Collider = id;
+        thing.ComponentsVersion = object.ComponentsVersion();
+        thing.Cube = object.GetComponent<Casual::Ball::CollectibleController>() != nullptr;
+        thing.Coin = object.GetComponent<Casual::Ball::CollectibleItemTrigger>() != nullptr;
+        thing.Magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
+        thing.Hop = object.GetComponent<Casual::Ball::MultipleCollectibleTrigger>();
+        thing.End = object.GetComponent<Casual::SDK::GameEndHelper>();
+    }
+    return thing;
+}
 
 // Where a touch can land: the root canvases a raycast walks now, and the objects above them. A touch's receiver
 // is the object it hits or one above that, so a button anywhere else is never the receiver of a touch: the search
@@ -173,10 +224,23 @@ struct TouchableTrees
     std::vector<const Engine::GameObject*> Canvases;
     std::vector<const Engine::GameObject*> Above;
 
+    // The objects a search for buttons under one root (nullptr: every scene's roots) reads the names of, depth
+    // first: those active and where a touch can land. Nothing on screen changes within an update (touches only
+    // queue up until the next frame), so another search under the same root in the same update reads them here.
+    struct Searched
+    {
+        const Engine::GameObject* Root = nullptr;
+        std::vector<const Engine::GameObject*> Objects;
+    };
+
+    std::vector<Searched> Searches;
+    size_t SearchCount = 0;
+
     void Gather(const Engine::Runtime& runtime)
     {
         Canvases.clear();
         Above.clear();
+        SearchCount = 0;
         for (const Engine::Canvas* canvas : Engine::Canvas::RootCanvasesInDrawOrder(runtime))
         {
             Canvases.push_back(&canvas->GetGameObject());
@@ -209,32 +273,71 @@ struct TouchableTrees
         }
         return false;
     }
-};
 
-// The buttons on the active objects of that name under object (itself included) that a touch could reach, depth
-// first: the names are compared first, as a person reads a label before reaching for it, so most objects are
-// passed over at once. inCanvas: object's parent lies inside one of the trees' canvases.
-void NamedButtons(const Engine::GameObject& object, const std::string& name, const TouchableTrees& trees, bool inCanvas,
-                  std::vector<Engine::Button*>& out)
-{
-    if (!object.ActiveInHierarchy())
+    // The objects a search under root reads, found the first time it is searched in this update.
+    const std::vector<const Engine::GameObject*>& Under(const Engine::Runtime& runtime, const Engine::GameObject* root)
     {
-        return;
+        for (size_t i = 0; i < SearchCount; ++i)
+        {
+            if (Searches[i].Root == root)
+            {
+                return Searches[i].Objects;
+            }
+        }
+        if (SearchCount == Searches.size())
+        {
+            Searches.emplace_back();
+        }
+        Searched& search = Searches[SearchCount++];
+        search.Root = root;
+        search.Objects.clear();
+        if (root)
+        {
+            Reach(*root, root->Parent() && Contains(*root->Parent()), search.Objects);
+        }
+        else
+        {
+            for (const auto& scene : runtime.Scenes())
+            {
+                for (size_t i = 0; i < scene->RootCount(); ++i)
+                {
+                    Reach(scene->Root(i), false, search.Objects);
+                }
+            }
+        }
+        return search.Objects;
     }
-    inCanvas = inCanvas || trees.IsCanvas(object);
-    if (!inCanvas && !trees.IsAbove(object))
+
+    // The active objects under object (itself included) that a touch could reach, depth first. inCanvas: object's
+    // parent lies inside one of the canvases. An inactive object, and everything under it, is passed over before
+    // it is entered.
+    void Reach(const Engine::GameObject& object, bool inCanvas, std::vector<const Engine::GameObject*>& out) const
     {
-        return;
+        if (object.ActiveInHierarchy())
+        {
+            ReachActive(object, inCanvas, out);
+        }
     }
-    if (object.Name() == name)
+
+    void ReachActive(const Engine::GameObject& object, bool inCanvas, std::vector<const Engine::GameObject*>& out) const
     {
-        object.GetComponents(out);
+        inCanvas = inCanvas || IsCanvas(object);
+        if (!inCanvas && !IsAbove(object))
+        {
+            return;
+        }
+        out.push_back(&object);
+        const size_t children = object.ChildCount();
+        for (size_t i = 0; i < children; ++i)
+        {
+            const Engine::GameObject& child = object.Child(i);
+            if (child.ActiveInHierarchy())
+            {
+                ReachActive(child, inCanvas, out);
+            }
+        }
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-    {
-        NamedButtons(object.Child(i), name, trees, inCanvas, out);
-    }
-}
+};
 
 // The window of that type if it is up (its object active), as a walk over the active objects would find it. It is
 // looked for once, inactive or not, and again only when it is gone: the walk would pass the whole level every
@@ -551,19 +654,14 @@ bool AutoPlayer::PressButton(const std::string& name, Engine::GameObject* root)
         trees.Gather(GetRuntime());
         _touchableTreesGathered = true;
     }
+    // The buttons on the objects of that name, in the order the search reads them: the names are compared first,
+    // as a person reads a label before reaching for it, so most objects are passed over at once.
     buttons.clear();
-    if (root)
+    for (const Engine::GameObject* object : trees.Under(GetRuntime(), root))
     {
-        NamedButtons(*root, name, trees, root->Parent() && trees.Contains(*root->Parent()), buttons);
-    }
-    else
-    {
-        for (const auto& scene : GetRuntime().Scenes())
+        if (object->Name() == name)
         {
-            for (size_t i = 0; i < scene->RootCount(); ++i)
-            {
-                NamedButtons(scene->Root(i), name, trees, false, buttons);
-            }
+            object->GetComponents(buttons);
         }
     }
     for (Engine::Button* button : buttons)
@@ -675,13 +773,30 @@ float AutoPlayer::ChooseLane() const
     const float left = mover ? mover->CurrentLeftLimit : -0.85f;
     const float right = mover ? mover->CurrentRightLimit : 0.85f;
     const float current = mover ? mover->GetTransform().Position().x : 0.0f;
+    // Kept between frames, as the lists below, so steering allocates nothing once they have grown.
+    static thread_local std::vector<LaneMark> marks;
+    SeeTrack(marks);
+    return BestLane(marks, left, right, current);
+}
+
+void AutoPlayer::SeeTrack(std::vector<LaneMark>& marks) const
+{
+    const auto* mover = Casual::Ball::NewMover::Instance();
     const float radius = BALL_RADIUS * (mover ? mover->GetTransform().LossyScale().x : 1.0f);
 
-    // What lies on the track in front of the ball (and walls still alongside it, until they have passed).
-    // Both lists are kept between frames, so steering allocates nothing once they have grown.
-    static thread_local std::vector<Sighting> seen;
+    // What lies on the track in front of the ball (and walls still alongside it, until they have passed). The
+    // list is kept between frames, so steering allocates nothing once it has grown.
     static thread_local std::vector<Engine::Collider*> nearby;
-    seen.clear();
+    marks.clear();
+    // What does not depend on the lane is worked out as each thing is seen; things worth nothing to any lane are
+    // left out (they would add nothing to any lane's score).
+    const auto seen = [&](const Sighting& sighting) {
+        LaneMark mark;
+        if (sighting.Judge(radius, mark))
+        {
+            marks.push_back(mark);
+        }
+    };
     const float skill = std::clamp(Skill, 0.0f, 1.0f);
     const float lookAhead = LookAhead * (NEAREST_LOOK_FRACTION + (1.0f - NEAREST_LOOK_FRACTION) * skill);
     const float misjudgement = WIDEST_MISJUDGEMENT * (1.0f - skill);
@@ -705,68 +820,69 @@ float AutoPlayer::ChooseLane() const
                              Unit(Hash({group->Name(), "/", std::string_view(object.Name()).substr(0, 4)}, Seed))
                        : 0.0f;
         };
-        if (object.GetComponent<Casual::Ball::CollectibleController>())
+        const TrackThing& thing = ThingOf(*collider);
+        if (thing.Cube)
         {
             const float groupMisjudged = misjudgement > 0.0f ? misjudgement * Unit(Hash({group->Name()}, Seed)) : 0.0f;
-            seen.push_back({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
+            seen({Sighting::Kind::Cube, at.x + groupMisjudged, at.z, 0.0f});
         }
-        else if (object.GetComponent<Casual::Ball::CollectibleItemTrigger>())
+        else if (thing.Coin)
         {
-            seen.push_back({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
+            seen({Sighting::Kind::Coin, at.x + misjudgedBy(), at.z, 0.0f});
         }
-        else if (const auto* magnet = object.GetComponent<Casual::Ball::CollectibleMagneticsComponent>();
-                 magnet && !magnet->alreadyUsed)
+        else if (thing.Magnet && !thing.Magnet->alreadyUsed)
         {
-            seen.push_back({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
+            seen({Sighting::Kind::Magnet, at.x, at.z, 0.0f});
         }
-        else if (const auto* hop = object.GetComponent<Casual::Ball::MultipleCollectibleTrigger>();
-                 hop && hop->CollectibleAnimator)
+        else if (thing.Hop && thing.Hop->CollectibleAnimator)
         {
             // The cubes still in its group are those it would send away.
-            const Engine::GameObject& cubes = hop->CollectibleAnimator->GetGameObject();
+            const Engine::GameObject& cubes = thing.Hop->CollectibleAnimator->GetGameObject();
             const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider);
             const float halfWidth = 0.5f * (box ? box->Size().x : 0.6f) * object.GetTransform().LossyScale().x;
-            seen.push_back({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
-                            static_cast<int>(cubes.ChildCount())});
+            seen({Sighting::Kind::HopPad, at.x + 0.5f * misjudgedBy(), at.z, halfWidth,
+                  static_cast<int>(cubes.ChildCount())});
         }
-        else if (const auto* end = object.GetComponent<Casual::SDK::GameEndHelper>(); end && end->isFailed)
+        else if (thing.End && thing.End->isFailed)
         {
             float halfWidth = 0.3f;
             if (const auto* box = dynamic_cast<const Engine::BoxCollider*>(collider))
             {
                 halfWidth = 0.5f * box->Size().x * object.GetTransform().LossyScale().x;
             }
-            seen.push_back({Sighting::Kind::Wall, at.x + 0.5f * misjudgedBy(), at.z, halfWidth});
+            seen({Sighting::Kind::Wall, at.x + 0.5f * misjudgedBy(), at.z, halfWidth});
         }
     }
+}
 
-    // What does not depend on the lane is worked out once; things worth nothing to any lane are left out (they
-    // would add nothing to any lane's score).
-    size_t counted = 0;
-    for (Sighting& s : seen)
-    {
-        s.Judge(radius);
-        if (s.Counts)
-        {
-            seen[counted++] = s;
-        }
-    }
-    seen.resize(counted);
-
-    // Every lane is scored at once, sighting by sighting: each lane still adds its sightings up in their order.
+float AutoPlayer::BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
+                           std::vector<float>* scoresOut)
+{
+    // Every lane is scored at once, mark by mark: each lane still adds its marks up in their order. The lanes
+    // are laid out again only when the track's limits change.
     static thread_local std::vector<float> lanes;
+    static thread_local float lanesLeft = std::numeric_limits<float>::quiet_NaN();
+    static thread_local float lanesRight = std::numeric_limits<float>::quiet_NaN();
     static thread_local std::vector<float> scores;
-    lanes.clear();
-    scores.clear();
-    for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
+    if (!(left == lanesLeft && right == lanesRight))
     {
-        lanes.push_back(lane);
-        scores.push_back(-0.15f * std::abs(lane - current)); // moving costs a little: no dithering
+        lanes.clear();
+        for (float lane = left; lane <= right + 1e-4f; lane += LANE_STEP)
+        {
+            lanes.push_back(lane);
+        }
+        lanesLeft = left;
+        lanesRight = right;
     }
     const size_t laneCount = lanes.size();
-    for (const Sighting& s : seen)
+    scores.resize(laneCount);
+    for (size_t l = 0; l < laneCount; ++l)
     {
-        if (s.What == Sighting::Kind::HopPad)
+        scores[l] = -0.15f * std::abs(lanes[l] - current); // moving costs a little: no dithering
+    }
+    for (const LaneMark& s : marks)
+    {
+        if (s.HopPad)
         {
             for (size_t l = 0; l < laneCount; ++l)
             {
@@ -786,15 +902,23 @@ float AutoPlayer::ChooseLane() const
             }
             continue;
         }
-        for (size_t l = 0; l < laneCount; ++l)
+        // Only the lanes closer across than its reach gain from it, and they lie side by side: X - lane only falls
+        // from one lane to the next, so the lanes with X - lane < Reach follow those without, and the lanes with
+        // X - lane > -Reach come before those without. Both ends are looked for from about where they are. The
+        // other lanes are left as they are (adding nothing to one could only turn a score of -0 into +0, which
+        // compares the same).
+        const float x = s.X;
+        const float reach = s.Reach;
+        const size_t first = FirstLaneNotBefore(lanes, (x - reach - left) * (1.0f / LANE_STEP),
+                                                [&](float lane) { return !(x - lane < reach); });
+        const size_t end = FirstLaneNotBefore(lanes, (x + reach - left) * (1.0f / LANE_STEP) + 1.0f,
+                                              [&](float lane) { return x - lane > -reach; });
+        for (size_t l = first; l < end; ++l)
         {
-            // The ball needs time to get across: far lanes count less for things close ahead. A lane out of its
-            // reach gets nothing from it.
+            // The ball needs time to get across: far lanes count less for things close ahead.
             const float lane = lanes[l];
-            // Adding nothing rather than skipping the lane keeps the loop free of branches; it can only turn a
-            // score of -0 into +0, which compares the same.
             const float reachable = std::abs(lane - current) < s.InTimeAcross ? 1.0f : 0.3f;
-            scores[l] += std::abs(s.X - lane) < s.Reach ? reachable * s.Value : 0.0f;
+            scores[l] += reachable * s.Value;
         }
     }
     float bestLane = current;
@@ -806,6 +930,10 @@ float AutoPlayer::ChooseLane() const
             bestScore = scores[l];
             bestLane = lanes[l];
         }
+    }
+    if (scoresOut)
+    {
+        *scoresOut = scores;
     }
     return bestLane;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Engine
 {
@@ -82,6 +83,33 @@ public:
     // takes no input.
     static bool CanPress(const Engine::Button& button);
 
+    // A thing on the track as the lanes are scored, once judged: where it lies across (X) and ahead (Dz), how close
+    // across a lane must pass for it to count (Reach: nothing farther off), what it adds to that lane (Value) and
+    // how far across the ball gets in time for it (InTimeAcross: a lane farther off gets less of a thing close
+    // ahead). A hop pad counts in full, where the ball's way across to the lane comes nearest to it when it cannot
+    // get past it in time.
+    struct LaneMark
+    {
+        bool HopPad = false;
+        float X = 0.0f;
+        float Dz = 0.0f;
+        float Reach = 0.0f;
+        float Value = 0.0f;
+        float InTimeAcross = 0.0f;
+    };
+
+    // The lane the player steers for, between left and right (lanes a tenth apart from left) with the ball at
+    // current: the one scoring best, moving costing a little. Each lane's score goes to scores when asked.
+    static float BestLane(const std::vector<LaneMark>& marks, float left, float right, float current,
+                          std::vector<float>* scores = nullptr);
+    // Taps the named button (under root, or anywhere) if it is on screen and pressable, the first found depth first
+    // where several are; true when tapped. The tap reaches the game at the next frame: what is on screen holds for
+    // the rest of this update.
+    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
+    // What the player makes of the track in front of the ball now (and of walls still alongside it, until they
+    // have passed): a mark for each thing worth something to a lane.
+    void SeeTrack(std::vector<LaneMark>& marks) const;
+
 protected:
     // After every other component has updated: the player sees the frame as it ends, as a person sees the
     // screen, whichever scene it was made in.
@@ -105,8 +133,6 @@ private:
     float Wobble(float dt);
     float NextUniform(); // -1 .. 1, from the player's own generator
     void ReleaseFinger();
-    // Taps the named button (under root, or anywhere) if it is on screen and pressable; true when tapped.
-    bool PressButton(const std::string& name, Engine::GameObject* root = nullptr);
     // Answers a consent screen that is up: ticks the box, then presses OK. True while it is busy with one.
     bool AnswerConsent();
     void FinishLevel();
