@@ -22,6 +22,9 @@ class AnimationDriver : public Component
 public:
     ~AnimationDriver() override;
 
+    // Whether it rests now (see Rest): nothing a game can tell apart, but for this.
+    bool Resting() const { return _resting; }
+
 protected:
     // Called after the base's own bookkeeping when the component is enabled on an active object.
     virtual void OnDriverEnable() {}
@@ -43,11 +46,12 @@ protected:
     void Rest(bool held);
     void Rise();
     void Settle();
-    bool Resting() const { return _resting; }
     // Whether Rest may be called now.
     bool MayRest() const;
+
     // Whether the step of this update would still change nothing (a held pose's objects still hold it).
     virtual bool StillHeld() { return true; }
+
     // Makes up count updates of dt seconds each, in order, as the steps would have left the playback.
     virtual void MakeUp(float /*dt*/, uint64_t /*count*/) {}
 

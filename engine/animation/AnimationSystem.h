@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/scene/FrameSystem.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "engine/scene/FrameSystem.h"
 
 namespace Engine
 {
@@ -47,9 +47,9 @@ private:
     // How a held driver is passed at an update.
     enum class Pass : uint8_t
     {
-        Step,   // advanced
-        Rest,   // not advanced: its steps change nothing but its playback
-        Held,   // not advanced while its pose is still held, asked at each update
+        Step, // advanced
+        Rest, // not advanced: its steps change nothing but its playback
+        Held, // not advanced while its pose is still held, asked at each update
     };
 
     struct Entry
@@ -73,8 +73,10 @@ private:
     void NoteRun(float scaledDt);
     // Brings every resting driver's playback up to now, so that the runs before can go.
     void SettleAll();
+
     // The first update a driver at slot has not been passed over in yet.
     uint64_t NextUnpassed(int32_t slot) const { return _updating && slot < _cursor ? _update + 1 : _update; }
+
     // Calls makeUp(dt, count) for the updates first..end-1, a run at a time, in order.
     template <class MakeUp>
     void ForEachRun(uint64_t first, uint64_t end, MakeUp&& makeUp) const
@@ -94,12 +96,12 @@ private:
     Runtime& _runtime;
     std::vector<Entry> _drivers; // compacted after each update
     size_t _holes = 0;
-    uint64_t _update = 0;    // the number of the update under way, or of the next one between updates
-    int32_t _cursor = 0;     // the slot being advanced, within an update
+    uint64_t _update = 0; // the number of the update under way, or of the next one between updates
+    int32_t _cursor = 0;  // the slot being advanced, within an update
     bool _updating = false;
-    bool _mayRest = false;   // a world that is never drawn
-    size_t _resting = 0;     // drivers resting now
-    std::vector<Run> _runs;  // the updates since the oldest rest began
+    bool _mayRest = false;  // a world that is never drawn
+    size_t _resting = 0;    // drivers resting now
+    std::vector<Run> _runs; // the updates since the oldest rest began
 };
 
 } // namespace Engine

@@ -227,6 +227,12 @@ float Animator::NormalizedTime(int layer) const
     return static_cast<float>(playback.Time / data->States[static_cast<size_t>(playback.State)].Duration());
 }
 
+double Animator::StateTime(int layer) const
+{
+    const_cast<Animator*>(this)->Settle();
+    return LayerData(layer) ? _layers[static_cast<size_t>(layer)].Time : 0.0;
+}
+
 bool Animator::HasState(std::string_view stateName, int layer) const
 {
     const AnimatorLayer* data = LayerData(layer);
@@ -285,6 +291,7 @@ void Animator::Advance(float dt)
     // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
     // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
     const AnimatorController* controller = _controller.get();
+
     struct StepGuard
     {
         Animator& Self;
@@ -304,6 +311,7 @@ void Animator::Advance(float dt)
         StepGuard(const StepGuard&) = delete;
         StepGuard& operator=(const StepGuard&) = delete;
     } guard(*this);
+
     const uint64_t epoch = PlaybackEpoch();
     // As many as the controller has; a handler that changes that ends the step first.
     for (size_t layer = 0; layer < _layers.size(); ++layer)
@@ -349,16 +357,15 @@ bool Animator::StillHeld()
 
 void Animator::MakeUp(float dt, uint64_t count)
 {
-    // What count quiet steps of dt make of the playback (see QuietStep).
+    // What count quiet steps of dt make of the playback (see QuietStep; the first of them, before it rested,
+    // has left AtStart false).
     LayerPlayback& playback = _layers[0];
     const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
     playback.Time = SteppedSum(playback.Time, step * playback.Speed, count);
-    playback.AtStart = false;
     if (playback.Clip && playback.HasCurves)
     {
         // The sample time is the time's alone; passes only spares work.
-        playback.SampledAt =
-            SteppedClipSampleTime(playback.ClipLength, playback.Loop, playback.Time, playback.Passes);
+        playback.SampledAt = SteppedClipSampleTime(playback.ClipLength, playback.Loop, playback.Time, playback.Passes);
     }
 }
 
@@ -444,9 +451,8 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     }
                 }
             }
-            if (playback.HasEvents &&
-                !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0, playback.Loop, from, to,
-                            includeFrom, epoch))
+            if (playback.HasEvents && !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0,
+                                                  playback.Loop, from, to, includeFrom, epoch))
             {
                 return false;
             }

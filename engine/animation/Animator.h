@@ -65,6 +65,8 @@ public:
     // Time in the current state over the length of one pass; past 1 once played through (the integer part
     // counts the passes of a looping state).
     float NormalizedTime(int layer = 0) const;
+    // Seconds since the layer's current state began, at the state's own pace (0 for a layer that does not exist).
+    double StateTime(int layer = 0) const;
     bool HasState(std::string_view stateName, int layer = 0) const;
 
 protected:
@@ -120,7 +122,7 @@ private:
     std::vector<bool> _triggers;
     bool _anyTriggerSet = false;
     float _speed = 1.0f;
-    bool _advancing = false; // within Advance
+    bool _advancing = false;                                         // within Advance
     std::vector<std::shared_ptr<const AnimatorController>> _retired; // replaced within Advance, kept until it ends
 };
 
