@@ -138,7 +138,7 @@ bool AnimationDriver::MayRest() const
     return _system && _system->_mayRest && _system->_updating;
 }
 
-void AnimationDriver::Rest(bool held)
+void AnimationDriver::Rest(const HeldProbes* held)
 {
     assert(MayRest());
     if (!_resting)
@@ -148,8 +148,9 @@ void AnimationDriver::Rest(bool held)
     }
     // Called from its own step: this update is done.
     _restFrom = _system->_update + 1;
-    _system->_drivers[static_cast<size_t>(_slot)].How =
-        held ? AnimationSystem::Pass::Held : AnimationSystem::Pass::Rest;
+    AnimationSystem::Entry& entry = _system->_drivers[static_cast<size_t>(_slot)];
+    entry.How = held ? AnimationSystem::Pass::Held : AnimationSystem::Pass::Rest;
+    entry.Probes = held;
 }
 
 void AnimationDriver::Settle()
@@ -187,7 +188,7 @@ void AnimationDriver::StopResting()
     {
         _resting = false;
         --_system->_resting;
-        _system->_drivers[static_cast<size_t>(_slot)].How = AnimationSystem::Pass::Step;
+        _system->_drivers[static_cast<size_t>(_slot)] = {this, &GetGameObject(), nullptr, AnimationSystem::Pass::Step};
     }
 }
 

@@ -42,8 +42,9 @@ protected:
     // clip played to its end, nothing sampled, a pose its objects still hold) is not advanced. The updates it
     // rested through are made up (MakeUp, a run of one scaled time at a time) whenever anything reads or changes
     // its playback: such a reader calls Settle, such a change Rise. Rest is called from within Advance, after
-    // a step; held asks StillHeld at each update, and rises before a step when the pose is no longer held.
-    void Rest(bool held);
+    // a step. Given the valid probes of a held pose, it is asked at each update whether the pose is still held
+    // (by the probes, or StillHeld where they cannot tell) and rises before a step when it is not.
+    void Rest(const HeldProbes* held = nullptr);
     void Rise();
     void Settle();
     // Whether Rest may be called now.

@@ -89,7 +89,7 @@ void AnimationSystem::Add(AnimationDriver& driver)
     assert(driver._system == nullptr);
     driver._system = this;
     driver._slot = static_cast<int32_t>(_drivers.size());
-    _drivers.push_back({&driver, &driver.GetGameObject(), Pass::Step});
+    _drivers.push_back({&driver, &driver.GetGameObject(), nullptr, Pass::Step});
 }
 
 void AnimationSystem::Remove(AnimationDriver& driver)
@@ -151,14 +151,24 @@ void AnimationSystem::Update(float scaledDt)
     for (size_t i = 0; i < count; ++i)
     {
         const Entry entry = _drivers[i]; // handlers may add drivers, moving the others
-        if (entry.How == Pass::Rest)
+        HeldProbes::Found found = HeldProbes::Found::NotHeld;
+        if (entry.How != Pass::Step)
         {
             // An object destroyed this frame is not advanced this update: neither is it made up later.
             if (entry.Object->IsDestroyMarked())
             {
                 entry.Driver->PassOver(_update);
+                continue;
             }
-            continue;
+            if (entry.How == Pass::Rest)
+            {
+                continue;
+            }
+            found = entry.Probes->Test(*entry.Object);
+            if (found == HeldProbes::Found::Held)
+            {
+                continue;
+            }
         }
         // The players live all over the heap and a step waits mostly on memory: ask for the next ones early
         // (the one after next, and the object of the next, whose player was asked for a step ago).
@@ -177,10 +187,6 @@ void AnimationSystem::Update(float scaledDt)
         // An object destroyed this frame neither moves nor calls its handlers again before it goes.
         if (!driver || entry.Object->IsDestroyMarked())
         {
-            if (driver && driver->_resting)
-            {
-                driver->PassOver(_update);
-            }
             continue;
         }
         _cursor = static_cast<int32_t>(i);
@@ -188,7 +194,8 @@ void AnimationSystem::Update(float scaledDt)
         {
             if (entry.How == Pass::Held)
             {
-                if (driver->StillHeld())
+                // Not held by what the probes read, or they could not tell.
+                if (found == HeldProbes::Found::Unsure && driver->StillHeld())
                 {
                     continue;
                 }

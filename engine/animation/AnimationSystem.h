@@ -12,6 +12,7 @@ namespace Engine
 class Runtime;
 class AnimationDriver;
 class GameObject;
+class HeldProbes;
 
 // The time after count steps of time = time + step, each rounded as a double sum is, the same double the steps
 // give one by one. Where each step of a run rounds alike (within one binade of time, no tie), the run is added in
@@ -54,8 +55,9 @@ private:
 
     struct Entry
     {
-        AnimationDriver* Driver = nullptr; // null where one left
-        GameObject* Object = nullptr;      // its object
+        AnimationDriver* Driver = nullptr;  // null where one left
+        GameObject* Object = nullptr;       // its object
+        const HeldProbes* Probes = nullptr; // of the pose it holds, while Held
         Pass How = Pass::Step;
     };
 

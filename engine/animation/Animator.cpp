@@ -332,7 +332,7 @@ void Animator::RestIfQuietAhead()
     }
     if (!playback.Clip || !playback.HasCurves)
     {
-        Rest(false); // nothing sampled
+        Rest(); // nothing sampled
         return;
     }
     // From here on forward, sampled at one clip time, which the quiet step just sampled: a clip of no length, or
@@ -340,12 +340,12 @@ void Animator::RestIfQuietAhead()
     const bool forward = playback.Speed >= 0.0f;
     if (playback.ClipLength <= 0.0 || (!playback.Loop && forward && playback.Time >= playback.ClipLength))
     {
-        Rest(false);
+        Rest();
         return;
     }
     if (forward && playback.Time >= 0.0 && playback.Probes.Valid())
     {
-        Rest(true);
+        Rest(&playback.Probes);
     }
 }
 
