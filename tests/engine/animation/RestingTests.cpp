@@ -321,6 +321,16 @@ TEST_F(Resting, AWorldNeverDrawnAnimatesAsOneThatIsDrawn)
              frames(30);
          },
          true},
+        {"its panel destroyed while resting, then its alpha changed",
+         [](Windowed& w, const auto& frames) {
+             frames(60);
+             w.World.Destroy(w.Panel);
+             w.Panel = w.World.CreateObject("Spare", w.Root); // read by the looks in its place
+             frames(20);
+             w.Root->GetComponent<CanvasGroup>()->Alpha = 0.5f;
+             frames(20);
+         },
+         true},
         {"asked its time while idle",
          [](Windowed& w, const auto& frames) {
              for (int i = 0; i < 50; ++i)
