@@ -16,6 +16,11 @@ namespace Engine
 double SteppedSum(double time, double step, uint64_t count)
 {
     constexpr double BINADE = 0x1p53; // units of the last place in one binade
+    // A few steps (a time read at every update) are quicker taken than worked out.
+    for (; count > 0 && count <= 4; --count)
+    {
+        time = time + step;
+    }
     while (count > 0)
     {
         if (step == 0.0)
