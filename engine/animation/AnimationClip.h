@@ -103,9 +103,16 @@ public:
         for (size_t k = 0; k < _reachedCount; ++k)
         {
             const Reached& reached = _reached[k];
-            const GameObject* object =
-                reached.Self ? &root : static_cast<const GameObject*>(HandleTable::Get().Resolve(reached.Id));
-            if (object != reached.Object || object->ComponentsVersion() != reached.Components)
+            const GameObject* object = &root;
+            if (!reached.Self)
+            {
+                object = static_cast<const GameObject*>(HandleTable::Get().Resolve(reached.Id));
+                if (object != reached.Object)
+                {
+                    return Found::Unsure;
+                }
+            }
+            if (object->ComponentsVersion() != reached.Components)
             {
                 return Found::Unsure;
             }
