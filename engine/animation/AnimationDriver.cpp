@@ -93,7 +93,6 @@ float ClipSampleTime(double length, bool loop, double time, double& passes)
 AnimationDriver::~AnimationDriver()
 {
     // What it rested through goes with it.
-    StopResting();
     Leave(false);
 }
 

@@ -291,7 +291,6 @@ void Animator::Advance(float dt)
     // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
     // ends. The animator itself outlives the step: objects and components are deleted at the end of a frame.
     const AnimatorController* controller = _controller.get();
-
     struct StepGuard
     {
         Animator& Self;
@@ -311,7 +310,6 @@ void Animator::Advance(float dt)
         StepGuard(const StepGuard&) = delete;
         StepGuard& operator=(const StepGuard&) = delete;
     } guard(*this);
-
     const uint64_t epoch = PlaybackEpoch();
     // As many as the controller has; a handler that changes that ends the step first.
     for (size_t layer = 0; layer < _layers.size(); ++layer)
