@@ -97,9 +97,13 @@ public:
         Unsure, // an object is not the one it was, or its components changed: the whole test must tell
     };
 
-    // The test of valid probes, on their own: root is the object the clip's targets were bound from.
+    // The test of the probes on their own: root is the object the clip's targets were bound from.
     Found Test(const GameObject& root) const
     {
+        if (!_valid)
+        {
+            return Found::Unsure;
+        }
         for (size_t k = 0; k < _reachedCount; ++k)
         {
             const Reached& reached = _reached[k];

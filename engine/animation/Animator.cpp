@@ -349,8 +349,9 @@ void Animator::RestIfQuietAhead()
 
 bool Animator::StillHeld()
 {
+    // Rests on only as long as its probes can tell.
     LayerPlayback& playback = _layers[0];
-    return playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes);
+    return playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes) && playback.Probes.Valid();
 }
 
 void Animator::MakeUp(float dt, uint64_t count)

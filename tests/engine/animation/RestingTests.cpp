@@ -163,12 +163,19 @@ struct Windowed
         char line[320];
         const auto* group = Root->GetComponent<CanvasGroup>();
         const auto* image = Root->GetComponent<Image>();
-        std::snprintf(line, sizeof line, "%s t=%.9g time=%.17g alpha=%.9g panel=%d image=%.9g heard=%zu",
+        std::string images;
+        std::vector<Image*> all;
+        Root->GetComponents(all);
+        for (const Image* each : all)
+        {
+            images += " " + std::to_string(each->GetColor().a);
+        }
+        std::snprintf(line, sizeof line, "%s t=%.9g time=%.17g alpha=%.9g panel=%d image=%.9g heard=%zu images%s",
                       std::string(Animator->CurrentStateName()).c_str(),
                       withTime ? static_cast<double>(Animator->NormalizedTime()) : -1.0,
                       withTime ? Animator->StateTime() : -1.0, group ? static_cast<double>(group->Alpha) : -1.0,
                       Panel->ActiveSelf() ? 1 : 0, image ? static_cast<double>(image->GetColor().a) : -1.0,
-                      Heard->Heard.size());
+                      Heard->Heard.size(), images.c_str());
         return line;
     }
 
@@ -321,6 +328,18 @@ TEST_F(Resting, AWorldNeverDrawnAnimatesAsOneThatIsDrawn)
              frames(30);
          },
          true},
+        {"a second image under its alpha, which the probes cannot follow, faded by other code",
+         [](Windowed& w, const auto& frames) {
+             w.World.Destroy(w.Root->GetComponent<CanvasGroup>());
+             w.Root->AddComponent<Image>()->SetAlpha(0.0f);
+             frames(60);
+             auto* second = w.Root->AddComponent<Image>();
+             second->SetAlpha(0.0f); // still held, by two places the probes do not keep
+             frames(20);
+             second->SetAlpha(0.5f);
+             frames(5);
+         },
+         false},
         {"its panel destroyed while resting, then its alpha changed",
          [](Windowed& w, const auto& frames) {
              frames(60);
