@@ -185,29 +185,10 @@ bool AnimationClip::AlreadyHeld(GameObject& root, const ClipBindings& targets, H
     {
         // The same objects as the test below, each still the one it was with the components it had: the places
         // it read are still the places, and the test is what they hold now.
-        bool same = true;
-        for (size_t k = 0; k < probes._reachedCount; ++k)
+        const HeldProbes::Found found = probes.Test(root);
+        if (found != HeldProbes::Found::Unsure)
         {
-            const HeldProbes::Reached& reached = probes._reached[k];
-            const Track& track = _tracks[reached.Track];
-            const GameObject* object = track.Self ? &root : targets[reached.Track].Get();
-            if (object != reached.Object || object->ComponentsVersion() != reached.Components)
-            {
-                same = false;
-                break;
-            }
-        }
-        if (same)
-        {
-            for (size_t k = 0; k < probes._placeCount; ++k)
-            {
-                const HeldProbes::Place& place = probes._places[k];
-                if (place.Number ? *place.Number != place.Value : *place.Flag != (place.Value >= 0.5f))
-                {
-                    return false;
-                }
-            }
-            return true;
+            return found == HeldProbes::Found::Held;
         }
         probes._valid = false;
     }
@@ -238,7 +219,7 @@ void AnimationClip::KeepProbes(GameObject& root, const ClipBindings& targets, He
         {
             return;
         }
-        probes._reached[probes._reachedCount++] = {object, object->ComponentsVersion(), static_cast<uint32_t>(i)};
+        probes._reached[probes._reachedCount++] = {object, object->ComponentsVersion(), track.Self, targets[i].Id()};
         const Transform& transform = object->GetTransform();
         const Channel* const end = _channels.data() + track.FirstChannel + track.Channels;
         for (const Channel* channel = _channels.data() + track.FirstChannel; channel != end; ++channel)

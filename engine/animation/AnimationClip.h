@@ -90,6 +90,48 @@ public:
 
     bool Valid() const { return _valid; }
 
+    enum class Found : uint8_t
+    {
+        Held,
+        NotHeld,
+        Unsure, // an object is not the one it was, or its components changed: the whole test must tell
+    };
+
+    // The test of the probes on their own: root is the object the clip's targets were bound from.
+    Found Test(const GameObject& root) const
+    {
+        if (!_valid)
+        {
+            return Found::Unsure;
+        }
+        for (size_t k = 0; k < _reachedCount; ++k)
+        {
+            const Reached& reached = _reached[k];
+            const GameObject* object = &root;
+            if (!reached.Self)
+            {
+                object = static_cast<const GameObject*>(HandleTable::Get().Resolve(reached.Id));
+                if (object != reached.Object)
+                {
+                    return Found::Unsure;
+                }
+            }
+            if (object->ComponentsVersion() != reached.Components)
+            {
+                return Found::Unsure;
+            }
+        }
+        for (size_t k = 0; k < _placeCount; ++k)
+        {
+            const Place& place = _places[k];
+            if (place.Number ? *place.Number != place.Value : *place.Flag != (place.Value >= 0.5f))
+            {
+                return Found::NotHeld;
+            }
+        }
+        return Found::Held;
+    }
+
 private:
     friend class AnimationClip;
 
@@ -97,7 +139,8 @@ private:
     {
         const GameObject* Object = nullptr;
         uint32_t Components = 0;
-        uint32_t Track = 0;
+        bool Self = false; // the animated object itself, alive while its player runs
+        HandleId Id;       // otherwise, looked up again at each test
     };
 
     struct Place
@@ -154,7 +197,9 @@ public:
     ClipBindings Bind(GameObject& root) const;
     // The same into targets, whose room is kept: rebinding allocates nothing once it was large enough.
     void Bind(GameObject& root, ClipBindings& targets) const;
+
     size_t TrackCount() const { return _tracks.size(); }
+
     // Writes every animated property at clip time t (seconds, clamped to [0, Length]). Transform channels of
     // one object are written together; "active" goes last, since it may run the object's callbacks. root is
     // the object targets were bound from: it is alive while its player runs, so the path "" writes to it
@@ -179,8 +224,8 @@ private:
     {
         PropertyKind Kind = PropertyKind::Custom;
         bool Constant = false;
-        float Value = 0.0f;                   // the curve's value when Constant
-        uint32_t Curve = 0;                   // index into _curves
+        float Value = 0.0f;                     // the curve's value when Constant
+        uint32_t Curve = 0;                     // index into _curves
         const PropertySetter* Setter = nullptr; // for Custom
         const PropertyHolds* Holds = nullptr;   // for Custom
         const PropertyHeldAt* HeldAt = nullptr; // for Custom

@@ -6,6 +6,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace Engine
@@ -91,7 +92,8 @@ float ClipSampleTime(double length, bool loop, double time, double& passes)
 
 AnimationDriver::~AnimationDriver()
 {
-    Leave();
+    // What it rested through goes with it.
+    Leave(false);
 }
 
 void AnimationDriver::OnEnable()
@@ -106,21 +108,86 @@ void AnimationDriver::OnDisable()
 {
     _running = false;
     MarkPlaybackChanged();
-    Leave();
+    // A switched off animator keeps its time, to go on from there.
+    Leave(true);
     OnDriverDisable(!GetGameObject().ActiveInHierarchy());
 }
 
 void AnimationDriver::OnDestroy()
 {
     _running = false;
-    Leave();
+    Leave(true);
 }
 
-void AnimationDriver::Leave()
+void AnimationDriver::Leave(bool settle)
 {
+    if (settle)
+    {
+        Rise();
+    }
+    StopResting();
     if (_system)
     {
         _system->Remove(*this);
+    }
+}
+
+bool AnimationDriver::MayRest() const
+{
+    return _system && _system->_mayRest && _system->_updating;
+}
+
+void AnimationDriver::Rest(const HeldProbes* held)
+{
+    assert(MayRest());
+    if (!_resting)
+    {
+        _resting = true;
+        ++_system->_resting;
+    }
+    // Called from its own step: this update is done.
+    _restFrom = _system->_update + 1;
+    AnimationSystem::Entry& entry = _system->_drivers[static_cast<size_t>(_slot)];
+    entry.How = held ? AnimationSystem::Pass::Held : AnimationSystem::Pass::Rest;
+    entry.Probes = held;
+}
+
+void AnimationDriver::Settle()
+{
+    if (!_resting)
+    {
+        return;
+    }
+    const uint64_t end = _system->NextUnpassed(_slot);
+    if (_restFrom < end)
+    {
+        _system->ForEachRun(_restFrom, end, [this](float dt, uint64_t count) { MakeUp(dt, count); });
+        _restFrom = end;
+    }
+}
+
+void AnimationDriver::PassOver(uint64_t update)
+{
+    if (_restFrom < update)
+    {
+        _system->ForEachRun(_restFrom, update, [this](float dt, uint64_t count) { MakeUp(dt, count); });
+    }
+    _restFrom = update + 1;
+}
+
+void AnimationDriver::Rise()
+{
+    Settle();
+    StopResting();
+}
+
+void AnimationDriver::StopResting()
+{
+    if (_resting)
+    {
+        _resting = false;
+        --_system->_resting;
+        _system->_drivers[static_cast<size_t>(_slot)] = {this, &GetGameObject(), nullptr, AnimationSystem::Pass::Step};
     }
 }
 
@@ -133,7 +200,7 @@ void AnimationDriver::RefreshMembership()
     }
     else if (!wanted)
     {
-        Leave();
+        Leave(true);
     }
 }
 

@@ -22,6 +22,9 @@ class AnimationDriver : public Component
 public:
     ~AnimationDriver() override;
 
+    // Whether it rests now (see Rest): nothing a game can tell apart, but for this.
+    bool Resting() const { return _resting; }
+
 protected:
     // Called after the base's own bookkeeping when the component is enabled on an active object.
     virtual void OnDriverEnable() {}
@@ -34,6 +37,24 @@ protected:
     virtual bool WantsUpdates() const = 0;
     // One animation step of dt seconds of scaled time.
     virtual void Advance(float dt) = 0;
+
+    // Resting, in a world that is never drawn: a driver whose steps would change nothing but its own playback (a
+    // clip played to its end, nothing sampled, a pose its objects still hold) is not advanced. The updates it
+    // rested through are made up (MakeUp, a run of one scaled time at a time) whenever anything reads or changes
+    // its playback: such a reader calls Settle, such a change Rise. Rest is called from within Advance, after
+    // a step. Given the valid probes of a held pose, it is asked at each update whether the pose is still held
+    // (by the probes, or StillHeld where they cannot tell) and rises before a step when it is not.
+    void Rest(const HeldProbes* held = nullptr);
+    void Rise();
+    void Settle();
+    // Whether Rest may be called now.
+    bool MayRest() const;
+
+    // Whether the step of this update would still change nothing (a held pose's objects still hold it).
+    virtual bool StillHeld() { return true; }
+
+    // Makes up count updates of dt seconds each, in order, as the steps would have left the playback.
+    virtual void MakeUp(float /*dt*/, uint64_t /*count*/) {}
 
     // Joins or leaves the system after what WantsUpdates says may have changed.
     void RefreshMembership();
@@ -56,13 +77,20 @@ private:
     void OnEnable() final;
     void OnDisable() final;
     void OnDestroy() final;
-    void Leave();
+    // Leaves the system; settle makes up what it rested through first.
+    void Leave(bool settle);
+    // Stops resting, without making up anything.
+    void StopResting();
+    // Passed over at update by the system without a step, as an object destroyed this frame is.
+    void PassOver(uint64_t update);
     // Whether this component may go on with a step that began at epoch; reads nothing of a deleted one.
     static bool StillRunning(const Handle<AnimationDriver>& self, uint64_t epoch);
 
     AnimationSystem* _system = nullptr;
     int32_t _slot = -1;
     bool _running = false; // between OnEnable and OnDisable
+    bool _resting = false;
+    uint64_t _restFrom = 0; // the first update not yet made up, while resting
     uint64_t _playbackEpoch = 0;
 };
 

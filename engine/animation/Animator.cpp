@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -40,6 +41,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::Use(std::shared_ptr<const AnimatorController> controller)
 {
+    Rise();
     if (_advancing && _controller)
     {
         _retired.push_back(std::move(_controller));
@@ -133,6 +135,7 @@ void Animator::WarnOnce(const std::string& what) const
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 {
+    Rise();
     if (!_controller)
     {
         return;
@@ -164,6 +167,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 void Animator::SetTrigger(std::string_view name)
 {
+    Rise();
     if (!_controller)
     {
         return;
@@ -180,6 +184,7 @@ void Animator::SetTrigger(std::string_view name)
 
 void Animator::ResetTrigger(std::string_view name)
 {
+    Rise();
     if (!_controller)
     {
         return;
@@ -211,6 +216,8 @@ bool Animator::IsInState(std::string_view stateName, int layer) const
 
 float Animator::NormalizedTime(int layer) const
 {
+    // A resting animator's time is made up first (which changes nothing else of it).
+    const_cast<Animator*>(this)->Settle();
     const AnimatorLayer* data = LayerData(layer);
     if (!data)
     {
@@ -218,6 +225,12 @@ float Animator::NormalizedTime(int layer) const
     }
     const LayerPlayback& playback = _layers[static_cast<size_t>(layer)];
     return static_cast<float>(playback.Time / data->States[static_cast<size_t>(playback.State)].Duration());
+}
+
+double Animator::StateTime(int layer) const
+{
+    const_cast<Animator*>(this)->Settle();
+    return LayerData(layer) ? _layers[static_cast<size_t>(layer)].Time : 0.0;
 }
 
 bool Animator::HasState(std::string_view stateName, int layer) const
@@ -269,6 +282,10 @@ void Animator::Advance(float dt)
     // Most steps change nothing but the playback and call nobody: they need none of what follows.
     if (_layers.size() == 1 && !_anyTriggerSet && QuietStep(_layers[0], step))
     {
+        if (MayRest())
+        {
+            RestIfQuietAhead();
+        }
         return;
     }
     // Handlers may replace the controller; Use keeps the one this step began with in _retired until the step
@@ -301,6 +318,53 @@ void Animator::Advance(float dt)
         {
             return;
         }
+    }
+}
+
+void Animator::RestIfQuietAhead()
+{
+    const LayerPlayback& playback = _layers[0];
+    if (playback.ExitAt != std::numeric_limits<double>::infinity() || playback.HasEvents)
+    {
+        return;
+    }
+    if (!playback.Clip || !playback.HasCurves)
+    {
+        Rest(); // nothing sampled
+        return;
+    }
+    // From here on forward, sampled at one clip time, which the quiet step just sampled: a clip of no length, or
+    // one that does not loop played to its end. Nothing is written again, whatever the objects hold.
+    const bool forward = playback.Speed >= 0.0f;
+    if (playback.ClipLength <= 0.0 || (!playback.Loop && forward && playback.Time >= playback.ClipLength))
+    {
+        Rest();
+        return;
+    }
+    if (forward && playback.Time >= 0.0 && playback.Probes.Valid())
+    {
+        Rest(&playback.Probes);
+    }
+}
+
+bool Animator::StillHeld()
+{
+    // Rests on only as long as its probes can tell.
+    LayerPlayback& playback = _layers[0];
+    return playback.Clip->AlreadyHeld(GetGameObject(), playback.Targets, playback.Probes) && playback.Probes.Valid();
+}
+
+void Animator::MakeUp(float dt, uint64_t count)
+{
+    // What count quiet steps of dt make of the playback (see QuietStep; the first of them, before it rested,
+    // has left AtStart false).
+    LayerPlayback& playback = _layers[0];
+    const double step = static_cast<double>(dt) * std::max(_speed, 0.0f);
+    playback.Time = SteppedSum(playback.Time, step * playback.Speed, count);
+    if (playback.Clip && playback.HasCurves)
+    {
+        // The sample time is the time's alone; passes only spares work.
+        playback.SampledAt = SteppedClipSampleTime(playback.ClipLength, playback.Loop, playback.Time, playback.Passes);
     }
 }
 
@@ -386,9 +450,8 @@ bool Animator::AdvanceLayer(const AnimatorController& controller, size_t layer, 
                     }
                 }
             }
-            if (playback.HasEvents &&
-                !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0, playback.Loop, from, to,
-                            includeFrom, epoch))
+            if (playback.HasEvents && !FireEvents(*clip, playback.ClipLength > 0.0 ? playback.ClipLength : 1.0,
+                                                  playback.Loop, from, to, includeFrom, epoch))
             {
                 return false;
             }

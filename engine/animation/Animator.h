@@ -51,7 +51,11 @@ public:
     // Multiplier of every layer's pace (1 normal, 0 holds; negative values hold too).
     float Speed() const { return _speed; }
 
-    void SetSpeed(float speed) { _speed = speed; }
+    void SetSpeed(float speed)
+    {
+        Rise();
+        _speed = speed;
+    }
 
     int LayerCount() const { return static_cast<int>(_layers.size()); }
 
@@ -61,6 +65,8 @@ public:
     // Time in the current state over the length of one pass; past 1 once played through (the integer part
     // counts the passes of a looping state).
     float NormalizedTime(int layer = 0) const;
+    // Seconds since the layer's current state began, at the state's own pace (0 for a layer that does not exist).
+    double StateTime(int layer = 0) const;
     bool HasState(std::string_view stateName, int layer = 0) const;
 
 protected:
@@ -70,6 +76,8 @@ protected:
     bool WantsUpdates() const override { return _controller != nullptr; }
 
     void Advance(float dt) override;
+    bool StillHeld() override;
+    void MakeUp(float dt, uint64_t count) override;
 
 private:
     // What a step reads comes first, in one cache line of its own.
@@ -101,6 +109,9 @@ private:
     // The same step where it changes nothing but the playback (most steps of most animators); false, with nothing
     // changed, where AdvanceLayer is needed.
     bool QuietStep(LayerPlayback& playback, double dt);
+    // After a quiet step: rests where the steps to come would be quiet too (no exit or event ahead, and a pose
+    // sampled where it was, or held by its objects).
+    void RestIfQuietAhead();
     bool TakeTriggerTransition(const AnimatorLayer& data, size_t layer);
     const AnimatorLayer* LayerData(int layer) const;
     void WarnOnce(const std::string& what) const;
@@ -111,7 +122,7 @@ private:
     std::vector<bool> _triggers;
     bool _anyTriggerSet = false;
     float _speed = 1.0f;
-    bool _advancing = false; // within Advance
+    bool _advancing = false;                                         // within Advance
     std::vector<std::shared_ptr<const AnimatorController>> _retired; // replaced within Advance, kept until it ends
 };
 
