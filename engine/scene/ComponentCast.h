@@ -29,7 +29,9 @@ T* ComponentCast(Component* component)
     else
     {
         constexpr std::ptrdiff_t NOT_A_T = std::numeric_limits<std::ptrdiff_t>::min();
-        constexpr size_t SLOTS = 64;
+        // Two ways to each of 64 sets: two concrete types that hash alike (as any two may, depending on where the
+        // linker puts their type information) both stay, so a loop that asks for them in turn never casts again.
+        constexpr size_t SETS = 64;
 
         struct Entry
         {
@@ -37,19 +39,21 @@ T* ComponentCast(Component* component)
             std::ptrdiff_t Offset;
         };
 
-        static thread_local Entry cache[SLOTS];
+        static thread_local Entry cache[SETS][2];
         const std::type_info* type = &typeid(*component);
         const auto key = reinterpret_cast<uintptr_t>(type);
-        Entry& entry = cache[((key >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
+        Entry* const set = cache[((key >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
         char* const base = reinterpret_cast<char*>(component);
-        if (entry.Type != type)
+        const Entry* found = set[0].Type == type ? &set[0] : set[1].Type == type ? &set[1] : nullptr;
+        if (!found)
         {
+            // The newest answer goes first; the older one keeps the second way, the oldest leaves.
             T* cast = dynamic_cast<T*>(component);
-            entry.Type = type;
-            entry.Offset = cast ? reinterpret_cast<const char*>(cast) - base : NOT_A_T;
+            set[1] = set[0];
+            set[0] = {type, cast ? reinterpret_cast<const char*>(cast) - base : NOT_A_T};
             return cast;
         }
-        return entry.Offset == NOT_A_T ? nullptr : reinterpret_cast<T*>(base + entry.Offset);
+        return found->Offset == NOT_A_T ? nullptr : reinterpret_cast<T*>(base + found->Offset);
     }
 }
 

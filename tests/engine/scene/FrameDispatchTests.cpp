@@ -188,6 +188,63 @@ TEST_F(FrameDispatch, GetComponentFindsWhatDynamicCastFindsEveryTime)
     }
 }
 
+// A second base, so that the part asked for sits away from the component's start.
+struct Tagged
+{
+    virtual ~Tagged() = default;
+    int Tag = -1;
+};
+
+template <int N>
+class TaggedKind : public Component, public Tagged
+{
+    ENGINE_COMPONENT("TaggedKind")
+public:
+    TaggedKind() { Tag = N; }
+};
+
+template <int N>
+class PlainKind : public Component
+{
+    ENGINE_COMPONENT("PlainKind")
+};
+
+template <int... N>
+void AddKinds(Runtime& world, std::vector<GameObject*>& objects, std::integer_sequence<int, N...>)
+{
+    ((objects.push_back(world.CreateObject("tagged")), objects.back()->AddComponent<TaggedKind<N>>()), ...);
+    ((objects.push_back(world.CreateObject("plain")), objects.back()->AddComponent<PlainKind<N>>()), ...);
+}
+
+TEST_F(FrameDispatch, GetComponentStaysRightAcrossMoreTypesThanItRemembers)
+{
+    // 240 concrete types, far more than the remembered answers, asked for in orders that make types meet in a set
+    // of the table again and again: every answer is what dynamic_cast gives, with the right part of the object.
+    std::vector<GameObject*> objects;
+    AddKinds(_world, objects, std::make_integer_sequence<int, 120>());
+    const size_t n = objects.size();
+    const std::vector<std::pair<const char*, size_t>> orders = {{"forward", 1}, {"stride 7", 7}, {"stride 61", 61}};
+    for (const auto& [name, stride] : orders)
+    {
+        SCOPED_TRACE(name);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (size_t k = 0; k < n; ++k)
+            {
+                GameObject* object = objects[(k * stride) % n];
+                Component& component = object->ComponentAt(0);
+                Tagged* expected = dynamic_cast<Tagged*>(&component);
+                ASSERT_EQ(object->GetComponent<Tagged>(), expected) << "object " << (k * stride) % n;
+                ASSERT_EQ(object->GetComponent<Tagged>(), expected) << "asked again at once";
+                if (expected)
+                {
+                    EXPECT_EQ(object->GetComponent<Tagged>()->Tag, static_cast<int>((k * stride) % n));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FrameDispatch, ASetThatChangesNothingLeavesTheVersionAlone)
 {
     GameObject* parent = _world.CreateObject("Parent");
