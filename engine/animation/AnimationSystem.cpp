@@ -6,9 +6,9 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace Engine
 {
@@ -140,7 +140,7 @@ void AnimationSystem::NoteRun(float scaledDt)
         SettleAll();
         _runs.clear();
     }
-    if (_runs.empty() || std::bit_cast<uint32_t>(_runs.back().Dt) != std::bit_cast<uint32_t>(scaledDt))
+    if (_runs.empty() || std::memcmp(&_runs.back().Dt, &scaledDt, sizeof scaledDt) != 0)
     {
         _runs.push_back({scaledDt, _update});
     }
