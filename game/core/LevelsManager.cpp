@@ -223,9 +223,15 @@ int LevelsManager::GetLevelIndexFromShuffle(int index, int currentLevel)
 int LevelsManager::PredictLevelIndex(int currentLevel) const
 {
     currentLevel = std::max(currentLevel, 1);
-    if (!_wasInitialized || ActiveList().empty())
+    const int count = static_cast<int>(ActiveList().size());
+    if (count == 0)
     {
         return -1;
+    }
+    if (!_wasInitialized)
+    {
+        // The first choice sets the catalogue up: it stays as it is for a level inside the list.
+        return currentLevel <= count ? currentLevel - 1 : -1;
     }
     const int index = SelectCleanLevel(currentLevel);
     if (index == 0 && currentLevel == _defaultLevelsCount + 1)
@@ -247,14 +253,9 @@ int LevelsManager::PredictLevelIndex(int currentLevel) const
     return index < static_cast<int>(_shuffle.size()) ? _shuffle[static_cast<size_t>(index)] : index;
 }
 
-void LevelsManager::PrepareNextLevel()
+void LevelsManager::PrepareLevel(int level)
 {
-    const GameManager* game = GameManager::Instance();
-    if (!game)
-    {
-        return;
-    }
-    const int index = PredictLevelIndex(GameManager::AddCapped(game->CurrentLevel, 1));
+    const int index = PredictLevelIndex(level);
     const auto& list = ActiveList();
     if (index < 0 || index >= static_cast<int>(list.size()))
     {
@@ -336,7 +337,10 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
                     ForgetBuiltLevel(_lastBuilt);
                 }
                 _lastBuilt = name;
-                PrepareNextLevel();
+                if (const GameManager* game = GameManager::Instance())
+                {
+                    PrepareLevel(GameManager::AddCapped(game->CurrentLevel, 1));
+                }
             }
             return level;
         }

@@ -34,6 +34,9 @@ public:
     // The position SelectLevelIndex would choose for a level number when choosing it changes nothing (no loop to
     // begin, no cycle to shuffle); -1 when it cannot be told without choosing.
     int PredictLevelIndex(int currentLevel) const;
+    // Has the template foretold for a level number read, checked and expanded on a worker thread ahead of its
+    // turn (the level after the one being built; the first level while the game comes up).
+    void PrepareLevel(int currentLevel);
     // The template name at a position of the active list.
     const std::string& TemplateNameAt(int index) const;
     int ActiveCount() const { return static_cast<int>(ActiveList().size()); }
@@ -64,8 +67,6 @@ private:
     bool LevelPlayable(const std::string& name);
     // Where levels are put: the scene root the catapult moves, or the top of the scene.
     static Engine::GameObject* SceneRoot();
-    // Has the level after the current one read, checked and expanded on a worker thread while this one plays.
-    void PrepareNextLevel();
     void OnSingletonDestroy() override;
 
     bool _wasInitialized = false;

@@ -165,8 +165,17 @@ TEST_F(LevelCatalogue, AForetoldPositionIsTheOneChosenAndNoneIsForetoldWhereChoo
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
+        // The first choice of a catalogue, for a player starting at any level: beyond the list it sets a loop up.
+        const int count = static_cast<int>(c.Levels.size());
+        for (int level = 1; level <= count + 3; ++level)
+        {
+            SCOPED_TRACE("first choice at " + std::to_string(level));
+            LevelsManager& fresh = Make(c.Levels, c.IndexForStartLoop, c.Shuffle, {"a", "f"});
+            const int foretold = fresh.PredictLevelIndex(level);
+            const int chosen = fresh.SelectLevelIndex(level);
+            EXPECT_EQ(foretold, level <= count ? chosen : -1);
+        }
         LevelsManager& manager = Make(c.Levels, c.IndexForStartLoop, c.Shuffle, {"a", "f"});
-        EXPECT_EQ(manager.PredictLevelIndex(1), -1) << "nothing is foretold before the first choice";
         manager.SelectLevelIndex(1);
         for (int level = 2; level <= 40; ++level)
         {
