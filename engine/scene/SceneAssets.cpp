@@ -29,6 +29,7 @@ struct TemplateCache
     uint64_t Generation = 0;
     std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
     std::vector<SceneAssets::TemplateMaker> Makers;
+    std::vector<SceneAssets::PreparedTemplateSource> Prepared;
 
     // Drops the parses of an older generation of texts; call with Mutex held.
     void Refresh()
@@ -98,6 +99,24 @@ std::optional<nlohmann::json> Made(std::string_view name)
     return std::nullopt;
 }
 
+// The first parse a source of prepared templates gives for the template name.
+std::shared_ptr<const SceneAsset> Prepared(std::string_view name)
+{
+    std::vector<SceneAssets::PreparedTemplateSource> sources;
+    {
+        std::lock_guard lock(Cache().Mutex);
+        sources = Cache().Prepared;
+    }
+    for (const auto& source : sources)
+    {
+        if (auto asset = source(name))
+        {
+            return asset;
+        }
+    }
+    return nullptr;
+}
+
 // A scene read and parsed ahead of its load: the text it was made from, and the parse or what was wrong with it.
 struct PrefetchedScene
 {
@@ -137,6 +156,12 @@ void SceneAssets::AddTemplateMaker(TemplateMaker maker)
     Cache().Makers.push_back(std::move(maker));
 }
 
+void SceneAssets::AddPreparedTemplateSource(PreparedTemplateSource source)
+{
+    std::lock_guard lock(Cache().Mutex);
+    Cache().Prepared.push_back(std::move(source));
+}
+
 std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view name)
 {
     TemplateCache& cache = Cache();
@@ -161,6 +186,10 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     else if (auto text = Resources::LoadFileText(relative))
     {
         asset = ParseReporting(*text, relative);
+    }
+    else if (auto prepared = Prepared(name))
+    {
+        asset = std::move(prepared);
     }
     else if (std::optional<nlohmann::json> document = Made(name))
     {

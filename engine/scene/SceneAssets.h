@@ -25,6 +25,11 @@ public:
     // text sources are asked as before.
     using TemplateMaker = std::function<std::optional<nlohmann::json>(std::string_view name)>;
     static void AddTemplateMaker(TemplateMaker maker);
+    // A source of templates parsed ahead of their load (the level builder's next level, made on a worker thread
+    // while the current one plays): the parse of the named template, or nothing. Asked before the makers, where
+    // no file of the name is found; what it gives is used as given.
+    using PreparedTemplateSource = std::function<std::shared_ptr<const SceneAsset>(std::string_view name)>;
+    static void AddPreparedTemplateSource(PreparedTemplateSource source);
     // Drops the cached parse of one template (objects built from it keep what they share); the next load
     // reads it again.
     static void Forget(std::string_view name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -350,13 +351,13 @@ public:
     const ComponentType* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
     // Counts the registrations: what was looked up before a change may point at a type that has moved.
-    uint64_t Generation() const { return _generation; }
+    uint64_t Generation() const { return _generation.load(std::memory_order_acquire); }
 
 private:
     void Add(ComponentType type);
 
     std::map<std::string, ComponentType, std::less<>> _types;
-    uint64_t _generation = 0;
+    std::atomic<uint64_t> _generation = 0;
 };
 
 } // namespace Engine

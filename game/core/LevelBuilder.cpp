@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAssets.h"
+#include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include <future>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -852,8 +854,8 @@ struct LevelAhead
     std::string BonusVisual;
     bool Parsed = false;
     std::vector<LevelProblem> Problems;
-    std::optional<Json> Document;     // taken by the template load
-    std::optional<std::string> Track; // taken by the track animation's load
+    std::shared_ptr<const Engine::SceneAsset> Template; // taken by the template load, its build planned
+    std::optional<std::string> Track;                   // taken by the track animation's load
 };
 
 struct AheadSlot
@@ -922,7 +924,12 @@ LevelAhead MakeLevelAhead(const std::string& name, std::vector<std::string> visu
     ahead.Problems = ValidateLevel(*level, ahead.Visuals, ahead.BonusVisual);
     if (ahead.Problems.empty())
     {
-        ahead.Document = BuildLevelDocument(*level);
+        std::string unused;
+        ahead.Template = Engine::SceneFromDocument(BuildLevelDocument(*level), "templates/" + name + ".json", &unused);
+        if (ahead.Template)
+        {
+            Engine::PlanSceneAsset(*ahead.Template);
+        }
         ahead.Track = BuildLevelTrackController(*level);
     }
     return ahead;
@@ -987,19 +994,20 @@ void DropLevelAhead()
 namespace
 {
 
-// The document or track text prepared ahead for this level and text, taken (each is used once).
-std::optional<Json> TakePreparedDocument(std::string_view name, const std::string& text)
+bool BeingPrepared(std::string_view name)
+{
+    AheadSlot& slot = Ahead();
+    std::lock_guard lock(slot.Mutex);
+    return !slot.Name.empty() && slot.Name == name;
+}
+
+// The template or track text prepared ahead for this level and text, taken (each is used once).
+std::shared_ptr<const Engine::SceneAsset> TakePreparedTemplate(std::string_view name, const std::string& text)
 {
     AheadSlot& slot = Ahead();
     std::lock_guard lock(slot.Mutex);
     LevelAhead* ahead = PreparedFor(slot, name, text);
-    if (!ahead || !ahead->Document)
-    {
-        return std::nullopt;
-    }
-    std::optional<Json> document = std::move(ahead->Document);
-    ahead->Document.reset();
-    return document;
+    return ahead ? std::exchange(ahead->Template, nullptr) : nullptr;
 }
 
 std::optional<std::string> TakePreparedTrack(std::string_view name, const std::string& text)
@@ -1096,6 +1104,16 @@ void RegisterLevelSource()
         }
         return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
     });
+    // A level prepared ahead goes to the scene loader as prepared, when its file still reads as it did.
+    Engine::SceneAssets::AddPreparedTemplateSource(
+        [](std::string_view name) -> std::shared_ptr<const Engine::SceneAsset> {
+            if (!IsPlainLevelName(name) || !BeingPrepared(name))
+            {
+                return nullptr;
+            }
+            const auto text = Engine::Resources::LoadText(LevelPath(name));
+            return text ? TakePreparedTemplate(name, *text) : nullptr;
+        });
     // Level templates go to the scene loader as built. A level that fails to read is left to the text
     // source above, which reports it.
     Engine::SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
@@ -1107,10 +1125,6 @@ void RegisterLevelSource()
         if (!text)
         {
             return std::nullopt;
-        }
-        if (auto prepared = TakePreparedDocument(name, *text))
-        {
-            return prepared;
         }
         auto level = ParseLevelText(*text, name, false);
         if (!level)

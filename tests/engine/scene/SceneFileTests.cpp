@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -347,6 +349,69 @@ TEST_F(SceneFiles, AMadeTemplateIsUsedAsMadeWhereNoFileHoldsItAndIsCheckedLikeTe
     EXPECT_EQ(log.Count(LogLevel::Error, "templates/MadeBadly.json: expected an object"), 1);
     EXPECT_EQ(Instantiate("MadeByNobody"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "template 'MadeByNobody' not found"), 1);
+}
+
+TEST_F(SceneFiles, APreparedParseIsLoadedWhereNoFileHoldsTheTemplateAndBuildsAsItsTextWould)
+{
+    // Parses prepared ahead and planned on a worker thread, as the level builder prepares its next level.
+    static std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> prepared;
+    SceneAssets::AddPreparedTemplateSource([](std::string_view name) -> std::shared_ptr<const SceneAsset> {
+        const auto it = prepared.find(name);
+        return it == prepared.end() ? nullptr : it->second;
+    });
+    SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
+        if (name.starts_with("AheadMade"))
+        {
+            return nlohmann::json{{"name", "Made"}};
+        }
+        return std::nullopt;
+    });
+    const std::string text = R"({"name": "Prepared", "components": [{"type": "Tunable", "Target": 7}]})";
+
+    struct Case
+    {
+        const char* Name;
+        const char* Template;
+        const char* File;    // the template's file (null: none)
+        bool Prepared;       // a parse is prepared for it
+        const char* Arrived; // the built object's name
+    };
+
+    const Case cases[] = {
+        {"prepared", "AheadOnly", nullptr, true, "Prepared"},
+        {"a file of the name wins", "AheadFiled", R"({"name": "Filed"})", true, "Filed"},
+        {"prepared wins over a maker", "AheadMadePrepared", nullptr, true, "Prepared"},
+        {"nothing prepared: the maker", "AheadMadeOnly", nullptr, false, "Made"},
+    };
+    Runtime world;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (c.File)
+        {
+            Write(std::string("templates/") + c.Template + ".json", c.File);
+        }
+        if (c.Prepared)
+        {
+            std::string error;
+            auto asset = ParseSceneText(text, std::string("templates/") + c.Template + ".json", &error);
+            ASSERT_TRUE(asset) << error;
+            std::async(std::launch::async, [&] { PlanSceneAsset(*asset); }).wait();
+            prepared[c.Template] = asset;
+        }
+        LogCapture log;
+        GameObject* built = Instantiate(c.Template);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->Name(), c.Arrived);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Joined();
+        if (std::string_view(c.Arrived) == "Prepared")
+        {
+            const auto* tunable = built->GetComponent<Tunable>();
+            ASSERT_NE(tunable, nullptr);
+            EXPECT_EQ(tunable->Target, 7);
+        }
+        prepared.erase(c.Template);
+    }
 }
 
 // A component type registered only after a file was first built (the Tunable of another test is a different one).
