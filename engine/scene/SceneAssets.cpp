@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneFileData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -154,6 +155,103 @@ void SceneAssets::AddTemplateMaker(TemplateMaker maker)
 {
     std::lock_guard lock(Cache().Mutex);
     Cache().Makers.push_back(std::move(maker));
+}
+
+namespace
+{
+
+// The template names an object entry and everything under it hold ("template" keys of objects and children).
+void NamedTemplates(const nlohmann::json& node, std::vector<std::string>& names)
+{
+    if (node.is_array())
+    {
+        for (const nlohmann::json& item : node)
+        {
+            NamedTemplates(item, names);
+        }
+        return;
+    }
+    if (!node.is_object())
+    {
+        return;
+    }
+    if (const auto it = node.find("template"); it != node.end() && it->is_string())
+    {
+        names.push_back(it->get<std::string>());
+    }
+    for (const char* key : {"objects", "children"})
+    {
+        if (const auto it = node.find(key); it != node.end())
+        {
+            NamedTemplates(*it, names);
+        }
+    }
+}
+
+void Warm(std::string_view name, int depth)
+{
+    constexpr int MAX_DEPTH = 16; // as deep as a build follows templates
+    if (depth > MAX_DEPTH || !IsTemplateName(name))
+    {
+        return;
+    }
+    TemplateCache& cache = Cache();
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(cache.Mutex);
+        cache.Refresh();
+        if (cache.Templates.find(name) != cache.Templates.end())
+        {
+            return;
+        }
+        generation = cache.Generation;
+    }
+    const std::string relative = "templates/" + std::string(name) + ".json";
+    const auto text = Resources::LoadFileText(relative);
+    if (!text)
+    {
+        return;
+    }
+    std::string error;
+    auto asset = ParseSceneText(*text, relative, &error);
+    if (!asset)
+    {
+        return;
+    }
+    PlanSceneAsset(*asset);
+    {
+        std::lock_guard lock(cache.Mutex);
+        cache.Refresh();
+        if (cache.Generation != generation)
+        {
+            return;
+        }
+        // A load on another thread meanwhile keeps its own parse.
+        cache.Templates.emplace(std::string(name), asset);
+    }
+    std::vector<std::string> nested;
+    NamedTemplates(asset->Data().Root, nested);
+    for (const std::string& inner : nested)
+    {
+        Warm(inner, depth + 1);
+    }
+}
+
+} // namespace
+
+void SceneAssets::WarmTemplate(std::string_view name)
+{
+    Warm(name, 0);
+}
+
+void SceneAssets::WarmTemplatesOf(const SceneAsset& asset)
+{
+    std::vector<std::string> names;
+    NamedTemplates(asset.Data().Root, names);
+    for (const std::string& name : names)
+    {
+        Warm(name, 0);
+    }
 }
 
 void SceneAssets::AddPreparedTemplateSource(PreparedTemplateSource source)

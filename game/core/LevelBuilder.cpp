@@ -929,6 +929,12 @@ LevelAhead MakeLevelAhead(const std::string& name, std::vector<std::string> visu
         if (ahead.Template)
         {
             Engine::PlanSceneAsset(*ahead.Template);
+            // The pieces it is made of, and the gambling run its preset ends in, are read now too.
+            Engine::SceneAssets::WarmTemplatesOf(*ahead.Template);
+            if (!level->Bonus)
+            {
+                Engine::SceneAssets::WarmTemplate("gambling/Chunk_" + level->Preset);
+            }
         }
         ahead.Track = BuildLevelTrackController(*level);
     }

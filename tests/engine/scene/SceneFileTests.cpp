@@ -452,6 +452,71 @@ TEST_F(SceneFiles, APreparedParseIsLoadedWhereNoFileHoldsTheTemplateAndBuildsAsI
     }
 }
 
+// A template warmed ahead of its first load is cached as that load would have cached it, with the templates it
+// names; what does not read cleanly is left to the load, which reports it there.
+TEST_F(SceneFiles, AWarmedTemplateIsTheParseItsFirstLoadWouldHaveMade)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* AtWarm; // the file when warmed (null: none)
+        const char* AtLoad; // and when first loaded
+        bool ClearCache;    // the cache is cleared in between
+        const char* Built;  // the name the load builds (null: nothing)
+        int Errors;         // error lines, all of them at the load
+    };
+
+    const Case cases[] = {
+        {"kept as read", R"({"name": "Early", "children": [{"template": "WarmInner"}]})", R"({"name": "Late"})", false,
+         "Early", 0},
+        {"cleared since: read again", R"({"name": "Early"})", R"({"name": "Late"})", true, "Late", 0},
+        {"written after", nullptr, R"({"name": "Late"})", false, "Late", 0},
+        {"malformed when warmed, mended since", R"({"name": )", R"({"name": "Late"})", false, "Late", 0},
+        {"malformed at both", R"({"name": )", R"({"name": )", false, nullptr, 1},
+    };
+    Runtime world;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SceneAssets::Forget("Warm");
+        SceneAssets::Forget("WarmInner");
+        const auto put = [&](const char* text) {
+            if (text)
+            {
+                Write("templates/Warm.json", text);
+            }
+            else
+            {
+                std::filesystem::remove(_root / "templates/Warm.json");
+            }
+        };
+        Write("templates/WarmInner.json", R"({"name": "InnerEarly"})");
+        put(c.AtWarm);
+        LogCapture log;
+        std::async(std::launch::async, [] { SceneAssets::WarmTemplate("Warm"); }).wait();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "nothing is said ahead: " << log.Joined();
+        Write("templates/WarmInner.json", R"({"name": "InnerLate"})");
+        put(c.AtLoad);
+        if (c.ClearCache)
+        {
+            Resources::ClearCache();
+        }
+        GameObject* built = Instantiate("Warm");
+        EXPECT_EQ(log.Count(LogLevel::Error), c.Errors) << log.Joined();
+        if (!c.Built)
+        {
+            EXPECT_EQ(built, nullptr);
+            continue;
+        }
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->Name(), c.Built);
+        if (std::string_view(c.Built) == "Early")
+        {
+            EXPECT_NE(built->Find("InnerEarly"), nullptr) << "the template it names was warmed with it";
+        }
+    }
+}
+
 // A component type registered only after a file was first built (the Tunable of another test is a different one).
 class LateTunable : public Component
 {
