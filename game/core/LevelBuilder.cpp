@@ -856,6 +856,7 @@ struct LevelAhead
     std::vector<LevelProblem> Problems;
     std::shared_ptr<const Engine::SceneAsset> Template; // taken by the template load, its build planned
     std::optional<std::string> Track;                   // taken by the track animation's load
+    std::future<void> Warming;                          // the templates it is built of, read beside
 };
 
 struct AheadSlot
@@ -929,12 +930,16 @@ LevelAhead MakeLevelAhead(const std::string& name, std::vector<std::string> visu
         if (ahead.Template)
         {
             Engine::PlanSceneAsset(*ahead.Template);
-            // The pieces it is made of, and the gambling run its preset ends in, are read now too.
-            Engine::SceneAssets::WarmTemplatesOf(*ahead.Template);
-            if (!level->Bonus)
-            {
-                Engine::SceneAssets::WarmTemplate("gambling/Chunk_" + level->Preset);
-            }
+            // The pieces it is made of, and the gambling run its preset ends in, are read beside, so that the
+            // verdict and the template are ready the sooner (a load that comes first reads its own).
+            ahead.Warming = Engine::RunInBackground(
+                [asset = ahead.Template, chunk = level->Bonus ? std::string() : "gambling/Chunk_" + level->Preset] {
+                    Engine::SceneAssets::WarmTemplatesOf(*asset);
+                    if (!chunk.empty())
+                    {
+                        Engine::SceneAssets::WarmTemplate(chunk);
+                    }
+                });
         }
         ahead.Track = BuildLevelTrackController(*level);
     }
