@@ -6,7 +6,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneFileData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +29,6 @@ struct TemplateCache
     uint64_t Generation = 0;
     std::map<std::string, std::shared_ptr<const SceneAsset>, std::less<>> Templates;
     std::vector<SceneAssets::TemplateMaker> Makers;
-    std::vector<SceneAssets::PreparedTemplateSource> Prepared;
 
     // Drops the parses of an older generation of texts; call with Mutex held.
     void Refresh()
@@ -100,24 +98,6 @@ std::optional<nlohmann::json> Made(std::string_view name)
     return std::nullopt;
 }
 
-// The first parse a source of prepared templates gives for the template name.
-std::shared_ptr<const SceneAsset> Prepared(std::string_view name)
-{
-    std::vector<SceneAssets::PreparedTemplateSource> sources;
-    {
-        std::lock_guard lock(Cache().Mutex);
-        sources = Cache().Prepared;
-    }
-    for (const auto& source : sources)
-    {
-        if (auto asset = source(name))
-        {
-            return asset;
-        }
-    }
-    return nullptr;
-}
-
 // A scene read and parsed ahead of its load: the text it was made from, and the parse or what was wrong with it.
 struct PrefetchedScene
 {
@@ -157,109 +137,6 @@ void SceneAssets::AddTemplateMaker(TemplateMaker maker)
     Cache().Makers.push_back(std::move(maker));
 }
 
-namespace
-{
-
-// The template names an object entry and everything under it hold ("template" keys of objects and children).
-void NamedTemplates(const nlohmann::json& node, std::vector<std::string>& names)
-{
-    if (node.is_array())
-    {
-        for (const nlohmann::json& item : node)
-        {
-            NamedTemplates(item, names);
-        }
-        return;
-    }
-    if (!node.is_object())
-    {
-        return;
-    }
-    if (const auto it = node.find("template"); it != node.end() && it->is_string())
-    {
-        names.push_back(it->get<std::string>());
-    }
-    for (const char* key : {"objects", "children"})
-    {
-        if (const auto it = node.find(key); it != node.end())
-        {
-            NamedTemplates(*it, names);
-        }
-    }
-}
-
-void Warm(std::string_view name, int depth)
-{
-    constexpr int MAX_DEPTH = 16; // as deep as a build follows templates
-    if (depth > MAX_DEPTH || !IsTemplateName(name))
-    {
-        return;
-    }
-    TemplateCache& cache = Cache();
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(cache.Mutex);
-        cache.Refresh();
-        if (cache.Templates.find(name) != cache.Templates.end())
-        {
-            return;
-        }
-        generation = cache.Generation;
-    }
-    const std::string relative = "templates/" + std::string(name) + ".json";
-    const auto text = Resources::LoadFileText(relative);
-    if (!text)
-    {
-        return;
-    }
-    std::string error;
-    auto asset = ParseSceneText(*text, relative, &error);
-    if (!asset)
-    {
-        return;
-    }
-    PlanSceneAsset(*asset);
-    {
-        std::lock_guard lock(cache.Mutex);
-        cache.Refresh();
-        if (cache.Generation != generation)
-        {
-            return;
-        }
-        // A load on another thread meanwhile keeps its own parse.
-        cache.Templates.emplace(std::string(name), asset);
-    }
-    std::vector<std::string> nested;
-    NamedTemplates(asset->Data().Root, nested);
-    for (const std::string& inner : nested)
-    {
-        Warm(inner, depth + 1);
-    }
-}
-
-} // namespace
-
-void SceneAssets::WarmTemplate(std::string_view name)
-{
-    Warm(name, 0);
-}
-
-void SceneAssets::WarmTemplatesOf(const SceneAsset& asset)
-{
-    std::vector<std::string> names;
-    NamedTemplates(asset.Data().Root, names);
-    for (const std::string& name : names)
-    {
-        Warm(name, 0);
-    }
-}
-
-void SceneAssets::AddPreparedTemplateSource(PreparedTemplateSource source)
-{
-    std::lock_guard lock(Cache().Mutex);
-    Cache().Prepared.push_back(std::move(source));
-}
-
 std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view name)
 {
     TemplateCache& cache = Cache();
@@ -284,10 +161,6 @@ std::shared_ptr<const SceneAsset> SceneAssets::LoadTemplate(std::string_view nam
     else if (auto text = Resources::LoadFileText(relative))
     {
         asset = ParseReporting(*text, relative);
-    }
-    else if (auto prepared = Prepared(name))
-    {
-        asset = std::move(prepared);
     }
     else if (std::optional<nlohmann::json> document = Made(name))
     {

@@ -25,19 +25,6 @@ public:
     // text sources are asked as before.
     using TemplateMaker = std::function<std::optional<nlohmann::json>(std::string_view name)>;
     static void AddTemplateMaker(TemplateMaker maker);
-    // A source of templates parsed ahead of their load (the level builder's next level, made on a worker thread
-    // while the current one plays): the parse of the named template, or nothing. Asked before the makers, where
-    // no file of the name is found; what it gives is used as given.
-    using PreparedTemplateSource = std::function<std::shared_ptr<const SceneAsset>(std::string_view name)>;
-    static void AddPreparedTemplateSource(PreparedTemplateSource source);
-    // Reads and parses a template from its file into the cache ahead of its first load, with the templates it
-    // names, for a program that knows what it will build next (the level builder, on a worker thread, for the next
-    // level): each that is a file of templates/ and parses cleanly is cached, its build planned, as its first load
-    // would have cached it. Anything else is left to that load, which reports it in its place. Safe on a worker
-    // thread while no component type is being registered.
-    static void WarmTemplate(std::string_view name);
-    // WarmTemplate for every template a parse names.
-    static void WarmTemplatesOf(const SceneAsset& asset);
     // Drops the cached parse of one template (objects built from it keep what they share); the next load
     // reads it again.
     static void Forget(std::string_view name);

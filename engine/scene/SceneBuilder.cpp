@@ -629,11 +629,6 @@ private:
     std::vector<std::string>* _errors;
 };
 
-void PlanSceneAsset(const SceneAsset& asset)
-{
-    (void)PlanOf(asset.Data());
-}
-
 std::vector<GameObject*> BuildSceneAsset(const SceneAsset& asset, Runtime& runtime, Scene* scene,
                                          GameObject* parent, std::vector<std::string>* errors)
 {

@@ -58,11 +58,6 @@ std::shared_ptr<const SceneAsset> SceneFromDocument(nlohmann::json root, std::st
 std::vector<GameObject*> BuildSceneAsset(const SceneAsset& asset, Runtime& runtime, Scene* scene,
                                          GameObject* parent, std::vector<std::string>* errors = nullptr);
 
-// Works out ahead of the first build what every build of the asset looks up (its component types and fields),
-// which that build would otherwise do. Safe on a worker thread while no component type is being registered; a
-// type registered since is seen by the next build, which looks everything up again.
-void PlanSceneAsset(const SceneAsset& asset);
-
 // Builds the named template under parent (or as a root of the active scene); its root, or nullptr
 // (reported) when the template is missing or malformed.
 GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);

@@ -64,7 +64,7 @@ void TypeRegistry::Add(ComponentType type)
 {
     const std::string name = type.Name;
     _types.insert_or_assign(name, std::move(type));
-    _generation.fetch_add(1, std::memory_order_release);
+    ++_generation;
 }
 
 const ComponentType* TypeRegistry::Find(std::string_view name) const

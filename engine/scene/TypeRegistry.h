@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -351,13 +350,13 @@ public:
     const ComponentType* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
     // Counts the registrations: what was looked up before a change may point at a type that has moved.
-    uint64_t Generation() const { return _generation.load(std::memory_order_acquire); }
+    uint64_t Generation() const { return _generation; }
 
 private:
     void Add(ComponentType type);
 
     std::map<std::string, ComponentType, std::less<>> _types;
-    std::atomic<uint64_t> _generation = 0;
+    uint64_t _generation = 0;
 };
 
 } // namespace Engine

@@ -35,11 +35,6 @@ void GameManager::Start()
     Gui = GetRuntime().FindObjectOfType<GuiController>();
     InitializeGameSettings();
     InitializePlayerSettings();
-    // The first level is read and checked on a worker thread while the ball is made.
-    if (LevelsManager* catalogue = LevelsManager::Instance())
-    {
-        catalogue->PrepareLevel(CurrentLevel);
-    }
 
     // 4: the saved skin builds the ball and sets CurrentPlayerController.
     BringSavedSkinInRange();

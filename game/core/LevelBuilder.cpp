@@ -1,21 +1,17 @@
 #include "game/core/LevelBuilder.h"
 
 #include "engine/animation/AnimationLibrary.h"
-#include "engine/platform/Background.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAssets.h"
-#include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <mutex>
 #include <type_traits>
-#include <utility>
 
 namespace Brindlemoss::Casual::SDK
 {
@@ -821,218 +817,26 @@ std::string BuildLevelTrackController(const LevelFile& level)
 namespace
 {
 
-// A level name never reaches outside the levels folder.
-bool IsPlainLevelName(std::string_view name)
+// The level file levels/<name>.json, read and parsed; nullopt when the name is not a plain one (a level name
+// never reaches outside the levels folder), there is no such file or it does not parse (logged when report).
+std::optional<LevelFile> ReadLevelNamed(std::string_view name, bool report)
 {
-    return !name.empty() && name.find_first_of("/\\.") == std::string_view::npos;
-}
-
-std::string LevelPath(std::string_view name)
-{
-    return "levels/" + std::string(name) + ".json";
-}
-
-// The level file's text parsed; nullopt when it does not parse (logged when report).
-std::optional<LevelFile> ParseLevelText(const std::string& text, std::string_view name, bool report)
-{
+    if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    auto text = Engine::Resources::LoadText("levels/" + std::string(name) + ".json");
+    if (!text)
+    {
+        return std::nullopt;
+    }
     std::string error;
-    auto level = ParseLevelFileKept(text, std::string(name), error);
+    auto level = ParseLevelFileKept(*text, std::string(name), error);
     if (!level && report)
     {
         Engine::Log::Error(error);
     }
     return level;
-}
-
-// What PrepareLevelAhead made for one level.
-struct LevelAhead
-{
-    bool Read = false; // the level file was there
-    std::string Text;  // what it held
-    uint64_t Generation = 0;
-    std::vector<std::string> Visuals;
-    std::string BonusVisual;
-    bool Parsed = false;
-    std::vector<LevelProblem> Problems;
-    std::shared_ptr<const Engine::SceneAsset> Template; // taken by the template load, its build planned
-    std::optional<std::string> Track;                   // taken by the track animation's load
-    std::future<void> Warming;                          // the templates it is built of, read beside
-};
-
-struct AheadSlot
-{
-    std::mutex Mutex;
-    std::string Name;
-    std::future<LevelAhead> Work;
-    std::optional<LevelAhead> Ready;
-};
-
-AheadSlot& Ahead()
-{
-    static AheadSlot slot;
-    return slot;
-}
-
-// The level prepared for this name from this text while the asset cache stayed as it was (waiting for the work if
-// it is still going), or null. Call with the slot's mutex held.
-LevelAhead* PreparedFor(AheadSlot& slot, std::string_view name, const std::string& text)
-{
-    if (slot.Name.empty() || slot.Name != name)
-    {
-        return nullptr;
-    }
-    if (slot.Work.valid())
-    {
-        try
-        {
-            slot.Ready = slot.Work.get();
-        }
-        catch (...)
-        {
-            // Whatever went wrong there is met again, in its place, by the load that does the work itself.
-            slot.Ready.reset();
-        }
-    }
-    if (!slot.Ready || !slot.Ready->Read || slot.Ready->Text != text ||
-        slot.Ready->Generation != Engine::Resources::CacheGeneration())
-    {
-        return nullptr;
-    }
-    return &*slot.Ready;
-}
-
-LevelAhead MakeLevelAhead(const std::string& name, std::vector<std::string> visuals, std::string bonusVisual,
-                          uint64_t generation)
-{
-    LevelAhead ahead;
-    ahead.Generation = generation;
-    auto text = Engine::Resources::LoadFileText(LevelPath(name));
-    if (!text)
-    {
-        return ahead;
-    }
-    ahead.Read = true;
-    ahead.Text = std::move(*text);
-    ahead.Visuals = std::move(visuals);
-    ahead.BonusVisual = std::move(bonusVisual);
-    std::string error;
-    const auto level = ParseLevelFile(ahead.Text, name, error);
-    if (!level)
-    {
-        return ahead;
-    }
-    ahead.Parsed = true;
-    ahead.Problems = ValidateLevel(*level, ahead.Visuals, ahead.BonusVisual);
-    if (ahead.Problems.empty())
-    {
-        std::string unused;
-        ahead.Template = Engine::SceneFromDocument(BuildLevelDocument(*level), "templates/" + name + ".json", &unused);
-        if (ahead.Template)
-        {
-            Engine::PlanSceneAsset(*ahead.Template);
-            // The pieces it is made of, and the gambling run its preset ends in, are read beside, so that the
-            // verdict and the template are ready the sooner (a load that comes first reads its own).
-            ahead.Warming = Engine::RunInBackground(
-                [asset = ahead.Template, chunk = level->Bonus ? std::string() : "gambling/Chunk_" + level->Preset] {
-                    Engine::SceneAssets::WarmTemplatesOf(*asset);
-                    if (!chunk.empty())
-                    {
-                        Engine::SceneAssets::WarmTemplate(chunk);
-                    }
-                });
-        }
-        ahead.Track = BuildLevelTrackController(*level);
-    }
-    return ahead;
-}
-
-} // namespace
-
-void PrepareLevelAhead(std::string name, std::vector<std::string> visuals, std::string bonusVisual)
-{
-    if (!IsPlainLevelName(name))
-    {
-        return;
-    }
-    const uint64_t generation = Engine::Resources::CacheGeneration();
-    std::future<LevelAhead> work = Engine::RunInBackground(
-        [name, visuals = std::move(visuals), bonusVisual = std::move(bonusVisual), generation]() mutable {
-            return MakeLevelAhead(name, std::move(visuals), std::move(bonusVisual), generation);
-        });
-    std::future<LevelAhead> replaced;
-    std::optional<LevelAhead> dropped;
-    AheadSlot& slot = Ahead();
-    std::lock_guard lock(slot.Mutex);
-    replaced = std::move(slot.Work);
-    dropped = std::move(slot.Ready);
-    slot.Ready.reset();
-    slot.Name = std::move(name);
-    slot.Work = std::move(work);
-}
-
-std::optional<std::vector<LevelProblem>> PreparedProblems(const std::string& name, const std::string& text,
-                                                          const std::vector<std::string>& visuals,
-                                                          const std::string& bonusVisual)
-{
-    AheadSlot& slot = Ahead();
-    std::lock_guard lock(slot.Mutex);
-    const LevelAhead* ahead = PreparedFor(slot, name, text);
-    if (!ahead || !ahead->Parsed || ahead->Visuals != visuals || ahead->BonusVisual != bonusVisual)
-    {
-        return std::nullopt;
-    }
-    return ahead->Problems;
-}
-
-void DropLevelAhead()
-{
-    std::future<LevelAhead> work;
-    std::optional<LevelAhead> ready;
-    {
-        AheadSlot& slot = Ahead();
-        std::lock_guard lock(slot.Mutex);
-        work = std::move(slot.Work);
-        ready = std::move(slot.Ready);
-        slot.Ready.reset();
-        slot.Name.clear();
-    }
-    if (work.valid())
-    {
-        work.wait();
-    }
-}
-
-namespace
-{
-
-bool BeingPrepared(std::string_view name)
-{
-    AheadSlot& slot = Ahead();
-    std::lock_guard lock(slot.Mutex);
-    return !slot.Name.empty() && slot.Name == name;
-}
-
-// The template or track text prepared ahead for this level and text, taken (each is used once).
-std::shared_ptr<const Engine::SceneAsset> TakePreparedTemplate(std::string_view name, const std::string& text)
-{
-    AheadSlot& slot = Ahead();
-    std::lock_guard lock(slot.Mutex);
-    LevelAhead* ahead = PreparedFor(slot, name, text);
-    return ahead ? std::exchange(ahead->Template, nullptr) : nullptr;
-}
-
-std::optional<std::string> TakePreparedTrack(std::string_view name, const std::string& text)
-{
-    AheadSlot& slot = Ahead();
-    std::lock_guard lock(slot.Mutex);
-    LevelAhead* ahead = PreparedFor(slot, name, text);
-    if (!ahead || !ahead->Track)
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> track = std::move(ahead->Track);
-    ahead->Track.reset();
-    return track;
 }
 
 } // namespace
@@ -1092,52 +896,17 @@ void RegisterLevelSource()
         {
             return std::nullopt;
         }
-        if (!IsPlainLevelName(name))
-        {
-            return std::nullopt;
-        }
-        const auto text = Engine::Resources::LoadText(LevelPath(name));
-        if (!text)
-        {
-            return std::nullopt;
-        }
-        if (track)
-        {
-            if (auto prepared = TakePreparedTrack(name, *text))
-            {
-                return prepared;
-            }
-        }
-        auto level = ParseLevelText(*text, name, true);
+        auto level = ReadLevelNamed(name, true);
         if (!level)
         {
             return std::nullopt;
         }
         return track ? BuildLevelTrackController(*level) : BuildLevelTemplate(*level);
     });
-    // A level prepared ahead goes to the scene loader as prepared, when its file still reads as it did.
-    Engine::SceneAssets::AddPreparedTemplateSource(
-        [](std::string_view name) -> std::shared_ptr<const Engine::SceneAsset> {
-            if (!IsPlainLevelName(name) || !BeingPrepared(name))
-            {
-                return nullptr;
-            }
-            const auto text = Engine::Resources::LoadText(LevelPath(name));
-            return text ? TakePreparedTemplate(name, *text) : nullptr;
-        });
     // Level templates go to the scene loader as built. A level that fails to read is left to the text
     // source above, which reports it.
     Engine::SceneAssets::AddTemplateMaker([](std::string_view name) -> std::optional<nlohmann::json> {
-        if (!IsPlainLevelName(name))
-        {
-            return std::nullopt;
-        }
-        const auto text = Engine::Resources::LoadText(LevelPath(name));
-        if (!text)
-        {
-            return std::nullopt;
-        }
-        auto level = ParseLevelText(*text, name, false);
+        auto level = ReadLevelNamed(name, false);
         if (!level)
         {
             return std::nullopt;

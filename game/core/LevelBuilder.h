@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/LevelValidator.h"
-
 namespace Brindlemoss::Casual::SDK
 {
 
@@ -116,21 +114,6 @@ void RegisterLevelSource();
 // Drops a template's cached parse and, for a level, its track controller: a level built once is not kept for
 // the rest of the session, so memory does not grow with the size of the level set.
 void ForgetBuiltLevel(std::string_view name);
-
-// Reads, checks and expands a level on a worker thread ahead of its turn (the catalogue asks for the level that
-// comes next while the current one plays): its validator verdict against the given visuals, its template
-// document and its track controller. Each is taken by the load that would make it (PreparedProblems, the level's
-// template and its track animation) when the level file still holds the text read here and the asset cache was
-// not cleared since; otherwise that load works as if nothing had been prepared. One level at a time: a second
-// call takes the place of the first.
-void PrepareLevelAhead(std::string name, std::vector<std::string> visuals, std::string bonusVisual);
-// The verdict of a level prepared ahead: its problems (empty: playable), when it was prepared for this name, text,
-// visuals and bonus token; nothing otherwise (the level file did not parse, or nothing was prepared for it).
-std::optional<std::vector<LevelProblem>> PreparedProblems(const std::string& name, const std::string& text,
-                                                          const std::vector<std::string>& visuals,
-                                                          const std::string& bonusVisual);
-// Waits for a level being prepared and drops what was prepared (the catalogue going away, the program's end).
-void DropLevelAhead();
 
 // What a level file may hold. Beyond these a level is refused when it is read: a grid side or a coin line
 // past them allocates without end, a length or speed past them makes a track that never finishes.

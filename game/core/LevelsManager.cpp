@@ -220,60 +220,6 @@ int LevelsManager::GetLevelIndexFromShuffle(int index, int currentLevel)
     }
 }
 
-int LevelsManager::PredictLevelIndex(int currentLevel) const
-{
-    currentLevel = std::max(currentLevel, 1);
-    const int count = static_cast<int>(ActiveList().size());
-    if (count == 0)
-    {
-        return -1;
-    }
-    if (!_wasInitialized)
-    {
-        // The first choice sets the catalogue up: it stays as it is for a level inside the list.
-        return currentLevel <= count ? currentLevel - 1 : -1;
-    }
-    const int index = SelectCleanLevel(currentLevel);
-    if (index == 0 && currentLevel == _defaultLevelsCount + 1)
-    {
-        return -1; // the loop begins
-    }
-    if (IndexForStartLoop < 1 || !UseShuffle)
-    {
-        return index;
-    }
-    if (index == 0 && currentLevel > _defaultLevelsCount)
-    {
-        return -1; // a new cycle is shuffled
-    }
-    if (!_shuffleWasInit)
-    {
-        return index;
-    }
-    return index < static_cast<int>(_shuffle.size()) ? _shuffle[static_cast<size_t>(index)] : index;
-}
-
-void LevelsManager::PrepareLevel(int level)
-{
-    const int index = PredictLevelIndex(level);
-    const auto& list = ActiveList();
-    if (index < 0 || index >= static_cast<int>(list.size()))
-    {
-        return;
-    }
-    const std::string& name = list[static_cast<size_t>(index)];
-    if (name == _lastBuilt)
-    {
-        return;
-    }
-    PrepareLevelAhead(name, Visuals, BonusVisual);
-}
-
-void LevelsManager::OnSingletonDestroy()
-{
-    DropLevelAhead();
-}
-
 Engine::GameObject* LevelsManager::SceneRoot()
 {
     // Levels lie under the scene root that the catapult's flight moves, when the scene has one.
@@ -291,24 +237,19 @@ bool LevelsManager::LevelPlayable(const std::string& name)
     bool playable = true;
     // The shipped level files are held to the validator's rules; a level made another way (a designer's or a
     // test's source) and a template that is no level are the scene loader's to report.
+    std::string error;
     const auto text = Engine::Resources::LoadFileText("levels/" + name + ".json");
-    // The verdict made ahead of this level's turn when there is one for what its file holds.
-    std::optional<std::vector<LevelProblem>> problems =
-        text ? PreparedProblems(name, *text, Visuals, BonusVisual) : std::nullopt;
-    if (!problems && text)
+    const auto level = text ? ParseLevelFileKept(*text, name, error) : std::nullopt;
+    if (level)
     {
-        std::string error;
-        if (const auto level = ParseLevelFileKept(*text, name, error))
+        const std::vector<LevelProblem> problems = ValidateLevel(*level, Visuals, BonusVisual);
+        if (!problems.empty())
         {
-            problems = ValidateLevel(*level, Visuals, BonusVisual);
+            playable = false;
+            Engine::Log::Error("LevelsManager: level '" + name + "' cannot be played: " + problems.front().What +
+                               (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "") +
+                               "; the next level plays instead");
         }
-    }
-    if (problems && !problems->empty())
-    {
-        playable = false;
-        Engine::Log::Error("LevelsManager: level '" + name + "' cannot be played: " + problems->front().What +
-                           (problems->size() > 1 ? " (and " + std::to_string(problems->size() - 1) + " more)" : "") +
-                           "; the next level plays instead");
     }
     _playable.emplace(name, playable);
     return playable;
@@ -337,10 +278,6 @@ Engine::GameObject* LevelsManager::InstantiateLevel(int index)
                     ForgetBuiltLevel(_lastBuilt);
                 }
                 _lastBuilt = name;
-                if (const GameManager* game = GameManager::Instance())
-                {
-                    PrepareLevel(GameManager::AddCapped(game->CurrentLevel, 1));
-                }
             }
             return level;
         }

@@ -31,12 +31,6 @@ public:
 
     // The list position chosen for a level number (the template selection of LoadingLevel, without the copy).
     int SelectLevelIndex(int currentLevel);
-    // The position SelectLevelIndex would choose for a level number when choosing it changes nothing (no loop to
-    // begin, no cycle to shuffle); -1 when it cannot be told without choosing.
-    int PredictLevelIndex(int currentLevel) const;
-    // Has the template foretold for a level number read, checked and expanded on a worker thread ahead of its
-    // turn (the level after the one being built; the first level while the game comes up).
-    void PrepareLevel(int currentLevel);
     // The template name at a position of the active list.
     const std::string& TemplateNameAt(int index) const;
     int ActiveCount() const { return static_cast<int>(ActiveList().size()); }
@@ -67,7 +61,6 @@ private:
     bool LevelPlayable(const std::string& name);
     // Where levels are put: the scene root the catapult moves, or the top of the scene.
     static Engine::GameObject* SceneRoot();
-    void OnSingletonDestroy() override;
 
     bool _wasInitialized = false;
     int _defaultLevelsCount = 0;

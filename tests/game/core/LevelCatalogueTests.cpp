@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,67 +129,6 @@ TEST_F(LevelCatalogue, ShuffledCycleCoversTheListOnlyWhenPartsHoldEveryLevel)
         else
         {
             EXPECT_EQ(manager.SelectLevelIndex(16), 1) << "an unused cycle plays the trimmed list in order";
-        }
-    }
-}
-
-// The next level is prepared ahead of its turn from the position foretold for it: where one is foretold it is the
-// position the choice makes, and none is foretold where making the choice changes the catalogue (a loop begins,
-// a cycle is shuffled).
-TEST_F(LevelCatalogue, AForetoldPositionIsTheOneChosenAndNoneIsForetoldWhereChoosingChangesTheCatalogue)
-{
-    std::vector<std::string> shuffled = {"Intro1_a", "Intro2_a"};
-    for (int i = 0; i < 5; ++i)
-    {
-        shuffled.push_back("Common" + std::to_string(i) + "_a");
-        shuffled.push_back("Common" + std::to_string(i) + "_f");
-    }
-    shuffled.push_back("Bonus1_b");
-    shuffled.push_back("Bonus2_b");
-
-    struct Case
-    {
-        const char* Name;
-        std::vector<std::string> Levels;
-        int IndexForStartLoop;
-        bool Shuffle;
-        std::vector<int> Unforetold; // the levels whose choice changes the catalogue
-    };
-    const Case cases[] = {
-        {"no loop", Numbered(6), 0, false, {7}}, // where a loop would begin, though none does
-        {"a loop", Numbered(6), 2, false, {7}},
-        {"a shuffled loop", shuffled, 2, true, {15, 27, 39}},
-        {"a shuffled loop whose cycles are not used", shuffled, 2, false, {15}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.Name);
-        // The first choice of a catalogue, for a player starting at any level: beyond the list it sets a loop up.
-        const int count = static_cast<int>(c.Levels.size());
-        for (int level = 1; level <= count + 3; ++level)
-        {
-            SCOPED_TRACE("first choice at " + std::to_string(level));
-            LevelsManager& fresh = Make(c.Levels, c.IndexForStartLoop, c.Shuffle, {"a", "f"});
-            const int foretold = fresh.PredictLevelIndex(level);
-            const int chosen = fresh.SelectLevelIndex(level);
-            EXPECT_EQ(foretold, level <= count ? chosen : -1);
-        }
-        LevelsManager& manager = Make(c.Levels, c.IndexForStartLoop, c.Shuffle, {"a", "f"});
-        manager.SelectLevelIndex(1);
-        for (int level = 2; level <= 40; ++level)
-        {
-            SCOPED_TRACE(level);
-            const int foretold = manager.PredictLevelIndex(level);
-            const bool changes = std::find(c.Unforetold.begin(), c.Unforetold.end(), level) != c.Unforetold.end();
-            const int chosen = manager.SelectLevelIndex(level);
-            if (changes)
-            {
-                EXPECT_EQ(foretold, -1);
-            }
-            else
-            {
-                EXPECT_EQ(foretold, chosen);
-            }
         }
     }
 }

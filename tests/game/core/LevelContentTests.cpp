@@ -1,7 +1,6 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneAssets.h"
 #include "engine/scene/SceneFile.h"
 
 #include "game/core/GameComponents.h"
@@ -682,113 +681,6 @@ TEST(LevelContent, ALevelFileEditedBetweenTwoReadsIsReadAgain)
     EXPECT_EQ(Engine::Resources::LoadText("animations/levels/Edited_meadow_track.json"), expected(longer, true));
     EXPECT_EQ(Engine::Resources::LoadText("templates/Edited_meadow.json"), expected(longer, false));
     EXPECT_NE(expected(shorter, true), expected(longer, true));
-    Engine::Resources::SetAssetsRoot(previousRoot);
-    std::filesystem::remove_all(root);
-}
-
-// The level after the current one is read, checked and expanded on a worker thread while the current one plays:
-// its turn finds what its file holds then, whatever it held when the work was done.
-TEST(LevelContent, ALevelPreparedAheadIsWhatItsFileHoldsWhenItsTurnComes)
-{
-    Brindlemoss::RegisterGameComponents();
-    const auto previousRoot = Engine::Resources::AssetsRoot();
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("bmb-levelahead-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(root / "levels");
-    for (const char* folder : {"templates", "animations", "data"})
-    {
-        std::filesystem::copy(previousRoot / folder, root / folder, std::filesystem::copy_options::recursive);
-    }
-    Engine::Resources::SetAssetsRoot(root);
-    const std::string name = "Ahead_meadow";
-    const auto put = [&](const std::string* text) {
-        if (text)
-        {
-            std::ofstream(root / "levels" / (name + ".json")) << *text;
-        }
-        else
-        {
-            std::filesystem::remove(root / "levels" / (name + ".json"));
-        }
-    };
-
-    const std::string shorter = R"({"target": 1, "length": 40, "pieces": [{"type": "cubes", "z": 5}]})";
-    const std::string longer = R"({"target": 2, "length": 90, "pieces": [{"type": "cubes", "z": 5, "columns": 2}]})";
-    const std::string stranded = R"({"target": 30, "length": 40, "pieces": [{"type": "cubes", "z": 5}]})";
-    const std::string broken = R"({"target": )";
-
-    struct Case
-    {
-        const char* Name;
-        const std::string* AtPrepare; // the file when the level is prepared (null: no file)
-        const std::string* AtTurn;    // and when its turn comes
-        const char* Prepared;         // the level prepared
-        bool ClearCache;              // the asset cache is cleared in between
-        bool Taken;                   // the verdict made ahead is the one used
-    };
-
-    const Case cases[] = {
-        {"unchanged", &shorter, &shorter, "Ahead_meadow", false, true},
-        {"edited after it was prepared", &shorter, &longer, "Ahead_meadow", false, false},
-        {"written after it was prepared", nullptr, &shorter, "Ahead_meadow", false, false},
-        {"unplayable when prepared, mended since", &stranded, &shorter, "Ahead_meadow", false, false},
-        {"playable when prepared, stranded since", &shorter, &stranded, "Ahead_meadow", false, false},
-        {"unplayable, unchanged", &stranded, &stranded, "Ahead_meadow", false, true},
-        {"malformed when prepared", &broken, &longer, "Ahead_meadow", false, false},
-        {"another level prepared", &longer, &shorter, "Other_meadow", false, false},
-        {"the asset cache cleared since", &shorter, &shorter, "Ahead_meadow", true, false},
-    };
-    const std::vector<std::string> visuals{"meadow"};
-    Engine::Runtime world;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.Name);
-        Engine::SceneAssets::Forget(name);
-        put(c.AtPrepare);
-        PrepareLevelAhead(c.Prepared, visuals, "b");
-        // Asking for a verdict waits for the work: the file changes only once it is done.
-        EXPECT_FALSE(PreparedProblems(c.Prepared, "not the file's text", visuals, "b"));
-        if (c.ClearCache)
-        {
-            Engine::Resources::ClearCache();
-        }
-        put(c.AtTurn);
-
-        std::string error;
-        const auto level = ParseLevelFile(*c.AtTurn, name, error);
-        ASSERT_TRUE(level) << error;
-        std::vector<std::string> expected;
-        for (const LevelProblem& problem : ValidateLevel(*level, visuals, "b"))
-        {
-            expected.push_back(problem.What);
-        }
-        const auto verdict = PreparedProblems(name, *c.AtTurn, visuals, "b");
-        EXPECT_EQ(verdict.has_value(), c.Taken);
-        if (verdict)
-        {
-            std::vector<std::string> found;
-            for (const LevelProblem& problem : *verdict)
-            {
-                found.push_back(problem.What);
-            }
-            EXPECT_EQ(found, expected);
-        }
-        EXPECT_FALSE(PreparedProblems(name, *c.AtTurn, {"forest"}, "b")) << "made for other visuals";
-        // The track and the template are those of the file as it reads now.
-        EXPECT_EQ(Engine::Resources::LoadText("animations/levels/" + name + "_track.json"),
-                  BuildLevelTrackController(*level));
-        Engine::LogCapture log;
-        Engine::GameObject* built = Engine::Instantiate(name);
-        ASSERT_NE(built, nullptr);
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Joined();
-        EXPECT_FLOAT_EQ(built->GetTransform().LocalPosition().z, level->Length);
-        const auto* controller = built->GetComponent<LevelController>();
-        ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->NeededProgression, level->Target);
-        world.Destroy(built);
-        DropLevelAhead();
-    }
-    Engine::SceneAssets::Forget(name);
     Engine::Resources::SetAssetsRoot(previousRoot);
     std::filesystem::remove_all(root);
 }
