@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Background.h"
 #include "engine/platform/JsonErrors.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/FieldValue.h"
@@ -368,7 +370,15 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
 {
     auto impl = std::make_unique<SceneAsset::Impl>();
     impl->Label = std::move(label);
-    if (std::string deep = CheckJsonDepth(text, impl->Label); !deep.empty())
+    // The depth of a big text (a scene) is checked on a worker thread beside its parse: the parse holds any depth
+    // (it keeps its own stack), what is built from it does not, so a text nested too deep is refused all the
+    // same, with the depth as its one fault whatever else is wrong with it.
+    std::future<std::string> depth;
+    if (text.size() >= DEPTH_CHECKED_BESIDE_BYTES)
+    {
+        depth = RunInBackground([text, &label = impl->Label] { return CheckJsonDepth(text, label); });
+    }
+    else if (std::string deep = CheckJsonDepth(text, impl->Label); !deep.empty())
     {
         if (error)
         {
@@ -376,23 +386,31 @@ std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::str
         }
         return nullptr;
     }
+    std::string fault;
     try
     {
         impl->Root = Json::parse(text.begin(), text.end(), nullptr, true, true);
     }
     catch (const Json::parse_error& e)
     {
-        if (error)
-        {
-            *error = DescribeJsonSyntaxError(text, impl->Label, e.byte, e.what());
-        }
-        return nullptr;
+        fault = DescribeJsonSyntaxError(text, impl->Label, e.byte, e.what());
     }
     catch (const Json::exception& e)
     {
+        fault = DescribeJsonError(impl->Label, e.what());
+    }
+    if (depth.valid())
+    {
+        if (std::string deep = depth.get(); !deep.empty())
+        {
+            fault = std::move(deep);
+        }
+    }
+    if (!fault.empty())
+    {
         if (error)
         {
-            *error = DescribeJsonError(impl->Label, e.what());
+            *error = std::move(fault);
         }
         return nullptr;
     }

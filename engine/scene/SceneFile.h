@@ -42,8 +42,11 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// Parses text; on a syntax error returns nullptr and sets error to "<label>:<line>:<column>: <what>".
+// Parses text; on a syntax error returns nullptr and sets error to "<label>:<line>:<column>: <what>". A text
+// nested deeper than CheckJsonDepth allows is refused with that as its error.
 std::shared_ptr<const SceneAsset> ParseSceneText(std::string_view text, std::string label, std::string* error);
+// From this size on a text's depth is checked on a worker thread while it is parsed.
+inline constexpr size_t DEPTH_CHECKED_BESIDE_BYTES = 256 * 1024;
 // The same from a document made in memory, as ParseSceneText would read its text; a root of the wrong shape
 // gives nullptr and sets error to "<label>: <what>".
 std::shared_ptr<const SceneAsset> SceneFromDocument(nlohmann::json root, std::string label, std::string* error);

@@ -56,14 +56,21 @@ std::optional<std::vector<std::pair<float, int>>> GamblingZones(const std::strin
     }
     std::vector<std::pair<float, int>> zones;
     // The zones lie anywhere under the run; their distance is their own along the track plus their parents'.
+    // The value of a key where it stands (an empty list where there is none): a run's objects are walked
+    // without copying what lies under them.
+    static const Json NONE = Json::array();
+    const auto field = [](const Json& object, const char* key) -> const Json& {
+        const auto it = object.find(key);
+        return it == object.end() ? NONE : *it;
+    };
     auto walk = [&](auto&& self, const Json& object, float z) -> void {
         if (!object.is_object())
         {
             return;
         }
-        const Json& at = object.value("position", Json::array());
+        const Json& at = field(object, "position");
         const float here = z + (at.is_array() && at.size() == 3 && at[2].is_number() ? at[2].get<float>() : 0.0f);
-        for (const Json& component : object.value("components", Json::array()))
+        for (const Json& component : field(object, "components"))
         {
             if (component.is_object() && component.value("type", "") == "GamblingRewardTrigger")
             {
@@ -76,7 +83,7 @@ std::optional<std::vector<std::pair<float, int>>> GamblingZones(const std::strin
                 zones.emplace_back(here, coins);
             }
         }
-        for (const Json& child : object.value("children", Json::array()))
+        for (const Json& child : field(object, "children"))
         {
             self(self, child, here);
         }

@@ -96,19 +96,32 @@ EffectPool::Instance* EffectPool::Build(Kind& kind)
     return &instance;
 }
 
+void EffectPool::Watch(const Kind& kind)
+{
+    const size_t index = static_cast<size_t>(&kind - _kinds.data());
+    const auto at = std::lower_bound(_watched.begin(), _watched.end(), index);
+    if (at == _watched.end() || *at != index)
+    {
+        _watched.insert(at, index);
+    }
+}
+
 void EffectPool::Reserve(const std::string& effect, size_t count)
 {
     if (_kinds.capacity() == 0)
     {
         _kinds.reserve(32);
+        _watched.reserve(32);
     }
     Kind& kind = Get(effect);
     kind.Reserved = std::max(kind.Reserved, std::min(count, Capacity));
+    Watch(kind);
 }
 
 Engine::GameObject* EffectPool::Spawn(const std::string& effect, Engine::GameObject* parent)
 {
     Kind& kind = Get(effect);
+    Watch(kind);
     Drop(kind);
     Instance* instance = nullptr;
     for (Instance& candidate : kind.Instances)
@@ -170,8 +183,12 @@ void EffectPool::Update()
 {
     const double now = GetRuntime().TimeData().Elapsed;
     bool built = false;
-    for (Kind& kind : _kinds)
+    // Only a kind given out or reserved since it was last left alone can have one in use or a reserve to build:
+    // the others are passed over, and the kinds looked at keep their order.
+    size_t kept = 0;
+    for (const size_t index : _watched)
     {
+        Kind& kind = _kinds[index];
         // Idle instances wait under the holder, so only one in use can have gone with its parent.
         if (kind.InUse > 0)
         {
@@ -195,7 +212,12 @@ void EffectPool::Update()
                 kind.Reserved = 0;
             }
         }
+        if (kind.InUse > 0 || kind.Instances.size() < kind.Reserved)
+        {
+            _watched[kept++] = index;
+        }
     }
+    _watched.resize(kept);
 }
 
 size_t EffectPool::Kept(std::string_view effect) const

@@ -70,6 +70,8 @@ private:
     Kind* Find(std::string_view effect);
     const Kind* Find(std::string_view effect) const;
     Kind& Get(const std::string& effect);
+    // Has the frame look at a kind (one given out or reserved) until it has none in use and its reserve is built.
+    void Watch(const Kind& kind);
     Engine::GameObject* Holder();
     // A new instance parked idle under the holder; nullptr when the template cannot be built or is not poolable.
     Instance* Build(Kind& kind);
@@ -78,6 +80,7 @@ private:
 
     Engine::Handle<Engine::GameObject> _holder;
     std::vector<Kind> _kinds;
+    std::vector<size_t> _watched; // the kinds the frame looks at, by place in _kinds, in that order
     std::vector<Engine::ParticleSystem*> _systems; // scratch, kept between spawns
 };
 

@@ -94,8 +94,10 @@ void PlayerHints::Update()
     {
         ScanLevel(level);
     }
-    WriteNumberHints();
-    UpdateTargetNotice(level);
+    // The counter's target, read once for both.
+    const int target = TargetOnCounter();
+    WriteNumberHints(target);
+    UpdateTargetNotice(level, target);
 
     const GuiController* gui = game->Gui.Get();
     const bool playing = game->LevelStarted && !game->GameOver && !(gui && gui->LevelPaused);
@@ -205,7 +207,11 @@ void PlayerHints::HideHint()
 
 void PlayerHints::WriteNumberHints()
 {
-    const int target = TargetOnCounter();
+    WriteNumberHints(TargetOnCounter());
+}
+
+void PlayerHints::WriteNumberHints(int target)
+{
     if (target == _numbersFor)
     {
         return;
@@ -223,7 +229,7 @@ void PlayerHints::WriteNumberHints()
 
 // The start screen of a retry that asks for fewer cubes than the level's own target says so, with the number the
 // counter shows.
-void PlayerHints::UpdateTargetNotice(const LevelController* level)
+void PlayerHints::UpdateTargetNotice(const LevelController* level, int target)
 {
     const GameManager* game = GameManager::Instance();
     Engine::Text* notice = TargetNotice.Get();
@@ -231,7 +237,6 @@ void PlayerHints::UpdateTargetNotice(const LevelController* level)
     {
         return;
     }
-    const int target = TargetOnCounter();
     const bool lowered = game && level && game->GameOver && !game->LevelStarted && game->ChangedLevelMaximum > 1 &&
                          target < level->NeededProgression;
     const int shown = lowered ? target : -1;

@@ -98,10 +98,11 @@ private:
     void ShowOnce(Hint hint);
     void HideHint();
     void WriteNumberHints();
+    void WriteNumberHints(int target);
     // Finds the copters and the gate of a newly placed level.
     void ScanLevel(LevelController* level);
     void WatchTrack(const LevelController& level);
-    void UpdateTargetNotice(const LevelController* level);
+    void UpdateTargetNotice(const LevelController* level, int target);
 
     std::array<bool, HINT_COUNT> _shown{};
     int _showing = -1;

@@ -252,6 +252,44 @@ TEST_F(SceneFiles, NumbersPastADoubleAndDeepNestingAreOneErrorEach)
     }
 }
 
+TEST_F(SceneFiles, ABigTextsDepthIsCheckedBesideItsParseAndStaysItsOneFault)
+{
+    // Texts past the size whose depth is checked on a worker thread while the parse runs.
+    const std::string padding(DEPTH_CHECKED_BESIDE_BYTES, ' ');
+    const size_t deep = 300000;
+    struct Case
+    {
+        const char* Name;
+        std::string Text;
+        const char* Expected; // the start of the one error (null: it parses)
+    };
+
+    const Case cases[] = {
+        {"plain", R"({"objects": [{"name": "A"}]})" + padding, nullptr},
+        {"too deep", "{\"name\": \"A\", \"children\": " + std::string(deep, '[') + std::string(deep, ']') + "}",
+         "big.json:1:154: nested deeper than 128 levels"},
+        {"too deep and broken after", "{\"children\": " + std::string(deep, '[') + padding + "}",
+         "big.json:1:141: nested deeper than 128 levels"},
+        {"a syntax error", padding + R"({"name": "A", "layer": })", "big.json:1:262168: syntax error"},
+        {"a number past a double", padding + R"({"name": "A", "position": [0, 1e400, 0]})",
+         "big.json: number overflow parsing '1e400'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ASSERT_GE(c.Text.size(), DEPTH_CHECKED_BESIDE_BYTES);
+        std::string error;
+        const auto asset = ParseSceneText(c.Text, "big.json", &error);
+        if (!c.Expected)
+        {
+            EXPECT_TRUE(asset) << error;
+            continue;
+        }
+        EXPECT_FALSE(asset);
+        EXPECT_EQ(error.rfind(c.Expected, 0), 0u) << error;
+    }
+}
+
 TEST_F(SceneFiles, SceneAndTemplateNamesNeverReachOutsideTheirFolders)
 {
     Write("levels/Outside.json", R"({"name": "Outside"})");

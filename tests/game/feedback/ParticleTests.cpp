@@ -265,3 +265,53 @@ TEST_F(Particles, APooledEffectThatWentWithItsParentLeavesThePool)
     _harness.Step();
     EXPECT_EQ(_particles->Pool().Kept("effects/Keys"), 1u) << "a new one in its place";
 }
+
+// Reserved effects are built ahead one a frame, in the order they were asked for, whatever else is in use; a kind
+// whose instances went with their parent is built back up to its reserve.
+TEST_F(Particles, ReservesAreBuiltOneAFrameInOrderAndBuiltBackAfterALoss)
+{
+    EffectPool& pool = _particles->Pool();
+    Engine::GameObject* ball = _harness.World().CreateObject("Ball", _root);
+    // One in use all along, from before the reserves were asked for.
+    ASSERT_NE(pool.Spawn("effects/PlayerGrowText", ball), nullptr);
+    pool.Reserve("effects/Keys", 2);
+    pool.Reserve("effects/CoinsSmall", 1);
+
+    struct Step
+    {
+        size_t Keys;
+        size_t Coins;
+    };
+
+    const Step steps[] = {{1, 0}, {2, 0}, {2, 1}, {2, 1}};
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(i);
+        _harness.Step();
+        EXPECT_EQ(pool.Kept("effects/Keys"), steps[i].Keys);
+        EXPECT_EQ(pool.Kept("effects/CoinsSmall"), steps[i].Coins);
+        EXPECT_EQ(pool.Kept("effects/PlayerGrowText"), 1u);
+    }
+
+    // Both keys bursts out on the ball, which then goes (at the end of the frame): the pool loses them and builds
+    // its reserve back.
+    ASSERT_NE(pool.Spawn("effects/Keys", ball), nullptr);
+    ASSERT_NE(pool.Spawn("effects/Keys", ball), nullptr);
+    _harness.World().Destroy(ball);
+    struct After
+    {
+        size_t Keys;
+        size_t IdleKeys;
+        size_t Coins;
+    };
+
+    const After after[] = {{2, 0, 1}, {1, 1, 1}, {2, 2, 1}, {2, 2, 1}};
+    for (size_t i = 0; i < std::size(after); ++i)
+    {
+        SCOPED_TRACE("after the loss " + std::to_string(i));
+        _harness.Step();
+        EXPECT_EQ(pool.Kept("effects/Keys"), after[i].Keys);
+        EXPECT_EQ(pool.Idle("effects/Keys"), after[i].IdleKeys);
+        EXPECT_EQ(pool.Kept("effects/CoinsSmall"), after[i].Coins);
+    }
+}
