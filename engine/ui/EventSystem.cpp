@@ -224,16 +224,11 @@ EventSystem::Press* EventSystem::FindPress(int64_t fingerId)
 
 void EventSystem::Update()
 {
-    const Input& input = GetRuntime().GetInput();
-    // A frame without a finger down or a press to end has nothing for any system.
-    if (_presses.empty() && input.TouchCount() == 0)
-    {
-        return;
-    }
     if (Current() != this)
     {
         return;
     }
+    const Input& input = GetRuntime().GetInput();
     // A pressing finger that went without an ending this system saw (the system was off, or input was reset).
     for (size_t i = _presses.size(); i-- > 0;)
     {
