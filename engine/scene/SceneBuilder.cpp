@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/platform/Log.h"
 #include "engine/scene/EventBinding.h"
@@ -378,6 +379,24 @@ private:
 
     static constexpr int MAX_TEMPLATE_DEPTH = 16;
 
+    // A template's parse, asked of the cache once per build: a level places the same few templates thousands
+    // of times. Only loaded ones are kept here, so a missing template is still asked for (and noted) each time.
+    // The names are views into parses this build holds: the file built and the templates kept here.
+    const SceneAsset* Template(const std::string& name)
+    {
+        if (auto it = _templates.find(std::string_view(name)); it != _templates.end())
+        {
+            return it->second.get();
+        }
+        auto asset = SceneAssets::LoadTemplate(name);
+        const SceneAsset* raw = asset.get();
+        if (asset)
+        {
+            _templates.emplace(std::string_view(name), std::move(asset));
+        }
+        return raw;
+    }
+
     void Report(const std::string& label, const GameObject* object, const std::string& what)
     {
         std::string line = label + ": object '" + (object ? object->Path() : std::string("?")) + "': " + what;
@@ -470,7 +489,7 @@ private:
             Report(file.Label, nullptr, "template '" + name + "' nests deeper than 16 levels (a template that contains itself?)");
             return nullptr;
         }
-        auto nested = SceneAssets::LoadTemplate(name);
+        const SceneAsset* nested = Template(name);
         if (!nested)
         {
             Report(file.Label, nullptr, "template '" + name + "' could not be loaded");
@@ -627,6 +646,7 @@ private:
 
     Runtime& _runtime;
     std::vector<std::string>* _errors;
+    std::unordered_map<std::string_view, std::shared_ptr<const SceneAsset>> _templates;
 };
 
 std::vector<GameObject*> BuildSceneAsset(const SceneAsset& asset, Runtime& runtime, Scene* scene,

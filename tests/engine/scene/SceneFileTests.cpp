@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -447,6 +448,56 @@ TEST_F(SceneFiles, AParseBuiltAgainGivesTheSameObjectsAndSeesTypesRegisteredSinc
             EXPECT_EQ(late->Target, 9);
         }
     }
+}
+
+TEST_F(SceneFiles, ATemplatePlacedManyTimesInOneBuildGivesEachPlaceItsOwnObjects)
+{
+    // The same template at several depths of one build, nested in another template placed twice, and a
+    // missing one placed twice: every place is built whole with its own settings, every miss is told.
+    Write("templates/Leaf.json", R"({"name": "Leaf", "components": [{"type": "Tunable", "Speed": 1}],
+        "children": [{"name": "Tip"}]})");
+    Write("templates/Branch.json", R"({"name": "Branch", "children": [
+        {"template": "Leaf", "name": "L1"},
+        {"template": "Leaf", "name": "L2", "components": [{"type": "Tunable", "Speed": 2}]}]})");
+    Write("templates/Tree.json", R"({"name": "Tree", "children": [
+        {"template": "Branch", "name": "B1"}, {"template": "Leaf", "name": "L3", "position": [0, 0, 3]},
+        {"template": "Branch", "name": "B2"}, {"template": "Ghost", "name": "G1"}, {"template": "Ghost", "name": "G2"}]})");
+    Runtime world;
+    LogCapture log;
+    ASSERT_NE(Instantiate("Tree"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "template 'Ghost' not found"), 1) << log.Joined();
+    EXPECT_NE(world.Find("Tree/G1"), nullptr) << "a missing template leaves a plain object in its place";
+    EXPECT_NE(world.Find("Tree/G2"), nullptr);
+
+    struct Case
+    {
+        const char* Path;
+        float Speed;
+    };
+    const Case cases[] = {
+        {"Tree/B1/L1", 1.0f}, {"Tree/B1/L2", 2.0f}, {"Tree/L3", 1.0f}, {"Tree/B2/L1", 1.0f}, {"Tree/B2/L2", 2.0f}};
+    std::set<const Tunable*> seen;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        GameObject* leaf = world.Find(c.Path);
+        ASSERT_NE(leaf, nullptr);
+        ASSERT_EQ(leaf->ComponentCount(), 1u);
+        const Tunable* t = leaf->GetComponent<Tunable>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->Speed, c.Speed);
+        EXPECT_TRUE(seen.insert(t).second) << "each place has its own component";
+        EXPECT_NE(world.Find(std::string(c.Path) + "/Tip"), nullptr);
+    }
+
+    // The next build asks the cache again: a template forgotten meanwhile is read anew.
+    Write("templates/Leaf.json", R"({"name": "Leaf", "components": [{"type": "Tunable", "Speed": 5}]})");
+    SceneAssets::Forget("Leaf");
+    GameObject* second = Instantiate("Branch");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Find("L1"), nullptr);
+    EXPECT_FLOAT_EQ(second->Find("L1")->GetComponent<Tunable>()->Speed, 5.0f);
+    EXPECT_EQ(second->Find("L1/Tip"), nullptr);
 }
 
 TEST_F(SceneFiles, TemplateThatContainsItselfStops)
