@@ -216,10 +216,11 @@ void LevelController::Update()
 void LevelController::EndIfStuckPastTrackEnd()
 {
     GameManager* game = GameManager::Instance();
-    Engine::Animator* track = Track();
-    const bool running = game && game->LevelStarted && !game->GameOver && game->CurrentLevelController.Get() == this;
-    if (!running || SlowingStarted || !track || track->CurrentStateName(0) != MOTION_STATE ||
-        track->NormalizedTime(0) < 1.0f)
+    const bool running = game && game->LevelStarted && !game->GameOver && !SlowingStarted &&
+                         game->CurrentLevelController.Get() == this;
+    // The track is looked at only while the level runs: before the tap and after the end it cannot run out.
+    Engine::Animator* track = running ? Track() : nullptr;
+    if (!track || track->CurrentStateName(0) != MOTION_STATE || track->NormalizedTime(0) < 1.0f)
     {
         _secondsPastTrackEnd = 0.0f;
         return;
