@@ -761,19 +761,30 @@ nlohmann::json BuildLevelDocument(const LevelFile& level)
 
 void NullNonFinite(nlohmann::json& value)
 {
-    if (value.is_number_float())
+    // The containers are walked as they are held: a level's document has thousands of small lists and
+    // objects, and the generic iterators cost more than the check.
+    switch (value.type())
     {
-        if (!std::isfinite(value.get<double>()))
+    case nlohmann::json::value_t::number_float:
+        if (!std::isfinite(*value.get_ptr<const nlohmann::json::number_float_t*>()))
         {
             value = nullptr;
         }
-    }
-    else if (value.is_structured())
-    {
-        for (nlohmann::json& item : value)
+        break;
+    case nlohmann::json::value_t::array:
+        for (nlohmann::json& item : *value.get_ptr<nlohmann::json::array_t*>())
         {
             NullNonFinite(item);
         }
+        break;
+    case nlohmann::json::value_t::object:
+        for (auto& [key, item] : *value.get_ptr<nlohmann::json::object_t*>())
+        {
+            NullNonFinite(item);
+        }
+        break;
+    default:
+        break;
     }
 }
 
