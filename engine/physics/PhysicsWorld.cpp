@@ -271,19 +271,21 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
-    // What every step asks of each slot, kept beside Actors so that the many slots with nothing to do are passed
-    // over without reaching into their actors.
+    // A slot that holds an actor, with what every step asks of it, so that the many slots with nothing to do are
+    // passed over without reaching into their actors (nor into a table beside them).
     struct SlotSummary
     {
+        int Slot = -1;
         int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
         // Steps after those in which only where Bullet has it is looked at, from its actor: the collider itself is
         // far enough for them, and Bullet's pose needs no more than the region to be told near.
         int WatchSteps = 0;
+
+        friend bool operator<(const SlotSummary& a, int slot) { return a.Slot < slot; }
     };
-    std::vector<SlotSummary> Slots; // as long as Actors
-    // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
-    // behind it, more than half of Actors in a long run.
-    std::vector<int> LiveSlots;
+    // The slots that hold an actor, ascending: what the step and the queries walk, one after another. A level leaves
+    // many slots free behind it, more than half of Actors in a long run.
+    std::vector<SlotSummary> LiveSlots;
     std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
@@ -410,7 +412,6 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
         std::erase(OwnedSlots, slot);
     }
     Bullet.DestroyBody(slot);
-    Slots[static_cast<size_t>(slot)] = SlotSummary{};
     LiveSlots.erase(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot));
     if (actor.Dynamic)
     {
@@ -557,15 +558,13 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     if (Actors.size() <= static_cast<size_t>(slot))
     {
         Actors.resize(static_cast<size_t>(slot) + 1);
-        Slots.resize(Actors.size());
     }
-    Slots[static_cast<size_t>(slot)] = SlotSummary{};
     if (actor->Dynamic)
     {
         DynamicSlots.insert(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot), slot);
     }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
-    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), slot);
+    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), SlotSummary{slot});
     return slot;
 }
 
@@ -675,15 +674,15 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
     };
 
     const bool maySkip = !RecheckStale && !coverMin;
-    for (const int slot : LiveSlots)
+    for (SlotSummary& summary : LiveSlots)
     {
-        SlotSummary& summary = Slots[static_cast<size_t>(slot)];
         if (summary.StaleSkip > 0 && maySkip)
         {
             // Not even its actor is looked at: most of a long track is here, far from every body.
             --summary.StaleSkip;
             continue;
         }
+        const int slot = summary.Slot;
         Actor* actor = Actors[static_cast<size_t>(slot)].get();
         if (summary.WatchSteps > 0 && maySkip)
         {
@@ -916,8 +915,9 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
     _impl->Flush();
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    for (const int slot : _impl->LiveSlots)
+    for (const Impl::SlotSummary& live : _impl->LiveSlots)
     {
+        const int slot = live.Slot;
         const Actor* actor = _impl->Actors[static_cast<size_t>(slot)].get();
         const GameObject* object = actor->Object.Get();
         if (!object || ((layerMask >> object->Layer()) & 1u) == 0)
