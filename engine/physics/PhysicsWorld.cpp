@@ -275,8 +275,11 @@ struct PhysicsWorld::Impl
     // passed over without reaching into their actors (nor into a table beside them).
     struct SlotSummary
     {
+        // The first of the syncs that may pass parked colliders over (SkipPasses) in which a stale collider is looked
+        // at again: those before it leave it alone (0 for every other slot). A count to compare, not one to bring
+        // down in every sync.
+        int64_t StaleDue = 0;
         int Slot = -1;
-        int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
         // Steps after those in which only where Bullet has it is looked at, from its actor: the collider itself is
         // far enough for them, and Bullet's pose needs no more than the region to be told near.
         int WatchSteps = 0;
@@ -286,6 +289,7 @@ struct PhysicsWorld::Impl
     // The slots that hold an actor, ascending: what the step and the queries walk, one after another. A level leaves
     // many slots free behind it, more than half of Actors in a long run.
     std::vector<SlotSummary> LiveSlots;
+    int64_t SkipPasses = 0; // the syncs so far that could pass parked colliders over (no Rigidbody new, no query box)
     std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
@@ -564,7 +568,7 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
         DynamicSlots.insert(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot), slot);
     }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
-    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), SlotSummary{slot});
+    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), SlotSummary{0, slot});
     return slot;
 }
 
@@ -668,18 +672,20 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
 
     // A parked collider is not looked at for as many steps as the nearer of it and Bullet's pose of it allows, and
     // then for as many as it allows itself, Bullet's pose being looked at on its own.
-    auto park = [&skipFor](SlotSummary& summary, float standGap, float syncedGap) {
-        summary.StaleSkip = skipFor(std::min(standGap, syncedGap));
-        summary.WatchSteps = std::max(skipFor(standGap) - summary.StaleSkip, 0);
+    const bool maySkip = !RecheckStale && !coverMin;
+    // This sync's number among those that may pass colliders over; in any other sync no collider is due later.
+    const int64_t pass = maySkip ? ++SkipPasses : std::numeric_limits<int64_t>::max();
+    auto park = [&skipFor, this](SlotSummary& summary, float standGap, float syncedGap) {
+        const int skip = skipFor(std::min(standGap, syncedGap));
+        summary.StaleDue = SkipPasses + skip + 1;
+        summary.WatchSteps = std::max(skipFor(standGap) - skip, 0);
     };
 
-    const bool maySkip = !RecheckStale && !coverMin;
     for (SlotSummary& summary : LiveSlots)
     {
-        if (summary.StaleSkip > 0 && maySkip)
+        if (summary.StaleDue > pass)
         {
             // Not even its actor is looked at: most of a long track is here, far from every body.
-            --summary.StaleSkip;
             continue;
         }
         const int slot = summary.Slot;
@@ -781,7 +787,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             // Coming near again: placed without the velocity a jump from its old pose would give it.
             actor->Stale = false;
-            summary.StaleSkip = 0;
+            summary.StaleDue = 0;
             summary.WatchSteps = 0;
             Bullet.TeleportBody(slot, position, rotation, refreshBounds);
         }
