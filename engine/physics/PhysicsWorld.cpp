@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CubeGap.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerPairs.h"
@@ -151,44 +152,11 @@ ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
     return desc;
 }
 
-// The larger of the six differences, NaNs passed over (-infinity when all are), as CubeGap folds them.
-float LargestOf(Vec3 below, Vec3 above)
-{
-    float gap = -std::numeric_limits<float>::infinity();
-    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
-    {
-        gap = g > gap ? g : gap;
-    }
-    return gap;
-}
-
-// Whether the cube of half size r about p lies wholly outside the box [min, max]. The sums and comparisons of
-// glm's vector forms, one axis at a time, stopping at the first that decides: most colliders asked are far.
-bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
-           p.z - r > max.z;
-}
-
-// Whether the cube of half size r about p lies wholly inside the box [min, max] (false where anything is NaN).
-bool CubeInside(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return p.x - r >= min.x && p.y - r >= min.y && p.z - r >= min.z && p.x + r <= max.x && p.y + r <= max.y &&
-           p.z + r <= max.z;
-}
-
-// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
-// above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
-float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return LargestOf(min - (p + Vec3(r)), (p - Vec3(r)) - max);
-}
-
-// CubeGap of the cube [low, high] (p - r and p + r as CubeGap makes them).
-float CubeGapOf(Vec3 low, Vec3 high, Vec3 min, Vec3 max)
-{
-    return LargestOf(min - high, low - max);
-}
+using CubeGaps::CubeGap;
+using CubeGaps::CubeGapOf;
+using CubeGaps::CubeInside;
+using CubeGaps::CubeOutside;
+using CubeGaps::CubeOutsideOf;
 
 BodyDynamics DynamicsOf(const Rigidbody& body)
 {
@@ -694,7 +662,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             // A collider the ball has left behind: Bullet has it just beyond the region while it moves ever farther
             // away. Looked at in full once the region reaches where Bullet has it, as when it is looked at each step.
-            if (haveRegion && CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax) > 0.0f)
+            if (haveRegion && CubeOutsideOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
             {
                 --summary.WatchSteps;
                 continue;
@@ -761,15 +729,12 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        const float standGap = actor->Kind == ActorKind::Static && haveRegion
-                                   ? CubeGap(position, actor->Bound, regionMin, regionMax)
-                                   : 0.0f;
-        const float syncedGap = actor->Kind == ActorKind::Static && haveRegion
-                                    ? CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax)
-                                    : 0.0f;
-        const float gap = std::min(standGap, syncedGap);
-        if (gap > 0.0f)
+        // Most of what moves here is near: told so by the first axis that says it, before any gap is measured.
+        if (actor->Kind == ActorKind::Static && haveRegion && CubeOutside(position, actor->Bound, regionMin, regionMax) &&
+            CubeOutsideOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
         {
+            const float standGap = CubeGap(position, actor->Bound, regionMin, regionMax);
+            const float syncedGap = CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax);
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
             // keep it in its broadphase. The version stays old, so it is looked at again, the sooner the nearer.
             if (!actor->Stale)
