@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CubeGap.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriggerPairs.h"
@@ -151,44 +152,11 @@ ShapeDesc DescribeShape(const Collider& collider, Vec3 scale)
     return desc;
 }
 
-// The larger of the six differences, NaNs passed over (-infinity when all are), as CubeGap folds them.
-float LargestOf(Vec3 below, Vec3 above)
-{
-    float gap = -std::numeric_limits<float>::infinity();
-    for (const float g : {below.x, below.y, below.z, above.x, above.y, above.z})
-    {
-        gap = g > gap ? g : gap;
-    }
-    return gap;
-}
-
-// Whether the cube of half size r about p lies wholly outside the box [min, max]. The sums and comparisons of
-// glm's vector forms, one axis at a time, stopping at the first that decides: most colliders asked are far.
-bool CubeOutside(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return p.x + r < min.x || p.y + r < min.y || p.z + r < min.z || p.x - r > max.x || p.y - r > max.y ||
-           p.z - r > max.z;
-}
-
-// Whether the cube of half size r about p lies wholly inside the box [min, max] (false where anything is NaN).
-bool CubeInside(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return p.x - r >= min.x && p.y - r >= min.y && p.z - r >= min.z && p.x + r <= max.x && p.y + r <= max.y &&
-           p.z + r <= max.z;
-}
-
-// How far the cube of half size r about p lies outside the box [min, max] along the axis that parts them most:
-// above 0 exactly when CubeOutside holds (an axis with a NaN parts nothing), and never NaN.
-float CubeGap(Vec3 p, float r, Vec3 min, Vec3 max)
-{
-    return LargestOf(min - (p + Vec3(r)), (p - Vec3(r)) - max);
-}
-
-// CubeGap of the cube [low, high] (p - r and p + r as CubeGap makes them).
-float CubeGapOf(Vec3 low, Vec3 high, Vec3 min, Vec3 max)
-{
-    return LargestOf(min - high, low - max);
-}
+using CubeGaps::CubeGap;
+using CubeGaps::CubeGapOf;
+using CubeGaps::CubeInside;
+using CubeGaps::CubeOutside;
+using CubeGaps::CubeOutsideOf;
 
 BodyDynamics DynamicsOf(const Rigidbody& body)
 {
@@ -271,19 +239,25 @@ struct PhysicsWorld::Impl
     bool RecheckStale = false; // a Rigidbody came: every stale collider is looked at in the next sync
     uint64_t NextSerial = 0;
     std::vector<std::unique_ptr<Actor>> Actors; // by BulletScene slot; null where free
-    // What every step asks of each slot, kept beside Actors so that the many slots with nothing to do are passed
-    // over without reaching into their actors.
+    // A slot that holds an actor, with what every step asks of it, so that the many slots with nothing to do are
+    // passed over without reaching into their actors (nor into a table beside them).
     struct SlotSummary
     {
-        int StaleSkip = 0; // steps a stale collider is not looked at (0 for every other slot)
+        // The first of the syncs that may pass parked colliders over (SkipPasses) in which a stale collider is looked
+        // at again: those before it leave it alone (0 for every other slot). A count to compare, not one to bring
+        // down in every sync.
+        int64_t StaleDue = 0;
+        int Slot = -1;
         // Steps after those in which only where Bullet has it is looked at, from its actor: the collider itself is
         // far enough for them, and Bullet's pose needs no more than the region to be told near.
         int WatchSteps = 0;
+
+        friend bool operator<(const SlotSummary& a, int slot) { return a.Slot < slot; }
     };
-    std::vector<SlotSummary> Slots; // as long as Actors
-    // The slots that hold an actor, ascending: what the step and the queries walk. A level leaves many slots free
-    // behind it, more than half of Actors in a long run.
-    std::vector<int> LiveSlots;
+    // The slots that hold an actor, ascending: what the step and the queries walk, one after another. A level leaves
+    // many slots free behind it, more than half of Actors in a long run.
+    std::vector<SlotSummary> LiveSlots;
+    int64_t SkipPasses = 0; // the syncs so far that could pass parked colliders over (no Rigidbody new, no query box)
     std::vector<int> DynamicSlots; // those of them whose actors are Dynamic, ascending: what writes poses back
     std::vector<int> OwnedSlots;                // the slots of actors that belong to a Rigidbody, in no order
     // Pieces switch their colliders on as they come into view and off again: their records come and go from a
@@ -410,7 +384,6 @@ void PhysicsWorld::Impl::ReleaseActor(int slot)
         std::erase(OwnedSlots, slot);
     }
     Bullet.DestroyBody(slot);
-    Slots[static_cast<size_t>(slot)] = SlotSummary{};
     LiveSlots.erase(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot));
     if (actor.Dynamic)
     {
@@ -557,15 +530,13 @@ int PhysicsWorld::Impl::CreateActor(ActorKind kind, GameObject& object, Rigidbod
     if (Actors.size() <= static_cast<size_t>(slot))
     {
         Actors.resize(static_cast<size_t>(slot) + 1);
-        Slots.resize(Actors.size());
     }
-    Slots[static_cast<size_t>(slot)] = SlotSummary{};
     if (actor->Dynamic)
     {
         DynamicSlots.insert(std::lower_bound(DynamicSlots.begin(), DynamicSlots.end(), slot), slot);
     }
     Actors[static_cast<size_t>(slot)] = std::move(actor);
-    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), slot);
+    LiveSlots.insert(std::lower_bound(LiveSlots.begin(), LiveSlots.end(), slot), SlotSummary{0, slot});
     return slot;
 }
 
@@ -669,27 +640,29 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
 
     // A parked collider is not looked at for as many steps as the nearer of it and Bullet's pose of it allows, and
     // then for as many as it allows itself, Bullet's pose being looked at on its own.
-    auto park = [&skipFor](SlotSummary& summary, float standGap, float syncedGap) {
-        summary.StaleSkip = skipFor(std::min(standGap, syncedGap));
-        summary.WatchSteps = std::max(skipFor(standGap) - summary.StaleSkip, 0);
+    const bool maySkip = !RecheckStale && !coverMin;
+    // This sync's number among those that may pass colliders over; in any other sync no collider is due later.
+    const int64_t pass = maySkip ? ++SkipPasses : std::numeric_limits<int64_t>::max();
+    auto park = [&skipFor, this](SlotSummary& summary, float standGap, float syncedGap) {
+        const int skip = skipFor(std::min(standGap, syncedGap));
+        summary.StaleDue = SkipPasses + skip + 1;
+        summary.WatchSteps = std::max(skipFor(standGap) - skip, 0);
     };
 
-    const bool maySkip = !RecheckStale && !coverMin;
-    for (const int slot : LiveSlots)
+    for (SlotSummary& summary : LiveSlots)
     {
-        SlotSummary& summary = Slots[static_cast<size_t>(slot)];
-        if (summary.StaleSkip > 0 && maySkip)
+        if (summary.StaleDue > pass)
         {
             // Not even its actor is looked at: most of a long track is here, far from every body.
-            --summary.StaleSkip;
             continue;
         }
+        const int slot = summary.Slot;
         Actor* actor = Actors[static_cast<size_t>(slot)].get();
         if (summary.WatchSteps > 0 && maySkip)
         {
             // A collider the ball has left behind: Bullet has it just beyond the region while it moves ever farther
             // away. Looked at in full once the region reaches where Bullet has it, as when it is looked at each step.
-            if (haveRegion && CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax) > 0.0f)
+            if (haveRegion && CubeOutsideOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
             {
                 --summary.WatchSteps;
                 continue;
@@ -756,15 +729,12 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             position += rotation * actor->Offset;
         }
-        const float standGap = actor->Kind == ActorKind::Static && haveRegion
-                                   ? CubeGap(position, actor->Bound, regionMin, regionMax)
-                                   : 0.0f;
-        const float syncedGap = actor->Kind == ActorKind::Static && haveRegion
-                                    ? CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax)
-                                    : 0.0f;
-        const float gap = std::min(standGap, syncedGap);
-        if (gap > 0.0f)
+        // Most of what moves here is near: told so by the first axis that says it, before any gap is measured.
+        if (actor->Kind == ActorKind::Static && haveRegion && CubeOutside(position, actor->Bound, regionMin, regionMax) &&
+            CubeOutsideOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax))
         {
+            const float standGap = CubeGap(position, actor->Bound, regionMin, regionMax);
+            const float syncedGap = CubeGapOf(actor->SyncedLow, actor->SyncedHigh, regionMin, regionMax);
             // Far from every body, before and after: nothing can touch it, so Bullet need not follow it yet, nor
             // keep it in its broadphase. The version stays old, so it is looked at again, the sooner the nearer.
             if (!actor->Stale)
@@ -782,7 +752,7 @@ void PhysicsWorld::Impl::SyncTransforms(bool refreshBounds, const Vec3* coverMin
         {
             // Coming near again: placed without the velocity a jump from its old pose would give it.
             actor->Stale = false;
-            summary.StaleSkip = 0;
+            summary.StaleDue = 0;
             summary.WatchSteps = 0;
             Bullet.TeleportBody(slot, position, rotation, refreshBounds);
         }
@@ -916,8 +886,9 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
     _impl->Flush();
     std::vector<int>& slots = _impl->QuerySlots;
     slots.clear();
-    for (const int slot : _impl->LiveSlots)
+    for (const Impl::SlotSummary& live : _impl->LiveSlots)
     {
+        const int slot = live.Slot;
         const Actor* actor = _impl->Actors[static_cast<size_t>(slot)].get();
         const GameObject* object = actor->Object.Get();
         if (!object || ((layerMask >> object->Layer()) & 1u) == 0)

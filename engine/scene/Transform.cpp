@@ -51,6 +51,7 @@ void Transform::ComposeWorld() const
         _worldRotation = _localRotation;
         _lossyScale = _localScale;
     }
+    _inverseFresh = false;
     _dirty = false;
 }
 
@@ -58,6 +59,17 @@ const Mat4& Transform::LocalToWorld() const
 {
     UpdateWorld();
     return _localToWorld;
+}
+
+Mat4 Transform::WorldToLocal() const
+{
+    UpdateWorld();
+    if (!_inverseFresh)
+    {
+        _worldToLocal = glm::inverse(_localToWorld);
+        _inverseFresh = true;
+    }
+    return _worldToLocal;
 }
 
 Quat Transform::Rotation() const

@@ -76,7 +76,9 @@ public:
     Vec3 Right() const { return Rotation() * VEC3_RIGHT; }
 
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    // The inverse of LocalToWorld(), kept until the placement next changes: objects that physics moves under a
+    // still parent set their world position through it every step.
+    Mat4 WorldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
     Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
@@ -105,6 +107,8 @@ private:
 
     mutable bool _dirty = true;
     mutable Mat4 _localToWorld{1.0f};
+    mutable Mat4 _worldToLocal{1.0f};
+    mutable bool _inverseFresh = false; // _worldToLocal is the inverse of the current _localToWorld
     mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 _lossyScale{1.0f};
     uint64_t _version = 1;

@@ -140,3 +140,46 @@ TEST(FarColliders, TriggerLeftBehindThatTurnsBackFiresAgainOnItsReturn)
         EXPECT_GT(g.gate->GetTransform().Position().z, 5.0f) << "it went back past the ball";
     }
 }
+
+TEST(FarColliders, ColliderSwitchedOnAmongParkedOnesIsFollowedFromItsFirstStep)
+{
+    // Far colliders left unexamined for many steps at a time lie beside a new one in what the step walks; the new
+    // one, in a slot of its own or in the one a destroyed far collider left, is followed from its first step.
+    struct Case
+    {
+        const char* Name;
+        int Destroyed; // which far collider goes before the new one comes, or -1
+    };
+    const Case cases[] = {{"in a new slot", -1},
+                          {"in the first far one's slot", 0},
+                          {"in a middle one's slot", 2},
+                          {"in the last one's slot", 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PhysicsScene s;
+        s.Box("Ground", {0, -0.25f, 0}, {4, 0.5f, 4});
+        Rigidbody* ball = s.Ball("Ball", {0, 0.5f, 0});
+        ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+        GameObject* track = s.World.CreateObject("Track");
+        track->AddComponent<Mover>(Vec3(0, 0, -12));
+        std::vector<GameObject*> far;
+        for (int i = 0; i < 5; ++i)
+        {
+            far.push_back(s.Box("Far" + std::to_string(i), {0, 0.5f, 300.0f + 10.0f * static_cast<float>(i)},
+                                {2, 1, 1}, track));
+        }
+        s.Run(40); // parked, most steps passed over
+        if (c.Destroyed >= 0)
+        {
+            s.World.Destroy(far[static_cast<size_t>(c.Destroyed)]);
+            s.Run(1);
+        }
+        std::vector<std::string> log;
+        GameObject* gate = s.Box("Gate", {0, 0.5f, 2.5f}, {2, 1, 0.3f}, track);
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        gate->AddComponent<TriggerLog>(log);
+        s.Run(12); // 2.9 units: 1.85 to the ball's edge
+        EXPECT_EQ(log, (std::vector<std::string>{"Gate<Ball"}));
+    }
+}
