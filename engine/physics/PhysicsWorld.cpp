@@ -901,8 +901,22 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
         // and turned only when it is near.
         // The shapes' bounds at any turn lie within the bounding radius, and the contact threshold within the 0.1
         // added to it: a cube wholly inside the box overlaps it however the body is turned, as most near ones do.
-        auto far = [&](Vec3 p) { return CubeOutside(p, actor->Bound + 0.1f, min, max); };
-        auto inside = [&](Vec3 p) { return CubeInside(p, actor->Bound + 0.1f, min, max); };
+        // Settles a body by its bounding cube where that can: far (left out) or wholly inside (counted).
+        auto settled = [&](Vec3 p) {
+            if (CubeOutside(p, actor->Bound + 0.1f, min, max))
+            {
+                return true;
+            }
+            if (!CubeInside(p, actor->Bound + 0.1f, min, max))
+            {
+                return false;
+            }
+            if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
+            {
+                slots.push_back(slot);
+            }
+            return true;
+        };
         Vec3 position;
         Quat rotation;
         if (actor->Centred)
@@ -915,16 +929,8 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
                 continue;
             }
             position = transform.PositionUncached();
-            if (far(position))
+            if (settled(position))
             {
-                continue;
-            }
-            if (inside(position))
-            {
-                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
-                {
-                    slots.push_back(slot);
-                }
                 continue;
             }
             rotation = transform.RotationUncached();
@@ -943,16 +949,8 @@ void PhysicsWorld::OverlapBounds(Vec3 min, Vec3 max, std::vector<Collider*>& res
             Vec3 scale;
             transform.PlacementUncached(position, rotation, scale);
             position += rotation * actor->Offset;
-            if (far(position))
+            if (settled(position))
             {
-                continue;
-            }
-            if (inside(position))
-            {
-                if (_impl->Bullet.CountsInBounds(slot, includeTriggers))
-                {
-                    slots.push_back(slot);
-                }
                 continue;
             }
         }
