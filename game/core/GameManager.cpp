@@ -162,9 +162,8 @@ void GameManager::StartGame()
     LevelStarted = true;
 }
 
-void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
+void GameManager::StopBallAndVibrations()
 {
-    LevelStarted = false;
     PlayerController* player = CurrentPlayerController.Get();
     if (player)
     {
@@ -179,6 +178,13 @@ void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
     {
         player->ForceStopJumping();
     }
+}
+
+void GameManager::LevelCompleted(bool failed, bool skipOrRevive, int reason)
+{
+    LevelStarted = false;
+    StopBallAndVibrations();
+    PlayerController* player = CurrentPlayerController.Get();
     // The level's end writes its keys together: best score, level and score.
     auto completion = Engine::PreferencesStore::Current().BeginTransaction();
     if (CurrentScore > BestScore)
@@ -245,20 +251,8 @@ void GameManager::LeaveLevel()
     }
     LevelStarted = false;
     GameOver = true;
+    StopBallAndVibrations();
     PlayerController* player = CurrentPlayerController.Get();
-    if (player)
-    {
-        player->LevelCompleted(false);
-    }
-    if (VibrationController* vibration = VibrationController::Instance())
-    {
-        vibration->CubesVibration(false);
-        vibration->CopterVibration(false, true);
-    }
-    if (player)
-    {
-        player->ForceStopJumping();
-    }
     if (LevelController* level = CurrentLevelController.Get())
     {
         level->StopStartLevel(true);

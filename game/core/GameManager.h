@@ -287,6 +287,8 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // What every way out of a level does first: the ball stops its level and its jump, the vibrations end.
+    void StopBallAndVibrations();
     void InitializeGameSettings();
     void InitializePlayerSettings();
     void BringStoredValuesInRange();
